@@ -1,0 +1,118 @@
+#include "app/GameApp.h"
+
+#include "engine/ScriptedInput.h"
+#include "engine/Store.h"
+#include "engine/headless/HeadlessPlatform.h"
+#include "startup/GameSetup.h"
+#include "state/Game.h"
+
+#ifdef MJ_HAVE_DESKTOP
+#include "engine/desktop/DesktopPlatform.h"
+#endif
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+namespace mj {
+
+namespace {
+
+void Configure(Game& game, const Options& o)
+{
+    engine::Engine& e = game.engine;
+    e.GetLog().SetEcho(o.verbose);
+    const std::filesystem::path dataDir = o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    e.SetStore(engine::Store::Open(dataDir, &e.GetLog()));
+    if (o.lang == "zh") e.SetSystemLanguage("ChineseTraditional");
+    else if (o.lang == "en") e.SetSystemLanguage("English");
+    else e.SetSystemLanguage(engine::SystemLanguageFromEnvironment());
+    e.GetRandom().Seed(o.seed ? *o.seed : static_cast<unsigned>(std::time(nullptr)));
+    e.SetScreenSize(o.width, o.height);
+    RegisterGame(game);
+}
+
+} // namespace
+
+int RunGame(const Options& o)
+{
+    if (o.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("mahjong3d %s\n", MJ_VERSION);
+        return 0;
+    }
+
+    auto game = std::make_unique<Game>();
+    Configure(*game, o);
+    engine::Engine& e = game->engine;
+
+    std::unique_ptr<engine::ScriptedInput> script;
+    if (!o.script.empty()) {
+        std::string err;
+        auto s = engine::ScriptedInput::Load(o.script, err);
+        if (!s) {
+            std::fprintf(stderr, "mahjong3d: %s\n", err.c_str());
+            return 2;
+        }
+        script = std::make_unique<engine::ScriptedInput>(std::move(*s));
+        script->stateJson = [g = game.get()] { return StateToJson(g->state); };
+        script->report = [](const std::string& m) { std::fprintf(stderr, "mahjong3d: %s\n", m.c_str()); };
+    }
+
+    if (o.levelTheme >= 0) {
+        game->state.MenuScript.SelThemes = o.levelTheme;
+        game->state.MenuScript.SelLevel = o.levelLevel;
+        game->state.MenuScript.SelProgress = -1;
+    }
+    if (o.style >= 0) game->state.MenuScript.SelStyle = o.style;
+
+    std::string first = o.scene;
+    if (first.empty()) first = o.levelTheme >= 0 && e.HasScene("MainGame_Paradise") ? "MainGame_Paradise" : FirstSceneName(e);
+    if (first.empty() || !e.HasScene(first)) {
+        std::fprintf(stderr, "mahjong3d: no scene named '%s'\n", first.c_str());
+        return 2;
+    }
+
+    bool useDesktop = !o.headless;
+#ifdef MJ_HAVE_DESKTOP
+    if (useDesktop && !engine::DesktopAvailable()) {
+        std::fprintf(stderr, "mahjong3d: no display found; running headless (set DISPLAY, or SDL_VIDEODRIVER=offscreen)\n");
+        useDesktop = false;
+    }
+#else
+    useDesktop = false;
+#endif
+
+    e.LoadSceneNow(first);
+    if (!useDesktop) {
+        engine::HeadlessOptions h;
+        h.maxFrames = o.frames;
+        h.script = script.get();
+        if (o.frames < 0 && !script) h.maxFrames = 600; // a headless run without limits would never end
+        engine::RunHeadless(e, h);
+        if (!o.screenshot.empty())
+            std::fprintf(stderr, "mahjong3d: no screenshot in a headless run (%s not written)\n", o.screenshot.c_str());
+        return 0;
+    }
+#ifdef MJ_HAVE_DESKTOP
+    engine::DesktopOptions d;
+    d.width = o.width;
+    d.height = o.height;
+    d.fullscreen = o.fullscreen;
+    d.maxFrames = o.frames;
+    d.script = script.get();
+    d.screenshotAtQuit = o.screenshot;
+    std::string err;
+    const int rc = engine::RunDesktop(e, d, err);
+    if (rc != 0) std::fprintf(stderr, "mahjong3d: %s\n", err.c_str());
+    return rc;
+#else
+    return 0;
+#endif
+}
+
+} // namespace mj

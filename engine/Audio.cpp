@@ -1,0 +1,13 @@
+#include "engine/Audio.h"
+
+namespace engine {
+
+void Audio::PlayOneShot(const std::shared_ptr<const SoundClip>& clip, float volume, long long frame)
+{
+    if (!clip) return;
+    if (history_.size() > 10000) history_.erase(history_.begin(), history_.begin() + 5000);
+    history_.push_back({clip->name, volume, frame});
+    if (output_) output_->Play(*clip, volume);
+}
+
+} // namespace engine

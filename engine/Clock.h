@@ -1,0 +1,30 @@
+// Local date and time, and the system language. Both can be fixed for tests and tools.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct LocalDateTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+public:
+    LocalDateTime Now() const;
+    void SetFixed(const LocalDateTime& t) { fixed_ = t; }
+    void ClearFixed() { fixed_.reset(); }
+
+private:
+    std::optional<LocalDateTime> fixed_;
+};
+
+// The system language by its enumeration name: "ChineseTraditional", "ChineseSimplified",
+// "Chinese", "English", "Japanese", ... An override wins; otherwise LC_ALL, LC_MESSAGES and LANG
+// are read ("zh_TW", "zh_HK", "zh_MO" and "zh_Hant" are traditional; "zh_CN" and "zh_SG" simplified;
+// a bare "zh" is the generic value).
+std::string SystemLanguageFromEnvironment();
+std::string SystemLanguageFromLocale(const std::string& locale);
+
+} // namespace engine

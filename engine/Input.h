@@ -1,0 +1,70 @@
+// Input state of one frame: the primary pointer, the wheel, touches and keys.
+//
+// Screen positions are in pixels with the origin at the bottom left. The axes "Mouse X" and
+// "Mouse Y" are the pointer movement of the frame in pixels times 0.1; "Mouse ScrollWheel" is
+// 0.1 per wheel notch (positive away from the player). Platforms feed events between frames;
+// BeginFrame clears the edges and the axes of the previous frame.
+#pragma once
+
+#include "engine/Math.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class Key { PageUp, PageDown, UpArrow, DownArrow, LeftArrow, RightArrow, Home, Escape, Return, Space, F11, Count };
+
+// Name used by scripted input ("PageUp", "Escape", ...); Key::Count when unknown.
+Key KeyFromName(const std::string& name);
+const char* KeyName(Key k);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0.0f};
+    Vec2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    static constexpr float kPointerAxisScale = 0.1f;
+    static constexpr float kWheelNotch = 0.1f;
+
+    // Queries (scripts).
+    bool GetMouseButton(int button) const { return Valid(button) && held_[button]; }
+    bool GetMouseButtonDown(int button) const { return Valid(button) && down_[button]; }
+    bool GetMouseButtonUp(int button) const { return Valid(button) && up_[button]; }
+    Vec2 MousePosition() const { return mouse_; }
+    float GetAxis(const std::string& name) const;
+    int TouchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
+    bool GetKeyDown(Key k) const { return keyDown_[Index(k)]; }
+    bool GetKey(Key k) const { return keyHeld_[Index(k)]; }
+    bool GetKeyUp(Key k) const { return keyUp_[Index(k)]; }
+
+    // Feeding (platforms and the scripted-input runner).
+    void BeginFrame();
+    void FeedPointerMove(const Vec2& position);
+    void FeedPointerButton(int button, bool down);
+    void FeedWheel(float notches);
+    void FeedKey(Key k, bool down);
+    void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+
+private:
+    static bool Valid(int b) { return b >= 0 && b < 3; }
+    static size_t Index(Key k) { return static_cast<size_t>(k); }
+
+    Vec2 mouse_{0.0f};
+    Vec2 frameDelta_{0.0f};
+    float wheel_ = 0.0f;
+    bool pointerSeen_ = false;
+    std::array<bool, 3> held_{}, down_{}, up_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> keyHeld_{}, keyDown_{}, keyUp_{};
+    std::vector<Touch> touches_;
+};
+
+} // namespace engine

@@ -1,0 +1,165 @@
+// The state that the game's scripts share while the app runs, grouped by the class that owns each
+// field. One SharedState is owned by the running game (see Game.h) and takes the values at load
+// below once; scene loads do not reset it. Scripts reset the fields they own at their creation.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace mj {
+
+// Board engine.
+struct MakeCubeShared {
+    static constexpr int DefChildCubeObjectsObjMax = 1570;
+    static constexpr int TextureColorMax = 79;
+
+    bool FinalFlag = false;
+    int TouchLocShape = 0;
+    int TouchLocShapeo = -2;
+    bool ProgressWritedFlag = false;
+    int CardDefAmount = 0;
+    int CardAmount = 0;
+    int CardSeledAmount = 0;
+    int RunStatus = 0;
+    // The existence string: one character per tile index; "0" no tile, else "0" + face type.
+    std::string RemarkCubeExistVal = std::string(DefChildCubeObjectsObjMax, '\0');
+};
+
+// Play screen.
+struct PlayScriptShared {
+    static constexpr int AudioIdPaired = 1;
+    static constexpr int AudioIdDick = 2;
+    static constexpr int AudioIdReshuffle = 3;
+    static constexpr int AudioIdCompleted = 4;
+    static constexpr int AudioIdGameOver = 5;
+    static constexpr int AudioIdGood = 6;
+    static constexpr int AudioIdFail = 7;
+    static constexpr int AudioIdStart = 8;
+    static constexpr int AudioIdHint = 9;
+    static constexpr int AudioIdNoPair = 10;
+    static constexpr int AudioIdChange = 11;
+
+    int PlayAudioIndex = 0;
+    bool LockStatusFlag = false;
+    int ReqSetLockStatus = 0;
+    int GameOverType = 0;
+    float CurrentRunTime = 0.0f;
+    bool SelSoundFlago = false;
+    int EnPairCount = 0;
+    int ReshuffleCount = 0;
+    int HintCount = 0;
+    std::string ErrorMessage;
+    bool UnablePairFlag = false;
+    bool AreaClearFlag = false;
+};
+
+// Tutorial screen: fields of the same names as the play screen's, written only by the tutorial.
+struct DemoScriptShared {
+    bool LockStatusFlag = false;
+    int ReqSetLockStatus = 0;
+    int GameOverType = 0;
+    float CurrentRunTime = 0.0f;
+    int EnPairCount = 0;
+    int ReshuffleCount = 0;
+    int HintCount = 0;
+    std::string ErrorMessage;
+    bool UnablePairFlag = false;
+};
+
+// Main menu.
+struct MenuScriptShared {
+    int MainPage = 0;
+    int ScriptPage = 0;
+    bool DemoRunFlag = false;
+    int SelLevel = 0;
+    int SelThemes = 3;
+    int SelPage = 0;
+    int SelPageMax = 0;
+    int SelPageC = 0;
+    int SelPageMaxC = 0;
+    bool SelContinue = false;
+    int SelStyle = 0;
+    bool SelSoundFlag = false;
+    int SelProgress = 0;
+    int MinProgressIdx = 0;
+};
+
+// Theme carousel.
+struct MenuShiftScriptShared {
+    static constexpr int PbThemesShiftMax = 8;
+    std::array<int, 8> PbThemesShiftIdx{};
+    int PbThemesStartIdx = 4;
+};
+
+// Level map.
+struct LevelMapScriptShared {
+    int RunStep = 0;
+};
+
+// Start-up object and the ad scheduler.
+struct StartScriptShared {
+    static constexpr int ST_NONE = 0;
+    static constexpr int ST_LOADED = 1;
+    static constexpr int ST_OPENED = 2;
+    static constexpr int ST_CLOSED = 3;
+    static constexpr int ST_FAIL = 4;
+
+    bool LangZhFlag = false;
+    bool BannerViewCloseFlag = false;
+    bool BannerViewReloadFlag = false;
+    bool InterstitialShowFlag = false;
+    bool InterstitialReloadFlag = false;
+    bool InterstitialCloseFlag = false;
+    bool RewarShowFlag = false;
+    bool RewarReloadFlag = false;
+    bool RewarCloseFlag = false;
+    int RewardStatus = 0;
+    double RewardAmount = 0.0;
+    std::string RewardType;
+    bool GetRewardAmountFlag = false;
+    // Ad unit identifiers: settings, filled from the game's configuration at start.
+    std::string AD_BANNER_ID;
+    std::string AD_INTER_ID;
+    std::string AD_REWARD_ID;
+    std::string AD_OPEN_ID;
+};
+
+struct MidScriptShared {
+    int RunStep = 0;
+};
+
+struct PlayHintLevelMessShared {
+    bool StartFlag = false;
+    std::string String;
+};
+
+struct UI_ScriptShared {
+    std::string UiTextLevelStr;
+    std::string UiTextTilesStr;
+    std::string UiTextTimeStr;
+    std::string UiTextBestStr;
+    float ProgressBarVal = 0.0f;
+};
+
+// Inputs of the orbit camera rig.
+struct CameraRigShared {
+    float RotXVal = 0.0f;
+    float RotYVal = 0.0f;
+    float closestDistance1 = 0.5f;
+};
+
+struct SharedState {
+    MakeCubeShared MakeCube;
+    PlayScriptShared PlayScript;
+    DemoScriptShared DemoScript;
+    MenuScriptShared MenuScript;
+    MenuShiftScriptShared MenuShiftScript;
+    LevelMapScriptShared LevelMapScript;
+    StartScriptShared StartScript;
+    MidScriptShared MidScript;
+    PlayHintLevelMessShared PlayHintLevelMess;
+    UI_ScriptShared UI_Script;
+    CameraRigShared Rig;
+};
+
+} // namespace mj

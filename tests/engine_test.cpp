@@ -1,0 +1,343 @@
+// The engine core: objects and transforms, messages, scenes, resources, physics, scripted input.
+#include "engine/Engine.h"
+#include "engine/ScriptedInput.h"
+#include "engine/Ui.h"
+#include "engine/headless/HeadlessPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f)
+{
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// Records the moments and messages it sees into a shared journal.
+class Recorder : public Script {
+public:
+    Recorder(std::vector<std::string>& journal, std::string id) : journal_(journal), id_(std::move(id)) {}
+    void Awake() override
+    {
+        journal_.push_back(id_ + ":awake");
+        OnMessage("Ping", [this](int v) { journal_.push_back(id_ + ":ping " + std::to_string(v)); });
+        OnMessage("Say", [this](const std::string& s) { journal_.push_back(id_ + ":say " + s); });
+    }
+    void Start() override { journal_.push_back(id_ + ":start"); }
+    void Update() override { journal_.push_back(id_ + ":update"); }
+    void LateUpdate() override { journal_.push_back(id_ + ":late"); }
+    void OnGui() override { journal_.push_back(id_ + ":gui"); }
+    void OnApplicationPause(bool p) override { journal_.push_back(id_ + (p ? ":pause" : ":resume")); }
+
+private:
+    std::vector<std::string>& journal_;
+    std::string id_;
+};
+
+} // namespace
+
+TEST(EngineTransform, EulerAnglesApplyZThenXThenY)
+{
+    // 90 about z then 90 about x: +x goes to +y (z turn), then +y goes to +z (x turn).
+    const Quat q = EulerToQuat(90, 0, 90);
+    ExpectNear(q * Vec3(1, 0, 0), Vec3(0, 0, 1));
+    // The tile turn: 270 about x maps local +z to world +y and local +y to world -z.
+    const Quat t = EulerToQuat(270, 0, 0);
+    ExpectNear(t * Vec3(0, 0, 1), Vec3(0, 1, 0));
+    ExpectNear(t * Vec3(0, 1, 0), Vec3(0, 0, -1));
+    for (const Vec3 e : {Vec3(10, 20, 30), Vec3(300, 45, 200), Vec3(0, 359, 1)}) {
+        const Vec3 back = QuatToEuler(EulerToQuat(e));
+        const Quat a = EulerToQuat(e), b = EulerToQuat(back);
+        EXPECT_GT(std::fabs(glm::dot(a, b)), 0.99999f) << ToString(e) << " -> " << ToString(back);
+    }
+}
+
+TEST(EngineTransform, WorldAndLocalFollowTheParentChain)
+{
+    Engine e;
+    GameObject* parent = e.CreateObject("Parent");
+    parent->SetPosition(Vec3(10, 0, 0));
+    parent->SetRotation(EulerToQuat(0, 90, 0));
+    parent->SetLocalScale(Vec3(2.0f));
+    GameObject* child = e.CreateObject("Child", parent);
+    child->SetLocalPosition(Vec3(0, 0, 1));
+    // 90 about y turns +z into +x; scale 2 doubles it.
+    ExpectNear(child->Position(), Vec3(12, 0, 0));
+    child->SetPosition(Vec3(10, 4, 0));
+    ExpectNear(child->LocalPosition(), Vec3(0, 2, 0));
+
+    // Re-parenting keeps the world transform.
+    GameObject* other = e.CreateObject("Other");
+    other->SetPosition(Vec3(-5, 1, 3));
+    const Vec3 before = child->Position();
+    const Quat rotBefore = child->Rotation();
+    child->SetParent(other, true);
+    ExpectNear(child->Position(), before);
+    EXPECT_GT(std::fabs(glm::dot(child->Rotation(), rotBefore)), 0.99999f);
+    EXPECT_EQ(parent->ChildCount(), 0);
+    EXPECT_EQ(other->Child(0), child);
+}
+
+TEST(EngineObjects, FindByNameAndPathAndDestroy)
+{
+    Engine e;
+    GameObject* ui = e.CreateObject("UiPanel");
+    GameObject* panel = e.CreateObject("MenuPanel", ui);
+    GameObject* canvas = e.CreateObject("Canvas", panel);
+    GameObject* text = e.CreateObject("TextTime", canvas);
+    EXPECT_EQ(e.Find("UiPanel/MenuPanel/Canvas/TextTime"), text);
+    EXPECT_EQ(e.Find("TextTime"), text);
+    EXPECT_EQ(e.Find("UiPanel/Nope"), nullptr);
+    EXPECT_EQ(text->Path(), "UiPanel/MenuPanel/Canvas/TextTime");
+
+    text->SetName("Deaded7");
+    EXPECT_EQ(e.Find("TextTime"), nullptr);
+    EXPECT_EQ(e.Find("Deaded7"), text);
+
+    e.Destroy(panel);
+    EXPECT_TRUE(text->IsDestroyed()); // children go with their parent
+    EXPECT_FALSE(Exists(text));
+    EXPECT_EQ(e.Find("Deaded7"), nullptr);
+    EXPECT_EQ(ui->ChildCount(), 0);
+}
+
+TEST(EngineMessages, ReachEveryScriptOfTheTargetInsideTheSendersCall)
+{
+    Engine e;
+    std::vector<std::string> j;
+    GameObject* target = e.CreateObject("Scripts");
+    target->AddScript<Recorder>(j, "a");
+    target->AddScript<Recorder>(j, "b");
+    GameObject* bystander = e.CreateObject("Other");
+    bystander->AddScript<Recorder>(j, "c");
+    j.clear();
+
+    e.SendMessage("Scripts", "Ping", 7);
+    // Delivered synchronously: the journal holds both entries the moment the call returns.
+    EXPECT_EQ(j, (std::vector<std::string>{"a:ping 7", "b:ping 7"}));
+    e.SendMessage(target, "Say", std::string("MJ:0:1:2:3:4:5"));
+    EXPECT_EQ(j.back(), "b:say MJ:0:1:2:3:4:5");
+
+    const auto before = j;
+    e.SendMessage("Scripts", "NoSuchMessage", 1);  // no handler
+    e.SendMessage("NoSuchObject", "Ping", 1);      // no object
+    e.SendMessage(nullptr, "Ping", 1);
+    EXPECT_EQ(j, before);
+}
+
+TEST(EngineFrames, MomentsRunInOrderAndPauseReachesScripts)
+{
+    Engine e;
+    std::vector<std::string> j;
+    GameObject* o = e.CreateObject("O");
+    o->AddScript<Recorder>(j, "r");
+    HeadlessFrame(e, 0.5f);
+    HeadlessFrame(e, 0.5f);
+    EXPECT_EQ(j, (std::vector<std::string>{"r:awake", "r:start", "r:update", "r:late", "r:gui", "r:update", "r:late",
+                                           "r:gui"}));
+    EXPECT_FLOAT_EQ(e.GetTime().time, 1.0f);
+    e.GetTime().timeScale = 0.5f;
+    HeadlessFrame(e, 0.5f);
+    EXPECT_FLOAT_EQ(e.GetTime().deltaTime, 0.25f);
+
+    j.clear();
+    o->SetActive(false);
+    HeadlessFrame(e, 0.1f);
+    EXPECT_TRUE(j.empty()); // inactive objects do not update
+    o->SetActive(true);
+    e.SetPaused(true);
+    e.SetPaused(false);
+    EXPECT_EQ(j, (std::vector<std::string>{"r:pause", "r:resume"}));
+}
+
+TEST(EngineScenes, LoadAtTheEndOfTheFrameAndKeepPersistentObjects)
+{
+    Engine e;
+    int builtB = 0;
+    e.RegisterScene("A", [](Engine& en) { en.CreateObject("InA"); });
+    e.RegisterScene("B", [&](Engine& en) {
+        ++builtB;
+        en.CreateObject("InB");
+    });
+    ASSERT_TRUE(e.LoadSceneNow("A"));
+    GameObject* keeper = e.CreateObject("Keeper");
+    e.DontDestroyOnLoad(keeper);
+    GameObject* inA = e.Find("InA");
+
+    class Loader : public Script {
+    public:
+        void Update() override
+        {
+            GetEngine().LoadScene("B");
+            seenAfterRequest = GetEngine().Find("InA") != nullptr;
+        }
+        bool seenAfterRequest = false;
+    };
+    auto& loader = inA->AddScript<Loader>();
+    HeadlessFrame(e, 0.016f);
+    EXPECT_TRUE(loader.Started()); // ran in the frame, before the load
+    EXPECT_EQ(e.ActiveScene(), "B");
+    EXPECT_EQ(builtB, 1);
+    EXPECT_EQ(e.Find("InA"), nullptr);
+    EXPECT_NE(e.Find("InB"), nullptr);
+    EXPECT_EQ(e.Find("Keeper"), keeper);
+    EXPECT_FALSE(e.LoadSceneNow("Nowhere"));
+}
+
+TEST(EngineResources, MissingResourcesReadAsEmptyAndTemplatesBuildTrees)
+{
+    Engine e;
+    EXPECT_EQ(e.GetResources().LoadText("LevelTab/no_such_level"), "");
+    EXPECT_EQ(e.GetResources().LoadText("../etc/passwd"), "");
+    EXPECT_EQ(e.GetResources().LoadMaterial("Materials/None"), nullptr);
+    EXPECT_EQ(e.GetResources().Instantiate("No/Template"), nullptr);
+
+    e.GetResources().RegisterMaterial("Materials/Red", [] {
+        Material m;
+        m.color = Vec4(1, 0, 0, 1);
+        return m;
+    });
+    EXPECT_EQ(e.GetResources().LoadMaterial("Materials/Red"), e.GetResources().LoadMaterial("Materials/Red"));
+
+    e.GetResources().RegisterTemplate("Box", [](Engine& en) {
+        GameObject* root = en.CreateObject("Box");
+        en.CreateObject("Lid", root);
+        root->boxCollider = BoxCollider{};
+        return root;
+    });
+    GameObject* a = e.GetResources().Instantiate("Box", Vec3(1, 2, 3), EulerToQuat(270, 0, 0));
+    ASSERT_NE(a, nullptr);
+    ExpectNear(a->Position(), Vec3(1, 2, 3));
+    EXPECT_EQ(a->ChildCount(), 1);
+    EXPECT_NE(e.GetResources().Instantiate("Box"), a);
+}
+
+TEST(EnginePhysics, CastsReturnTheNearestHitFirst)
+{
+    Engine e;
+    auto box = [&](const char* name, Vec3 pos) {
+        GameObject* o = e.CreateObject(name);
+        o->SetPosition(pos);
+        o->boxCollider = BoxCollider{Vec3(0), Vec3(0.81f), false, true};
+        return o;
+    };
+    GameObject* nearBox = box("Near", Vec3(0, 0, 5));
+    GameObject* farBox = box("Far", Vec3(0, 0, 10));
+    box("Aside", Vec3(3, 0, 5));
+    const Ray ray{Vec3(0), Vec3(0, 0, 1)};
+
+    RaycastHit hit;
+    ASSERT_TRUE(e.GetPhysics().Raycast(ray, 100, hit));
+    EXPECT_EQ(hit.object, nearBox);
+    EXPECT_NEAR(hit.distance, 5 - 0.405f, 1e-4f);
+    auto all = e.GetPhysics().RaycastAll(ray, 100);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].object, farBox);
+    EXPECT_TRUE(e.GetPhysics().RaycastAll(ray, 4).empty());
+
+    // A turned, scaled collider is hit where it really is.
+    GameObject* turned = box("Turned", Vec3(0, 5, 0));
+    turned->SetRotation(EulerToQuat(0, 45, 0));
+    turned->SetLocalScale(Vec3(2.0f));
+    ASSERT_TRUE(e.GetPhysics().Raycast(Ray{Vec3(0, 5, -10), Vec3(0, 0, 1)}, 100, hit));
+    EXPECT_EQ(hit.object, turned);
+    EXPECT_NEAR(hit.distance, 10 - 0.81f * std::sqrt(2.0f), 1e-3f);
+
+    // The sphere cast also catches a box the thin ray misses.
+    const Ray offRay{Vec3(0.6f, 0, 0), Vec3(0, 0, 1)};
+    EXPECT_TRUE(e.GetPhysics().RaycastAll(offRay, 100).empty());
+    EXPECT_EQ(e.GetPhysics().SphereCastAll(offRay, 0.3f, 100).front().object, nearBox);
+    const auto over = e.GetPhysics().OverlapSphere(Vec3(0, 0, 4.3f), 0.5f);
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_EQ(over[0], nearBox);
+
+    // Inactive and destroyed objects are not hit.
+    nearBox->SetActive(false);
+    ASSERT_TRUE(e.GetPhysics().Raycast(ray, 100, hit));
+    EXPECT_EQ(hit.object, farBox);
+    e.Destroy(farBox);
+    EXPECT_FALSE(e.GetPhysics().Raycast(ray, 100, hit));
+}
+
+TEST(EngineCamera, ScreenRaysAndProjectionAgree)
+{
+    Engine e;
+    e.SetScreenSize(540, 960);
+    GameObject* cam = e.CreateObject("Cam");
+    cam->camera = Camera{};
+    cam->camera->fieldOfView = 24;
+    cam->SetPosition(Vec3(1, 8, -20));
+    cam->SetRotation(LookRotation(Vec3(0, -8, 20)));
+    const Vec3 p(2.0f, 0.5f, 3.0f);
+    const Vec3 s = e.WorldToScreenPoint(*cam, p);
+    ASSERT_GT(s.z, 0);
+    const Ray r = e.ScreenPointToRay(*cam, Vec2(s.x, s.y));
+    const Vec3 toP = glm::normalize(p - r.origin);
+    EXPECT_GT(glm::dot(toP, r.direction), 0.99999f);
+}
+
+TEST(EngineUi, ButtonsFireOnPressAndReleaseOverThemTopmostFirst)
+{
+    Engine e;
+    e.SetScreenSize(1080, 1920);
+    GameObject* canvas = e.CreateObject("Ui");
+    canvas->rect = RectTransform{};
+    canvas->rect->isCanvas = true;
+    int under = 0, over = 0;
+    auto button = [&](const char* name, int& counter) {
+        GameObject* b = e.CreateObject(name, canvas);
+        b->rect = RectTransform{Vec2(200, 100), Vec2(0.5f, 1.0f)};
+        b->SetLocalPosition(Vec3(0, -100, 0));
+        b->button = Button{};
+        b->button->onClick.push_back([&counter] { ++counter; });
+        return b;
+    };
+    button("Under", under);
+    GameObject* top = button("Over", over);
+    HeadlessFrame(e, 0.016f);
+    const Vec4 r = UiScreenRect(*top);
+    EXPECT_NEAR(r.x + r.z / 2, 540, 1e-3);
+    EXPECT_NEAR(r.y + r.w / 2, 1820, 1e-3); // 100 below the top edge
+
+    std::string err;
+    auto script = ScriptedInput::Parse("click Ui/Over\nwait 0.2\nclick Ui/Nowhere\n", "t", err);
+    ASSERT_TRUE(script) << err;
+    std::vector<std::string> reports;
+    script->report = [&](const std::string& m) { reports.push_back(m); };
+    HeadlessOptions h;
+    h.script = &*script;
+    h.maxFrames = 60;
+    RunHeadless(e, h);
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(under, 0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("line 3"), std::string::npos);
+}
+
+TEST(EngineScriptedInput, RejectsBadLinesWithTheirLineNumber)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"wait 1\njump 3\n", "t:2: unknown command 'jump'"},
+        {"wait x\n", "t:1: 'x' is not a number"},
+        {"wait -1\n", "t:1: a wait cannot be negative"},
+        {"key Nope\n", "t:1: unknown key 'Nope'"},
+        {"drag 10\n", "t:1: 'drag' takes 2 argument(s)"},
+        {"tap\n", "t:1: 'tap' needs an argument"},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_FALSE(ScriptedInput::Parse(c.text, "t", err)) << c.text;
+        EXPECT_EQ(err, c.error);
+    }
+    std::string err;
+    EXPECT_TRUE(ScriptedInput::Parse("# comment\n\nwait 0.5\nkey PageUp\nquit\n", "t", err)) << err;
+}
