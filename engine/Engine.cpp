@@ -232,6 +232,11 @@ void Engine::SetPaused(bool paused)
         if (ScriptRuns(scripts_[i])) scripts_[i]->OnApplicationPause(paused);
 }
 
+void Engine::NotifyAppState(const std::string& state)
+{
+    for (const auto& l : appStateListeners_) l(state);
+}
+
 Store& Engine::GetStore()
 {
     if (!store_) store_ = Store::OpenInMemory(&log_);

@@ -84,6 +84,10 @@ public:
     // App pause (true) and resume (false): OnApplicationPause of every script.
     void SetPaused(bool paused);
     bool Paused() const { return paused_; }
+    // App-state notifications ("Background", "Foreground") for listeners such as the ads service.
+    using AppStateListener = std::function<void(const std::string&)>;
+    void AddAppStateListener(AppStateListener l) { appStateListeners_.push_back(std::move(l)); }
+    void NotifyAppState(const std::string& state);
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
@@ -175,6 +179,7 @@ private:
     std::string language_ = "English";
     void* context_ = nullptr;
     GameObject* uiPressed_ = nullptr;
+    std::vector<AppStateListener> appStateListeners_;
 };
 
 } // namespace engine
