@@ -64,6 +64,7 @@ struct RectTransform {
     Vec2 anchor{0.5f, 0.5f}; // point of the parent rect, (0,0) bottom left, (1,1) top right
     bool isCanvas = false;
     Vec2 referenceSize{1080.0f, 1920.0f}; // canvas only: the layout size before scaling
+    int sortingOrder = 0; // canvas only: canvases draw and hit-test by increasing order, ties in root order
 };
 
 enum class TextAlign { Center, Left, Right };

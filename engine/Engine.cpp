@@ -181,6 +181,15 @@ void Engine::Step(float dt)
     time_.realtimeSinceStartup += dt;
     ++time_.frameCount;
 
+    // Actions posted from other threads (or earlier) run first; those they post wait a frame.
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& action : posted)
+        if (action) action();
+
     LayoutCanvases();
 
     // Scripts added during this frame run from the next one.
@@ -230,6 +239,12 @@ void Engine::SetPaused(bool paused)
     paused_ = paused;
     for (size_t i = 0; i < scripts_.size(); ++i)
         if (ScriptRuns(scripts_[i])) scripts_[i]->OnApplicationPause(paused);
+}
+
+void Engine::Post(std::function<void()> action)
+{
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(action));
 }
 
 void Engine::NotifyAppState(const std::string& state)

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -88,6 +89,9 @@ public:
     using AppStateListener = std::function<void(const std::string&)>;
     void AddAppStateListener(AppStateListener l) { appStateListeners_.push_back(std::move(l)); }
     void NotifyAppState(const std::string& state);
+    // Main-thread executor: queues an action from any thread; the next Step runs the queued
+    // actions first, in the order they were posted.
+    void Post(std::function<void()> action);
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
@@ -180,6 +184,8 @@ private:
     void* context_ = nullptr;
     GameObject* uiPressed_ = nullptr;
     std::vector<AppStateListener> appStateListeners_;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
 };
 
 } // namespace engine

@@ -2,15 +2,21 @@
 
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 std::vector<GameObject*> UiDrawOrder(const Engine& engine)
 {
+    std::vector<GameObject*> canvases;
+    for (GameObject* root : engine.Roots())
+        if (root->rect && root->rect->isCanvas && root->ActiveSelf() && !root->IsDestroyed()) canvases.push_back(root);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const GameObject* a, const GameObject* b) {
+        return a->rect->sortingOrder < b->rect->sortingOrder;
+    });
     std::vector<GameObject*> out;
-    for (GameObject* root : engine.Roots()) {
-        if (!root->rect || !root->rect->isCanvas || !root->ActiveSelf() || root->IsDestroyed()) continue;
+    for (GameObject* root : canvases) {
         struct Walker {
             std::vector<GameObject*>& out;
             void operator()(GameObject* o)

@@ -170,18 +170,23 @@ TEST(EngineScenes, LoadAtTheEndOfTheFrameAndKeepPersistentObjects)
     e.DontDestroyOnLoad(keeper);
     GameObject* inA = e.Find("InA");
 
+    // The script is freed with its scene, so it reports through a flag that outlives it.
     class Loader : public Script {
     public:
+        explicit Loader(bool& seen) : seen_(seen) {}
         void Update() override
         {
             GetEngine().LoadScene("B");
-            seenAfterRequest = GetEngine().Find("InA") != nullptr;
+            seen_ = GetEngine().Find("InA") != nullptr;
         }
-        bool seenAfterRequest = false;
+
+    private:
+        bool& seen_;
     };
-    auto& loader = inA->AddScript<Loader>();
+    bool inAStillThereAfterRequest = false;
+    inA->AddScript<Loader>(inAStillThereAfterRequest);
     HeadlessFrame(e, 0.016f);
-    EXPECT_TRUE(loader.Started()); // ran in the frame, before the load
+    EXPECT_TRUE(inAStillThereAfterRequest); // the load waits for the end of the frame
     EXPECT_EQ(e.ActiveScene(), "B");
     EXPECT_EQ(builtB, 1);
     EXPECT_EQ(e.Find("InA"), nullptr);

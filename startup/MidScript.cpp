@@ -1,0 +1,32 @@
+#include "startup/MidScript.h"
+
+namespace mj {
+
+const char* MidScript::SceneForTheme(int theme)
+{
+    if (theme == 0) return "MainGame_Pavilion";
+    if (theme == 1) return "MainGame_Paradise";
+    return "MainGame_Fram";
+}
+
+void MidScript::Start()
+{
+    StepCount = 0.1f;
+    SelThemes = S().MenuScript.SelThemes;
+    S().MidScript.RunStep = 0;
+}
+
+void MidScript::Update()
+{
+    if (StepCount >= 0.0f) StepCount -= DeltaTime();
+    int& runStep = S().MidScript.RunStep;
+    if (runStep == 1) {
+        runStep = 2;
+        GetEngine().LoadScene(SceneForTheme(SelThemes));
+    } else if (runStep == 0 && StepCount <= 0.0f) {
+        // The load follows one frame later.
+        runStep = 1;
+    }
+}
+
+} // namespace mj
