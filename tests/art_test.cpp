@@ -1,0 +1,435 @@
+// The procedural art: every resource path the scripts load is registered and loads, the
+// templates have the structure the board relies on, the tile mesh shows its pictures upright,
+// faces, colours and sounds are distinct, and scenery keeps clear of the play area.
+#include "art/ArtRegistry.h"
+#include "art/Decorations.h"
+#include "art/Fonts.h"
+#include "art/Meshes.h"
+#include "art/Palette.h"
+#include "art/Scenery.h"
+#include "art/Sounds.h"
+#include "art/TileFaces.h"
+#include "engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using engine::Vec3;
+using mj::art::FaceStyle;
+
+class ArtTest : public ::testing::Test {
+protected:
+    void SetUp() override { mj::art::RegisterAll(engine_.GetResources()); }
+    engine::Resources& Res() { return engine_.GetResources(); }
+
+    engine::Engine engine_;
+};
+
+std::vector<std::string> AllMaterialPaths()
+{
+    std::vector<std::string> v;
+    for (FaceStyle s : {FaceStyle::Mahjong, FaceStyle::Oracle, FaceStyle::Gem})
+        for (const std::string& n : mj::art::FaceNames(s)) v.push_back(mj::art::FaceMaterialFolder(s) + n);
+    v.push_back("Materials/Genel/mjpng_xx");
+    v.push_back("Materials/Genel/mask_select");
+    v.push_back("Materials/Genel/mask_hint");
+    for (int n = 0; n < 79; ++n) v.push_back("Materials/Genel/mp_mat_" + std::to_string(n));
+    return v;
+}
+
+TEST_F(ArtTest, EveryPathIsRegistered)
+{
+    // The face tables, spelled out where the names are easy to get wrong.
+    for (const char* p : {"Materials/Mahjong/mjpng_w1", "Materials/Mahjong/mjpng_t9", "Materials/Mahjong/mjpng_ee",
+                          "Materials/Mahjong/mjpng_bb", "Materials/Oracle/Orpng_c1", "Materials/Oracle/Orpng_c36",
+                          "Materials/Plant/plant_mat_01", "Materials/Plant/plant_mat_23", "Materials/Plant/plant_mat_25",
+                          "Materials/Plant/plant_mat_36"})
+        EXPECT_NE(Res().LoadMaterial(p), nullptr) << p;
+    for (const char* p : {"Materials/Plant/plant_mat_24", "Materials/Plant/plant_mat_33", "Materials/Plant/plant_mat_1",
+                          "Materials/Oracle/Orpng_c37", "Materials/Genel/mp_mat_79"})
+        EXPECT_EQ(Res().LoadMaterial(p), nullptr) << p;
+    EXPECT_EQ(mj::art::FaceNames(FaceStyle::Mahjong).size(), 34u);
+    EXPECT_EQ(mj::art::FaceNames(FaceStyle::Oracle).size(), 36u);
+    EXPECT_EQ(mj::art::FaceNames(FaceStyle::Gem).size(), 34u);
+
+    for (const std::string& p : AllMaterialPaths()) EXPECT_NE(Res().LoadMaterial(p), nullptr) << p;
+
+    std::vector<std::string> templates = {"MjCube/MjCubeBox__space", "MjCube/MjCubeBox__hint", "MjCube/MjCubeBox__mask",
+                                          "Playing/MjMastObj",       "Playing/MyShockwave",    "Particles/FinalParticles",
+                                          "Text/text_gameover"};
+    for (const std::string& n : mj::art::DecorationNames()) templates.push_back("Decoration/" + n);
+    for (int t = 1; t <= 8; ++t) templates.push_back("Scenery/Theme" + std::to_string(t));
+    for (const std::string& p : templates) EXPECT_TRUE(Res().HasTemplate(p)) << p;
+
+    std::vector<std::string> textures = {"Atlas/Mahjong", "Atlas/Oracle", "Atlas/Gem", "Tex/TileBody"};
+    for (int t = 1; t <= 8; ++t) textures.push_back("Sky/Theme" + std::to_string(t));
+    for (const std::string& p : textures) EXPECT_TRUE(Res().HasTexture(p)) << p;
+
+    for (const char* p : {"MjCube", "MjCubeShell"}) EXPECT_NE(Res().LoadMesh(p), nullptr) << p;
+}
+
+TEST_F(ArtTest, FaceMaterialsPointAtTheirOwnCell)
+{
+    for (FaceStyle s : {FaceStyle::Mahjong, FaceStyle::Oracle, FaceStyle::Gem}) {
+        std::set<std::pair<float, float>> cells;
+        for (const std::string& n : mj::art::FaceNames(s)) {
+            const engine::MaterialPtr m = Res().LoadMaterial(mj::art::FaceMaterialFolder(s) + n);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->texture, mj::art::AtlasPath(s)) << n;
+            const engine::Vec4 r = m->uvRect;
+            EXPECT_GE(r.x, 0.0f);
+            EXPECT_GE(r.y, 0.0f);
+            EXPECT_LE(r.x + r.z, 1.0f + 1e-6f) << n;
+            EXPECT_LE(r.y + r.w, 1.0f + 1e-6f) << n;
+            EXPECT_NEAR(r.z * mj::art::kAtlasWidth, r.w * mj::art::kAtlasHeight, 1e-3f) << "cells are square";
+            cells.insert({r.x, r.y});
+        }
+        EXPECT_EQ(cells.size(), mj::art::FaceNames(s).size()) << "two faces share a cell";
+    }
+}
+
+TEST_F(ArtTest, TemplatesHaveTheStructureTheBoardUses)
+{
+    engine::GameObject* space = Res().Instantiate("MjCube/MjCubeBox__space");
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->Name(), "MjCubeBox__space");
+    ASSERT_TRUE(space->meshRenderer.has_value());
+    EXPECT_EQ(space->meshRenderer->mesh, "MjCube");
+    ASSERT_EQ(space->meshRenderer->materials.size(), 2u);
+    ASSERT_TRUE(space->boxCollider.has_value());
+    EXPECT_EQ(space->boxCollider->center, Vec3(0.0f));
+    EXPECT_EQ(space->boxCollider->size, Vec3(0.81f));
+
+    const struct {
+        const char* path;
+        const char* material;
+    } masks[] = {{"MjCube/MjCubeBox__hint", "Materials/Genel/mask_select"},
+                 {"MjCube/MjCubeBox__mask", "Materials/Genel/mask_hint"}};
+    for (const auto& m : masks) {
+        engine::GameObject* o = Res().Instantiate(m.path);
+        ASSERT_NE(o, nullptr) << m.path;
+        ASSERT_TRUE(o->meshRenderer.has_value());
+        EXPECT_EQ(o->meshRenderer->mesh, "MjCubeShell");
+        ASSERT_EQ(o->meshRenderer->materials.size(), 1u);
+        EXPECT_EQ(o->meshRenderer->materials[0], Res().LoadMaterial(m.material)) << "shared, not a copy";
+        EXPECT_TRUE(o->meshRenderer->materials[0]->transparent);
+        EXPECT_TRUE(o->meshRenderer->materials[0]->unlit);
+        EXPECT_GT(o->meshRenderer->materials[0]->color.w, 0.2f);
+        EXPECT_LT(o->meshRenderer->materials[0]->color.w, 0.8f);
+        EXPECT_FALSE(o->boxCollider.has_value()) << "a mask must not catch picks";
+    }
+
+    engine::GameObject* master = Res().Instantiate("Playing/MjMastObj");
+    ASSERT_NE(master, nullptr);
+    EXPECT_FALSE(master->meshRenderer || master->boxCollider);
+
+    engine::GameObject* shock = Res().Instantiate("Playing/MyShockwave");
+    ASSERT_TRUE(shock && shock->particles);
+    EXPECT_EQ(shock->particles->effect, "shockwave");
+    EXPECT_FLOAT_EQ(shock->particles->duration, 0.6f);
+    EXPECT_FALSE(shock->particles->loop);
+
+    engine::GameObject* final = Res().Instantiate("Particles/FinalParticles");
+    ASSERT_TRUE(final && final->particles);
+    EXPECT_EQ(final->particles->effect, "final");
+    EXPECT_FLOAT_EQ(final->particles->duration, 5.0f);
+    EXPECT_TRUE(final->particles->loop);
+    EXPECT_GE(final->particles->count, 60);
+
+    engine::GameObject* text = Res().Instantiate("Text/text_gameover");
+    ASSERT_TRUE(text && text->text);
+    EXPECT_EQ(text->text->text, "GAME OVER");
+    EXPECT_FALSE(text->rect.has_value()) << "a scene text, not a UI label";
+}
+
+TEST_F(ArtTest, DecorationsStandOnTheGroundWithOneMaterialPerSubmesh)
+{
+    std::set<size_t> triangleCounts;
+    for (const std::string& name : mj::art::DecorationNames()) {
+        engine::GameObject* o = Res().Instantiate("Decoration/" + name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_EQ(o->Name(), name);
+        EXPECT_FALSE(o->boxCollider.has_value()) << name;
+        ASSERT_TRUE(o->meshRenderer.has_value()) << name;
+        const engine::MeshData* mesh = Res().LoadMesh(o->meshRenderer->mesh);
+        ASSERT_NE(mesh, nullptr) << name;
+        ASSERT_EQ(o->meshRenderer->materials.size(), mesh->submeshes.size()) << name;
+        size_t triangles = 0;
+        for (size_t s = 0; s < mesh->submeshes.size(); ++s) {
+            EXPECT_NE(o->meshRenderer->materials[s], nullptr) << name << " slot " << s;
+            EXPECT_FALSE(mesh->submeshes[s].empty()) << name << " submesh " << s;
+            for (uint32_t i : mesh->submeshes[s]) ASSERT_LT(i, mesh->vertices.size()) << name;
+            triangles += mesh->submeshes[s].size() / 3;
+        }
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& v : mesh->vertices) {
+            lo = std::min(lo, v.position.y);
+            hi = std::max(hi, v.position.y);
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << name;
+        }
+        EXPECT_NEAR(lo, 0.0f, 0.15f) << name << " base";
+        EXPECT_GE(hi, 1.5f) << name;
+        EXPECT_LE(hi, 6.5f) << name;
+        triangleCounts.insert(triangles);
+    }
+    EXPECT_GE(triangleCounts.size(), 15u) << "decorations look too alike";
+}
+
+TEST_F(ArtTest, TileCubeShowsItsPicturesUprightAfterTheBoardsTurn)
+{
+    const engine::MeshData* cube = Res().LoadMesh("MjCube");
+    ASSERT_NE(cube, nullptr);
+    ASSERT_EQ(cube->submeshes.size(), 2u);
+    float extent = 0.0f;
+    for (const auto& v : cube->vertices) {
+        extent = std::max({extent, std::fabs(v.position.x), std::fabs(v.position.y), std::fabs(v.position.z)});
+        EXPECT_GT(glm::dot(v.normal, v.position), 0.0f) << "normals point outwards";
+    }
+    EXPECT_NEAR(extent * 2.0f, 0.78f, 1e-4f);
+
+    // Submesh 1: six quads. Gather, per face, where its picture's corners land in the world.
+    const auto& faces = cube->submeshes[1];
+    ASSERT_EQ(faces.size(), 36u);
+    const engine::Quat turn = engine::EulerToQuat(270.0f, 0.0f, 0.0f);
+    int checked = 0;
+    std::set<std::tuple<int, int, int>> normals;
+    for (size_t q = 0; q < 6; ++q) {
+        Vec3 topLeft(0), bottomRight(0), normal(0);
+        for (size_t k = 0; k < 6; ++k) {
+            const auto& v = cube->vertices[faces[q * 6 + k]];
+            EXPECT_GE(v.uv.x, 0.0f);
+            EXPECT_LE(v.uv.x, 1.0f);
+            normal = turn * v.normal;
+            if (v.uv.x < 0.01f && v.uv.y < 0.01f) topLeft = turn * v.position;
+            if (v.uv.x > 0.99f && v.uv.y > 0.99f) bottomRight = turn * v.position;
+        }
+        normals.insert({static_cast<int>(std::lround(normal.x)), static_cast<int>(std::lround(normal.y)),
+                        static_cast<int>(std::lround(normal.z))});
+        const Vec3 d = topLeft - bottomRight; // from the picture's bottom right to its top left
+        if (normal.z < -0.9f) { // the side facing the camera: top left is up and to the left
+            EXPECT_LT(d.x, -0.3f);
+            EXPECT_GT(d.y, 0.3f);
+            ++checked;
+        }
+        if (normal.y > 0.9f) { // the top, seen from above and in front: top left is far and to the left
+            EXPECT_LT(d.x, -0.3f);
+            EXPECT_GT(d.z, 0.3f);
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2);
+    EXPECT_EQ(normals.size(), 6u) << "one picture on each side";
+
+    const engine::MeshData* shell = Res().LoadMesh("MjCubeShell");
+    ASSERT_NE(shell, nullptr);
+    ASSERT_EQ(shell->submeshes.size(), 1u);
+    float shellExtent = 0.0f;
+    for (const auto& v : shell->vertices) shellExtent = std::max(shellExtent, std::fabs(v.position.x));
+    EXPECT_GT(shellExtent * 2.0f, 0.81f) << "the mask must enclose the tile";
+}
+
+// Mean absolute difference per channel between two cells of an atlas.
+double CellDifference(const engine::ImageData& img, int a, int b)
+{
+    const int cs = mj::art::kCellSize;
+    const int ax = (a % 8) * cs, ay = (a / 8) * cs, bx = (b % 8) * cs, by = (b / 8) * cs;
+    long long sum = 0;
+    for (int y = 0; y < cs; ++y)
+        for (int x = 0; x < cs; ++x)
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(img.rgba[static_cast<size_t>(((ay + y) * img.width + ax + x) * 4 + c)] -
+                                img.rgba[static_cast<size_t>(((by + y) * img.width + bx + x) * 4 + c)]);
+    return static_cast<double>(sum) / (cs * cs * 3);
+}
+
+// Share of the inner part of a cell (inside any frame) whose pixels differ clearly from the panel.
+double InkShare(const engine::ImageData& img, int cell)
+{
+    const int cs = mj::art::kCellSize, cx = (cell % 8) * cs, cy = (cell / 8) * cs, margin = cs / 8;
+    const mj::art::Color panel = mj::art::kFacePanel;
+    int ink = 0;
+    for (int y = margin; y < cs - margin; ++y)
+        for (int x = margin; x < cs - margin; ++x) {
+            const uint8_t* p = &img.rgba[static_cast<size_t>(((cy + y) * img.width + cx + x) * 4)];
+            const int d = std::abs(p[0] - static_cast<int>(panel.r * 255)) + std::abs(p[1] - static_cast<int>(panel.g * 255)) +
+                          std::abs(p[2] - static_cast<int>(panel.b * 255));
+            if (d > 90) ++ink;
+        }
+    return static_cast<double>(ink) / ((cs - 2 * margin) * (cs - 2 * margin));
+}
+
+TEST_F(ArtTest, FacesAreDrawnAndPairwiseDistinct)
+{
+    ASSERT_EQ(mj::art::CheckFonts(), std::nullopt);
+    for (FaceStyle s : {FaceStyle::Mahjong, FaceStyle::Oracle, FaceStyle::Gem}) {
+        const engine::ImageData* atlas = Res().LoadTexture(mj::art::AtlasPath(s));
+        ASSERT_NE(atlas, nullptr);
+        ASSERT_EQ(atlas->width, mj::art::kAtlasWidth);
+        ASSERT_EQ(atlas->height, mj::art::kAtlasHeight);
+        ASSERT_EQ(atlas->rgba.size(), static_cast<size_t>(atlas->width * atlas->height * 4));
+        const int n = mj::art::FaceCount(s);
+        for (int i = 0; i < n; ++i) EXPECT_GT(InkShare(*atlas, i), 0.04) << mj::art::FaceNames(s)[i] << " is blank";
+        double closest = 1e9;
+        std::string pair;
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j) {
+                const double d = CellDifference(*atlas, i, j);
+                if (d < closest) {
+                    closest = d;
+                    pair = mj::art::FaceNames(s)[i] + " / " + mj::art::FaceNames(s)[j];
+                }
+            }
+        EXPECT_GT(closest, 7.0) << "closest faces: " << pair;
+    }
+}
+
+TEST_F(ArtTest, GemsDifferInCutAndColourAndShowTheirColour)
+{
+    const auto& gems = mj::art::GemTable();
+    std::set<std::pair<int, int>> shapeColour, shapeMark;
+    for (const auto& g : gems) {
+        EXPECT_TRUE(shapeColour.insert({g.shape, g.colour}).second) << "two gems share cut and colour";
+        EXPECT_TRUE(shapeMark.insert({g.shape, g.mark}).second) << "two gems share cut and numeral";
+        EXPECT_GE(g.shape, 0);
+        EXPECT_LT(g.shape, mj::art::kGemShapeCount);
+    }
+    // The drawn gem's most saturated pixels are nearest to its own colour among the five.
+    const engine::ImageData* atlas = Res().LoadTexture("Atlas/Gem");
+    ASSERT_NE(atlas, nullptr);
+    for (int i = 0; i < mj::art::kGemFaceCount; ++i) {
+        const int cs = mj::art::kCellSize, cx = (i % 8) * cs, cy = (i / 8) * cs;
+        double acc[3] = {0, 0, 0};
+        int count = 0;
+        for (int y = 0; y < cs; ++y)
+            for (int x = 0; x < cs; ++x) {
+                const uint8_t* p = &atlas->rgba[static_cast<size_t>(((cy + y) * atlas->width + cx + x) * 4)];
+                const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+                if (hi - lo < 110) continue;
+                for (int c = 0; c < 3; ++c) acc[c] += p[c] / 255.0;
+                ++count;
+            }
+        ASSERT_GT(count, 200) << "gem " << i;
+        const mj::art::Color mean{static_cast<float>(acc[0] / count), static_cast<float>(acc[1] / count),
+                                  static_cast<float>(acc[2] / count), 1};
+        int nearest = -1;
+        float best = 1e9f;
+        for (int c = 0; c < mj::art::kGemColourCount; ++c) {
+            const float d = mj::art::OklabDistance(mean, mj::art::GemColour(c));
+            if (d < best) {
+                best = d;
+                nearest = c;
+            }
+        }
+        EXPECT_EQ(nearest, gems[static_cast<size_t>(i)].colour) << "gem " << i;
+    }
+}
+
+TEST_F(ArtTest, AreaColoursAreFarApart)
+{
+    std::vector<mj::art::Color> colours;
+    for (int n = 0; n < 79; ++n) {
+        const engine::MaterialPtr m = Res().LoadMaterial("Materials/Genel/mp_mat_" + std::to_string(n));
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->texture.empty());
+        EXPECT_FALSE(m->transparent);
+        colours.push_back(mj::art::Color{m->color.x, m->color.y, m->color.z, 1});
+    }
+    float closest = 1e9f;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        for (size_t j = i + 1; j < colours.size(); ++j) closest = std::min(closest, mj::art::OklabDistance(colours[i], colours[j]));
+        // A plain area must not look like the current area's ivory tiles.
+        EXPECT_GT(mj::art::OklabDistance(colours[i], mj::art::kTileIvory), 0.09f) << "mp_mat_" << i;
+    }
+    EXPECT_GE(closest, 0.08f) << "Oklab distance of the two closest area colours";
+}
+
+TEST_F(ArtTest, SoundsAreShortCleanAndDistinct)
+{
+    std::vector<std::shared_ptr<const engine::SoundClip>> clips;
+    for (const std::string& path : mj::art::SoundPaths()) {
+        auto clip = Res().LoadSound(path);
+        ASSERT_NE(clip, nullptr) << path;
+        EXPECT_EQ(clip->sampleRate, 44100);
+        const double seconds = static_cast<double>(clip->samples.size()) / clip->sampleRate;
+        EXPECT_GE(seconds, 0.1) << path;
+        EXPECT_LE(seconds, 1.5) << path;
+        int peak = 0;
+        for (int16_t s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_LT(peak, 32767) << path;
+        EXPECT_GT(peak, 12000) << path << " is nearly silent";
+        EXPECT_LT(std::abs(clip->samples.front()), 200) << path << " starts with a click";
+        EXPECT_LT(std::abs(clip->samples.back()), 200) << path << " ends with a click";
+        clips.push_back(clip);
+    }
+    ASSERT_EQ(clips.size(), 11u);
+    for (size_t i = 0; i < clips.size(); ++i)
+        for (size_t j = i + 1; j < clips.size(); ++j) {
+            const auto& a = clips[i]->samples;
+            const auto& b = clips[j]->samples;
+            const size_t n = std::min(a.size(), b.size());
+            double diff = 0.0;
+            for (size_t k = 0; k < n; ++k) diff += std::abs(static_cast<int>(a[k]) - static_cast<int>(b[k]));
+            EXPECT_TRUE(a.size() != b.size() || diff / static_cast<double>(n) > 500.0)
+                << mj::art::SoundPaths()[i] << " and " << mj::art::SoundPaths()[j] << " sound alike";
+        }
+}
+
+TEST_F(ArtTest, SceneryKeepsClearOfThePlayArea)
+{
+    std::set<std::vector<uint8_t>> skies;
+    for (int t = 1; t <= mj::art::kThemeCount; ++t) {
+        const std::string n = std::to_string(t);
+        engine::GameObject* root = Res().Instantiate("Scenery/Theme" + n);
+        ASSERT_NE(root, nullptr);
+        engine::GameObject* ground = root->FindChild("Ground");
+        engine::GameObject* props = root->FindChild("Props");
+        ASSERT_TRUE(ground && ground->meshRenderer && props && props->meshRenderer) << n;
+        const engine::MeshData* g = Res().LoadMesh(ground->meshRenderer->mesh);
+        ASSERT_NE(g, nullptr);
+        float reach = 0.0f;
+        for (const auto& v : g->vertices) {
+            const float r = std::hypot(v.position.x, v.position.z);
+            reach = std::max(reach, r);
+            if (r < 80.0f) {
+                EXPECT_FLOAT_EQ(v.position.y, -4.0f) << "theme " << t;
+            }
+            EXPECT_GE(v.uv.x, 0.0f);
+            EXPECT_LE(v.uv.x, 1.0f);
+        }
+        EXPECT_GT(reach, 200.0f);
+        const engine::MeshData* p = Res().LoadMesh(props->meshRenderer->mesh);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(props->meshRenderer->materials.size(), p->submeshes.size());
+        for (const auto& m : props->meshRenderer->materials) EXPECT_NE(m, nullptr);
+        float nearest = 1e9f;
+        for (const auto& v : p->vertices) nearest = std::min(nearest, std::hypot(v.position.x, v.position.z));
+        EXPECT_GT(nearest, mj::art::kPropMinRadius) << "theme " << t << " has a prop in the play area";
+
+        const engine::ImageData* sky = Res().LoadTexture("Sky/Theme" + n);
+        ASSERT_NE(sky, nullptr);
+        EXPECT_EQ(sky->width, mj::art::kSkyWidth);
+        EXPECT_EQ(sky->height, mj::art::kSkyHeight);
+        skies.insert(sky->rgba);
+    }
+    EXPECT_EQ(skies.size(), 8u);
+}
+
+TEST(ArtFonts, TheCjkFontIsFoundWithItsFaceIndex)
+{
+    for (bool bold : {false, true}) {
+        const mj::art::FontFile f = mj::art::FindCjkFont(bold);
+        ASSERT_FALSE(f.path.empty()) << mj::art::CheckFonts().value_or("");
+        EXPECT_TRUE(std::filesystem::exists(f.path)) << f.path;
+        EXPECT_GE(f.index, 0);
+        ASSERT_NE(mj::art::CjkFont(bold), nullptr);
+    }
+    EXPECT_EQ(mj::art::CheckFonts(), std::nullopt);
+}
+
+} // namespace
