@@ -1,0 +1,287 @@
+// The board build: the face deal, where masters and tiles go and how they are named, the first current
+// area, build errors, continuing a saved board, and a build without any art.
+#include "board/ProgressCheck.h"
+#include "tests/support/BoardWorld.h"
+
+#include <algorithm>
+
+using namespace mjtest;
+
+namespace {
+
+// Ten tiles wide, four rows, one layer: 40 tiles.
+const std::string kBlock40 = Layer({"##########", "##########", "##########", "##########"}) + "z";
+// One column of two tiles in the third layer.
+const std::string kTower2 = "././#-#/z";
+
+} // namespace
+
+TEST(BoardGrids, EdgesReadAsEmptyAndResetsRestoreTheStart)
+{
+    mj::TileIndexGrid idx(-1, -1);
+    mj::FaceTypeGrid type(0, 0);
+    struct Cell3 {
+        int x, y, z;
+    };
+    // Inside corners and cells just outside them (the x - 2 ... z + 2 reads of the pair rules).
+    const std::vector<Cell3> inside = {{0, 0, 0}, {209, 39, 209}, {0, 39, 209}, {209, 0, 0}};
+    const std::vector<Cell3> outside = {{-1, 0, 0},  {210, 0, 0}, {0, -1, 0},     {0, 40, 0},      {0, 0, -2},
+                                        {0, 0, 211}, {-2, 5, 5},  {211, 39, 209}, {1 << 30, 0, 0}, {0, 0, -(1 << 30)}};
+    for (const auto& c : inside) {
+        EXPECT_EQ(idx.Get(c.x, c.y, c.z), -1);
+        EXPECT_EQ(type.Get(c.x, c.y, c.z), 0);
+        idx.Set(c.x, c.y, c.z, 1569);
+        type.Set(c.x, c.y, c.z, 55);
+        EXPECT_EQ(idx.Get(c.x, c.y, c.z), 1569);
+        EXPECT_EQ(type.Get(c.x, c.y, c.z), 55);
+    }
+    for (const auto& c : outside) {
+        idx.Set(c.x, c.y, c.z, 7); // dropped
+        type.Set(c.x, c.y, c.z, 7);
+        EXPECT_EQ(idx.Get(c.x, c.y, c.z), -1);
+        EXPECT_EQ(type.Get(c.x, c.y, c.z), 0);
+    }
+    type.Set(3, 3, 3, -1);
+    EXPECT_EQ(type.Get(3, 3, 3), -1);
+    type.Set(3, 3, 3, 300); // beyond the storage: saturates instead of wrapping to a face
+    EXPECT_EQ(type.Get(3, 3, 3), 127);
+    idx.Fill(-1);
+    for (const auto& c : inside) EXPECT_EQ(idx.Get(c.x, c.y, c.z), -1);
+    idx.Fill(12);
+    EXPECT_EQ(idx.Get(100, 20, 100), 12);
+    idx.Fill(-1);
+    EXPECT_EQ(idx.Get(100, 20, 100), -1);
+}
+
+TEST(BoardDeal, EveryAreaSizeGetsItsTable)
+{
+    struct Case {
+        int amount;
+        std::vector<int> counts; // occurrences of each dealt face, sorted
+    };
+    auto repeat = [](int n, int v) { return std::vector<int>(static_cast<size_t>(n), v); };
+    auto join = [](std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {2, {2}},
+        {60, repeat(30, 2)},
+        {61, join(repeat(15, 4), {1})}, // fifteen quads and the first of one more pair
+        {136, repeat(34, 4)},
+        {138, join(repeat(33, 4), {6})},
+        {204, repeat(34, 6)},
+        {205, join(repeat(33, 6), {7})},
+        {272, repeat(34, 8)},
+    };
+    BoardWorld w;
+    mj::MakeCube& b = w.Board();
+    for (const Case& c : cases) {
+        b.SetLevel0(c.amount);
+        std::map<int, int> byFace;
+        for (int i = 0; i < c.amount; ++i) ++byFace[b.TabDefBuf[static_cast<size_t>(i)]];
+        std::vector<int> counts;
+        for (const auto& [face, n] : byFace) {
+            EXPECT_TRUE(mj::IsFaceType(face)) << c.amount << ": face " << face;
+            counts.push_back(n);
+            if (c.amount % 2 == 0) {
+                EXPECT_EQ(n % 2, 0) << c.amount << ": face " << face;
+            }
+        }
+        std::sort(counts.begin(), counts.end());
+        EXPECT_EQ(counts, c.counts) << c.amount << " tiles";
+    }
+}
+
+TEST(BoardBuild, MastersTilesAndNamesFollowTheModel)
+{
+    BoardWorld w;
+    // Areas 0..2: 40 tiles each; area 3: two tiles at board cells [55, 2, 60] and [55, 2, 61].
+    w.WriteLevel(0, 0,
+                 LevelText(0, {Area(0, 50, 0, 50, 7), Area(0, 100, 0, 50, 8), Area(0, 150, 0, 50), Area(1, 44, 0, 53),
+                               Deco(3, 20, 1, 20)}),
+                 kBlock40 + kTower2);
+    // Continue with a string that keeps all tiles but 7 and 20 (face 1) and gives area 3 face 17.
+    std::string saved(1570, '0');
+    for (int i = 0; i < 120; ++i) saved[static_cast<size_t>(i)] = '1';
+    saved[7] = saved[20] = '0';
+    saved[120] = saved[121] = static_cast<char>('0' + 17);
+    w.Continue(0, saved);
+
+    mj::MakeCube& b = w.Board();
+    auto& mc = w.S().MakeCube;
+    EXPECT_EQ(mc.CardAmount, 120);
+    EXPECT_EQ(mc.CardDefAmount, 120);
+    EXPECT_EQ(b.MjMastObjAmount, 5);
+
+    // Area 0 at X = 50, Y = 0, Z = 50 with world offset (500, 0, 500).
+    engine::GameObject* mast0 = w.E().Find("PMjMast:0");
+    ASSERT_NE(mast0, nullptr);
+    EXPECT_NEAR(mast0->Position().x, 22.68f, 1e-4f);
+    EXPECT_NEAR(mast0->Position().y, -1.215f, 1e-4f);
+    EXPECT_NEAR(mast0->Position().z, 27.54f, 1e-4f);
+
+    engine::GameObject* tile = w.E().Find("MJ:3:120:17:55:2:60");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile, b.TileObject(120));
+    EXPECT_EQ(tile->Parent(), b.MastObject(3));
+    // Box cell [11, 2, 7] of its area: local (0.81 (11 - 11), 0.81 * 2, 0.81 (7 - 8)).
+    EXPECT_NEAR(tile->LocalPosition().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(tile->LocalPosition().y, 1.62f, 1e-5f);
+    EXPECT_NEAR(tile->LocalPosition().z, -0.81f, 1e-5f);
+    EXPECT_NE(w.E().Find("MJ:3:121:17:55:2:61"), nullptr);
+
+    // Tile 7 is [63, 0, 56]: no object, both grids -1; the next cell keeps tile index 8.
+    EXPECT_EQ(b.TileObject(7), nullptr);
+    EXPECT_EQ(b.childCubeObjIdx.Get(63, 0, 56), -1);
+    EXPECT_EQ(b.childCubeObjType.Get(63, 0, 56), -1);
+    EXPECT_EQ(w.NameAt({64, 0, 56}), "MJ:0:8:1:64:0:56");
+
+    // The current area shows its faces, the others their area colour in both slots.
+    const auto& cur = b.TileObject(0)->meshRenderer->materials;
+    ASSERT_EQ(cur.size(), 2u);
+    EXPECT_EQ(cur[0]->name, "Materials/Genel/mjpng_xx");
+    EXPECT_EQ(cur[1]->name, "Materials/Mahjong/mjpng_w1");
+    const auto& other = b.TileObject(50)->meshRenderer->materials;
+    EXPECT_EQ(other[0]->name, "Materials/Genel/mp_mat_8");
+    EXPECT_EQ(other[1]->name, "Materials/Genel/mp_mat_8");
+
+    // Switching to area 1 shows its faces and gives area 0 its colour back.
+    w.Pick(b.TileObject(50)->Name());
+    EXPECT_EQ(b.TileObject(50)->meshRenderer->materials[1]->name, "Materials/Mahjong/mjpng_w1");
+    EXPECT_EQ(b.TileObject(0)->meshRenderer->materials[1]->name, "Materials/Genel/mp_mat_7");
+}
+
+TEST(BoardBuild, NewGameRecordsTheDealInTheExistenceString)
+{
+    BoardWorld w;
+    w.S().MenuScript.SelStyle = 2;
+    w.WriteLevel(0, 0, LevelText(0, {Area(0, 50, 0, 50), Area(0, 80, 0, 50), Deco(0)}), kBlock40);
+    w.Start(0);
+    mj::MakeCube& b = w.Board();
+    const std::string& exist = w.S().MakeCube.RemarkCubeExistVal;
+    EXPECT_EQ(w.S().MakeCube.CardAmount, 80);
+    EXPECT_EQ(CountNonZero(exist), 80);
+    EXPECT_EQ(exist.find_first_not_of('0', 80), std::string::npos);
+    for (int area = 0; area < 2; ++area) {
+        std::map<int, int> perFace;
+        for (const auto& [idx, face] : w.AreaFaces(area)) {
+            EXPECT_EQ(exist[static_cast<size_t>(idx)], '0' + face);
+            ++perFace[face];
+        }
+        for (const auto& [face, n] : perFace) EXPECT_EQ(n % 2, 0) << "area " << area << " face " << face;
+    }
+    // Style 2 draws its faces from the Gem table.
+    EXPECT_EQ(b.TileObject(0)->meshRenderer->materials[1]->name.rfind("Materials/Plant/plant_mat_", 0), 0u);
+}
+
+TEST(BoardBuild, FirstAreaAndBuildErrors)
+{
+    struct Case {
+        const char* what;
+        std::string level;
+        std::string shapes;
+        int firstArea; // -1: none made current
+        std::vector<std::string> logLines;
+        std::string error;
+    };
+    const std::string two = "#.#/z";
+    const std::vector<Case> cases = {
+        {"header names area 2",
+         LevelText(2, {Area(0, 50, 0, 50), Area(0, 60, 0, 50), Area(0, 70, 0, 50), Deco(0)}),
+         two,
+         2,
+         {},
+         ""},
+        {"header names an empty area: first area with tiles",
+         LevelText(1, {Area(5, 50, 0, 50), Area(5, 60, 0, 50), Area(0, 70, 0, 50), Deco(0)}),
+         two,
+         2,
+         {"GetShapeExist 0", "GetShapeExist 0", "GetShapeExist 2"},
+         "\nOut of Range\nOut of Range"},
+        {"current area is the last record",
+         LevelText(1, {Area(0, 50, 0, 50), Area(0, 60, 0, 50)}),
+         two,
+         -1,
+         {},
+         "\n Shape not fount"},
+        {"fewer than 24 fields",
+         "001,000,000,000,000,000,000,000,000,500,000,500,000",
+         two,
+         -1,
+         {},
+         "\n Shape not fount"},
+        {"two areas on the same cells",
+         LevelText(0, {Area(0, 50, 0, 50), Area(0, 50, 0, 50), Deco(0)}),
+         two,
+         0,
+         {},
+         "Overlay 1Overlay 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoardWorld w;
+        w.WriteLevel(0, 0, c.level, c.shapes);
+        w.Start(0);
+        EXPECT_EQ(w.S().MakeCube.TouchLocShapeo, c.firstArea);
+        EXPECT_EQ(w.S().PlayScript.ErrorMessage, c.error);
+        std::vector<std::string> logged;
+        for (const auto& line : w.E().GetLog().Lines())
+            if (line.rfind("GetShapeExist", 0) == 0) logged.push_back(line);
+        EXPECT_EQ(logged, c.logLines);
+        if (c.firstArea >= 0) {
+            EXPECT_EQ(w.S().MakeCube.CardSeledAmount, w.Board().MastObject(c.firstArea)->ChildCount());
+            EXPECT_EQ(w.E().Find("MastTargetObj")->Position().x, w.Board().MastObject(c.firstArea)->Position().x);
+        }
+    }
+}
+
+TEST(BoardBuild, FortyRecordsWithoutEndRecordAreAllBuilt)
+{
+    std::vector<Record> r;
+    for (int i = 0; i < 40; ++i) r.push_back(Area(0, 20 + 4 * i, 0, 50));
+    BoardWorld w;
+    w.WriteLevel(0, 0, LevelText(0, r, false), "#.#/z");
+    w.Start(0);
+    EXPECT_EQ(w.Board().MjMastObjAmount, 40);
+    EXPECT_EQ(w.S().MakeCube.CardAmount, 80);
+    EXPECT_NE(w.Board().MastObject(39), nullptr);
+}
+
+TEST(BoardBuild, DecorationsTakeARecordButNoMaster)
+{
+    BoardWorld w;
+    w.WriteLevel(0, 0, LevelText(0, {Deco(1, 10, 2, 20), Area(0, 50, 0, 50), Deco(0), Deco(18, -5, 0, 3)}), "#.#/z");
+    w.Start(0);
+    mj::MakeCube& b = w.Board();
+    EXPECT_EQ(b.MjMastObjAmount, 4);
+    EXPECT_EQ(b.MastObject(0), nullptr);
+    EXPECT_EQ(w.S().MakeCube.TouchLocShapeo, 1);
+    EXPECT_EQ(b.DecoraObjectMax, 2); // kind 0 places nothing
+    engine::GameObject* group = w.E().Find("DecoraGroup");
+    ASSERT_EQ(group->ChildCount(), 2);
+    EXPECT_EQ(group->Child(0)->Name(), "Banyan");
+    EXPECT_EQ(group->Child(1)->Name(), "Maple2");
+    EXPECT_NEAR(group->Position().x, 0.81f * -11.0f, 1e-4f);
+    EXPECT_NEAR(group->Child(0)->LocalPosition().x, 0.81f * (10 - 11), 1e-4f);
+    EXPECT_NEAR(group->Child(0)->LocalPosition().y, 0.81f * (0.5f + 2 - 2), 1e-4f);
+}
+
+TEST(BoardBuild, MissingArtLeavesObjectsEmptyAndNothingBreaks)
+{
+    BoardWorld w(/*withArt=*/false);
+    w.WriteLevel(0, 0, LevelText(0, {Area(0, 50, 0, 50), Deco(4), Deco(0)}), kBlock40);
+    w.Start(0);
+    EXPECT_EQ(w.S().MakeCube.CardAmount, 40); // the model has its tiles
+    EXPECT_EQ(w.S().MakeCube.TouchLocShapeo, 0);
+    EXPECT_EQ(w.S().MakeCube.CardSeledAmount, 0); // no master, so no tile objects to count
+    w.Pick("MJ:0:0:1:56:0:56");
+    w.E().SendMessage("Scripts", "SetHint", 0);
+    w.E().SendMessage("Scripts", "SetReshuffle", 0);
+    w.Seconds(1.0f);
+    w.Board().StartupRemovedCube(3);
+    w.Board().CreateShakeCube(4, -1);
+    w.Seconds(1.0f);
+    EXPECT_EQ(w.S().MakeCube.RemarkCubeExistVal[3], '0');
+}
