@@ -16,7 +16,7 @@ engine::ImageData DrawTileBody()
 {
     constexpr int size = 128;
     auto lattice = [](int x, int y, int period, uint32_t seed) {
-        Rng r(static_cast<uint32_t>((x % period) * 73856093) ^ static_cast<uint32_t>((y % period) * 19349663) ^ seed);
+        Rng r(static_cast<uint32_t>(x % period) * 73856093u ^ static_cast<uint32_t>(y % period) * 19349663u ^ seed);
         return r.Uniform();
     };
     auto noise = [&](float x, float y, int period, uint32_t seed) {
