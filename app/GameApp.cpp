@@ -3,6 +3,7 @@
 #include "engine/ScriptedInput.h"
 #include "engine/Store.h"
 #include "engine/headless/HeadlessPlatform.h"
+#include "playscreen/Autoplay.h"
 #include "startup/GameSetup.h"
 #include "state/Game.h"
 
@@ -69,12 +70,23 @@ int RunGame(const Options& o)
         game->state.MenuScript.SelProgress = -1;
     }
     if (o.style >= 0) game->state.MenuScript.SelStyle = o.style;
+    const bool directToLevel = o.levelTheme >= 0 || o.autoplayTheme >= 0;
+    if (directToLevel) {
+        // The start-up scene, which decides the language, is skipped: decide it the same way here.
+        const std::string& lang = e.SystemLanguage();
+        game->state.StartScript.LangZhFlag = lang == "ChineseTraditional" || lang == "ChineseSimplified";
+    }
 
+    std::unique_ptr<Autoplay> bot;
     std::string first = o.scene;
-    if (first.empty()) first = o.levelTheme >= 0 && e.HasScene("MainGame_Paradise") ? "MainGame_Paradise" : FirstSceneName(e);
-    if (first.empty() || !e.HasScene(first)) {
-        std::fprintf(stderr, "mahjong3d: no scene named '%s'\n", first.c_str());
-        return 2;
+    if (o.autoplayTheme >= 0) {
+        bot = std::make_unique<Autoplay>(*game, o.autoplayTheme, o.autoplayLevel);
+    } else {
+        if (first.empty()) first = o.levelTheme >= 0 && e.HasScene("MainGame_Paradise") ? "MainGame_Paradise" : FirstSceneName(e);
+        if (first.empty() || !e.HasScene(first)) {
+            std::fprintf(stderr, "mahjong3d: no scene named '%s'\n", first.c_str());
+            return 2;
+        }
     }
 
     bool useDesktop = !o.headless;
@@ -87,16 +99,31 @@ int RunGame(const Options& o)
     useDesktop = false;
 #endif
 
-    e.LoadSceneNow(first);
+    if (bot) {
+        std::string err;
+        if (!bot->Begin(err)) {
+            std::fprintf(stderr, "mahjong3d: %s\n", err.c_str());
+            return 2;
+        }
+    } else {
+        e.LoadSceneNow(first);
+    }
+    // The bot's outcome is the exit code; a run that ends before the bot does counts as lost.
+    auto exitCode = [&bot](int otherwise) {
+        if (!bot) return otherwise;
+        bot->Stop("the run ended first");
+        return bot->ExitCode();
+    };
     if (!useDesktop) {
         engine::HeadlessOptions h;
         h.maxFrames = o.frames;
         h.script = script.get();
-        if (o.frames < 0 && !script) h.maxFrames = 600; // a headless run without limits would never end
+        if (bot) h.beforeFrame = [&bot] { bot->BeforeFrame(); };
+        else if (o.frames < 0 && !script) h.maxFrames = 600; // a headless run without limits would never end
         engine::RunHeadless(e, h);
         if (!o.screenshot.empty())
             std::fprintf(stderr, "mahjong3d: no screenshot in a headless run (%s not written)\n", o.screenshot.c_str());
-        return 0;
+        return exitCode(0);
     }
 #ifdef MJ_HAVE_DESKTOP
     engine::DesktopOptions d;
@@ -106,10 +133,11 @@ int RunGame(const Options& o)
     d.maxFrames = o.frames;
     d.script = script.get();
     d.screenshotAtQuit = o.screenshot;
+    if (bot) d.beforeFrame = [&bot] { bot->BeforeFrame(); };
     std::string err;
     const int rc = engine::RunDesktop(e, d, err);
     if (rc != 0) std::fprintf(stderr, "mahjong3d: %s\n", err.c_str());
-    return rc;
+    return rc != 0 ? rc : exitCode(0);
 #else
     return 0;
 #endif

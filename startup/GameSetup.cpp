@@ -1,9 +1,20 @@
 #include "startup/GameSetup.h"
 
+#include "art/ArtRegistry.h"
+#include "levelselect/LevelSelectScenes.h"
+#include "menu/MenuScenes.h"
+#include "playscreen/PlayScenes.h"
+#include "startup/StartupScenes.h"
+
 namespace mj {
 
 void RegisterGame(Game& game)
 {
+    art::RegisterAll(game.engine.GetResources());
+    RegisterStartupScenes(game);
+    RegisterPlayScenes(game);
+    RegisterMenuScenes(game);
+    RegisterLevelSelectScenes(game);
     (void)game;
 }
 

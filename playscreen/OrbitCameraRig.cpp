@@ -1,0 +1,91 @@
+#include "playscreen/OrbitCameraRig.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace mj {
+
+using engine::GameObject;
+using engine::Quat;
+using engine::Vec3;
+
+GameObject* FindCameraBelow(GameObject& root)
+{
+    for (GameObject* c : root.Children()) {
+        if (c->IsDestroyed()) continue;
+        if (c->camera) return c;
+        if (GameObject* deeper = FindCameraBelow(*c)) return deeper;
+    }
+    return nullptr;
+}
+
+void OrbitCameraRig::Awake() { FindCameraAndPivot(); }
+
+void OrbitCameraRig::FindCameraAndPivot()
+{
+    m_Cam = FindCameraBelow(Object());
+    m_Pivot = m_Cam ? m_Cam->Parent() : nullptr;
+    if (m_Pivot) {
+        m_PivotEulers = m_Pivot->LocalEulerAngles();
+        m_PivotTargetRot = m_Pivot->LocalRotation();
+    }
+    m_TransformTargetRot = Object().LocalRotation();
+}
+
+void OrbitCameraRig::Start()
+{
+    // The scene may have added the camera after the rig script; look again.
+    if (!m_Cam) FindCameraAndPivot();
+    cursorLocked_ = m_LockCursor;
+}
+
+void OrbitCameraRig::Update()
+{
+    HandleRotationMovement();
+    if (m_LockCursor && GetEngine().GetInput().GetMouseButtonUp(0)) cursorLocked_ = true;
+    if (m_UpdateType == UpdateType::FixedUpdate) FollowTarget(DeltaTime());
+}
+
+void OrbitCameraRig::LateUpdate()
+{
+    if (m_UpdateType == UpdateType::LateUpdate) FollowTarget(DeltaTime());
+}
+
+void OrbitCameraRig::HandleRotationMovement()
+{
+    if (GetEngine().GetTime().timeScale < std::numeric_limits<float>::denorm_min()) return;
+    const float x = S().Rig.RotXVal;
+    const float y = S().Rig.RotYVal;
+
+    m_LookAngle += x * m_TurnSpeed;
+    m_TransformTargetRot = engine::EulerToQuat(0.0f, m_LookAngle, 0.0f);
+
+    if (m_VerticalAutoReturn) {
+        m_TiltAngle = y > 0.0f ? -std::min(y, 1.0f) * m_TiltMin : std::min(-y, 1.0f) * m_TiltMax;
+    } else {
+        m_TiltAngle = std::clamp(m_TiltAngle - y * m_TurnSpeed, -m_TiltMin, m_TiltMax);
+    }
+    m_PivotTargetRot = engine::EulerToQuat(m_TiltAngle, m_PivotEulers.y, m_PivotEulers.z);
+
+    if (m_TurnSmoothing > 0.0f) {
+        const float t = m_TurnSmoothing * DeltaTime();
+        if (m_Pivot) m_Pivot->SetLocalRotation(engine::Slerp(m_Pivot->LocalRotation(), m_PivotTargetRot, t));
+        Object().SetLocalRotation(engine::Slerp(Object().LocalRotation(), m_TransformTargetRot, t));
+    } else {
+        if (m_Pivot) m_Pivot->SetLocalRotation(m_PivotTargetRot);
+        Object().SetLocalRotation(m_TransformTargetRot);
+    }
+}
+
+void OrbitCameraRig::FollowTarget(float deltaTime)
+{
+    if ((!engine::Exists(m_Target) || !m_Target->ActiveInHierarchy()) && m_AutoTargetPlayer) {
+        if (GameObject* player = GetEngine().FindWithTag("Player")) m_Target = player;
+    }
+    if (!engine::Exists(m_Target)) return;
+    const float f = std::clamp(deltaTime * m_MoveSpeed, 0.0f, 1.0f);
+    const Vec3 from = Object().Position();
+    Object().SetPosition(from + (m_Target->Position() - from) * f);
+}
+
+} // namespace mj

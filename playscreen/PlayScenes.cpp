@@ -1,0 +1,446 @@
+#include "playscreen/PlayScenes.h"
+
+#include "board/MakeCube.h"
+#include "playscreen/CameraWallClip.h"
+#include "playscreen/FinalProc.h"
+#include "playscreen/OrbitCameraRig.h"
+#include "playscreen/PlayBottonScript.h"
+#include "playscreen/PlayScript.h"
+#include "playscreen/SelfRotate.h"
+#include "playscreen/TextProc.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace mj {
+
+using engine::Engine;
+using engine::GameObject;
+using engine::TextAlign;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+// Keeps a full-screen container as large as its parent (the canvas root is sized by the engine).
+class FillParentRect : public GameScript {
+public:
+    void Start() override { Fill(); }
+    void Update() override { Fill(); }
+
+private:
+    void Fill()
+    {
+        GameObject& o = Object();
+        if (o.rect && o.Parent() && o.Parent()->rect) o.rect->size = o.Parent()->rect->size;
+    }
+};
+
+// A screen-space layer of the display: always covers the whole screen, wherever its parent is. The
+// panel's elements are laid out on it, so moving the panel object itself moves nothing on screen;
+// only the elements' own moves show.
+class PinToScreen : public GameScript {
+public:
+    void Start() override { Pin(); }
+    void Update() override { Pin(); }
+
+private:
+    void Pin()
+    {
+        GameObject& o = Object();
+        GameObject* root = &o;
+        while (root->Parent()) root = root->Parent();
+        if (o.rect && root->rect) o.rect->size = root->rect->size;
+        const engine::Engine& e = GetEngine();
+        o.SetPosition(Vec3(e.ScreenWidth() * 0.5f, e.ScreenHeight() * 0.5f, 0.0f));
+    }
+};
+
+// Colours of the heads-up display.
+const Vec4 kPanel{0.05f, 0.07f, 0.13f, 0.80f};
+const Vec4 kCaption{0.70f, 0.78f, 0.93f, 1.0f};
+const Vec4 kValue{1.0f, 1.0f, 1.0f, 1.0f};
+const Vec4 kMessage{1.0f, 0.90f, 0.40f, 1.0f};
+const Vec4 kOutline{0.0f, 0.0f, 0.0f, 0.85f};
+const Vec4 kHint{0.20f, 0.52f, 0.92f, 0.95f};
+const Vec4 kShuffle{0.16f, 0.62f, 0.45f, 0.95f};
+const Vec4 kLockOff{0.33f, 0.38f, 0.50f, 0.95f};
+const Vec4 kLockOn{0.93f, 0.58f, 0.13f, 0.97f};
+const Vec4 kSoundOn{0.45f, 0.36f, 0.78f, 0.95f};
+const Vec4 kSoundOff{0.36f, 0.36f, 0.42f, 0.95f};
+const Vec4 kAgain{0.22f, 0.55f, 0.62f, 0.95f};
+const Vec4 kExit{0.80f, 0.27f, 0.27f, 0.95f};
+const Vec4 kBadge{0.97f, 0.47f, 0.12f, 1.0f};
+const Vec4 kDialog{0.09f, 0.13f, 0.25f, 0.97f};
+const Vec4 kTutor{0.05f, 0.26f, 0.30f, 0.92f};
+const Vec4 kGold{1.0f, 0.84f, 0.35f, 1.0f};
+
+// Reference layout (1080 units wide).
+constexpr float kTopMargin = 20.0f;
+constexpr float kTopHeight = 240.0f;
+constexpr float kBarY = -830.0f; // bottom bar centre, from the screen centre (130 above the lower edge at 9:16)
+constexpr float kButtonW = 162.0f;
+constexpr float kButtonH = 150.0f;
+constexpr float kButtonStep = 172.0f;
+
+class UiBuilder {
+public:
+    UiBuilder(Engine& e, bool zh) : e_(e), zh_(zh) {}
+
+    const char* Pick(const char* en, const char* zh) const { return zh_ ? zh : en; }
+
+    GameObject* Rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size)
+    {
+        GameObject* o = e_.CreateObject(name, parent);
+        engine::RectTransform r;
+        r.anchor = anchor;
+        r.size = size;
+        o->rect = r;
+        o->SetLocalPosition(Vec3(pos, 0.0f));
+        return o;
+    }
+    GameObject* Full(const std::string& name, GameObject* parent, Vec2 size)
+    {
+        GameObject* o = Rect(name, parent, Vec2(0.5f), Vec2(0.0f), size);
+        o->AddScript<FillParentRect>();
+        return o;
+    }
+    GameObject* Layer(const std::string& name, GameObject* parent, Vec2 size)
+    {
+        GameObject* o = Rect(name, parent, Vec2(0.5f), Vec2(0.0f), size);
+        o->AddScript<PinToScreen>();
+        return o;
+    }
+    static void Image(GameObject* o, Vec4 color, float radius)
+    {
+        engine::Image img;
+        img.color = color;
+        img.cornerRadius = radius;
+        o->image = img;
+    }
+    static void Label(GameObject* o, const std::string& text, float size, Vec4 color = kValue,
+                      TextAlign align = TextAlign::Center, bool bold = false, Vec4 outline = Vec4(0.0f))
+    {
+        engine::Text t;
+        t.text = text;
+        t.fontSize = size;
+        t.color = color;
+        t.align = align;
+        t.bold = bold;
+        t.outline = outline;
+        o->text = t;
+    }
+    static void OnClick(GameObject* o, std::function<void()> f)
+    {
+        engine::Button b;
+        b.onClick.push_back(std::move(f));
+        o->button = b;
+    }
+    // A rounded button with a centred label.
+    GameObject* Button(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color,
+                       const std::string& label, float fontSize, std::function<void()> f)
+    {
+        GameObject* o = Rect(name, parent, anchor, pos, size);
+        Image(o, color, 30.0f);
+        Label(o, label, fontSize, kValue, TextAlign::Center, true, Vec4(0.0f, 0.0f, 0.0f, 0.35f));
+        OnClick(o, std::move(f));
+        return o;
+    }
+
+private:
+    Engine& e_;
+    bool zh_;
+};
+
+// Top panel: level, tiles, time and best in two rows, with the pick limit at its lower edge.
+void BuildTopPanel(UiBuilder& ui, GameObject* canvas)
+{
+    const Vec2 top(0.5f, 1.0f);
+    GameObject* back = ui.Rect("TopBack", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2), Vec2(1040.0f, kTopHeight));
+    UiBuilder::Image(back, kPanel, 36.0f);
+
+    struct Cell {
+        const char* caption;
+        const char* value;
+        const char* en;
+        const char* zh;
+        float x, y;
+    };
+    const float row1 = -kTopMargin - 62.0f, row2 = -kTopMargin - 178.0f;
+    const Cell cells[] = {{"CaptionLevel", "TextLevel", "Level", "關卡", -260.0f, row1},
+                          {"CaptionTiles", "TextTiles", "Tiles", "方塊", 260.0f, row1},
+                          {"CaptionTime", "TextTime", "Time", "時間", -260.0f, row2},
+                          {"CaptionBest", "TextBest", "Best", "最佳", 260.0f, row2}};
+    for (const Cell& c : cells) {
+        GameObject* cap = ui.Rect(c.caption, canvas, top, Vec2(c.x - 150.0f, c.y), Vec2(200.0f, 70.0f));
+        UiBuilder::Label(cap, ui.Pick(c.en, c.zh), 38.0f, kCaption, TextAlign::Left);
+        GameObject* val = ui.Rect(c.value, canvas, top, Vec2(c.x + 70.0f, c.y), Vec2(340.0f, 90.0f));
+        UiBuilder::Label(val, "", 56.0f, kValue, TextAlign::Right, true);
+    }
+    // A thin divider between the two rows.
+    GameObject* line = ui.Rect("TopDivider", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2), Vec2(980.0f, 3.0f));
+    UiBuilder::Image(line, Vec4(1.0f, 1.0f, 1.0f, 0.12f), 0.0f);
+    GameObject* split = ui.Rect("TopDividerV", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2), Vec2(3.0f, 190.0f));
+    UiBuilder::Image(split, Vec4(1.0f, 1.0f, 1.0f, 0.12f), 0.0f);
+    ui.Rect("PanelLimit", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight - 4.0f), Vec2(1080.0f, 4.0f));
+}
+
+// A bottom-bar button whose count sits in a badge named "Text" at its upper right corner.
+GameObject* CountButton(UiBuilder& ui, GameObject* canvas, const char* name, float x, Vec4 color, const char* label,
+                        std::function<void()> f)
+{
+    GameObject* b = ui.Button(name, canvas, Vec2(0.5f), Vec2(x, kBarY), Vec2(kButtonW, kButtonH), color, label,
+                              40.0f, std::move(f));
+    GameObject* badge = ui.Rect("Text", b, Vec2(0.5f), Vec2(kButtonW / 2 - 30.0f, kButtonH / 2 - 22.0f), Vec2(58.0f, 58.0f));
+    UiBuilder::Image(badge, kBadge, 29.0f);
+    UiBuilder::Label(badge, "", 36.0f, kValue, TextAlign::Center, true);
+    return b;
+}
+
+void BuildBottomBar(UiBuilder& ui, GameObject* canvas, PlayScript* ps)
+{
+    GameObject* back = ui.Rect("BottomBack", canvas, Vec2(0.5f), Vec2(0.0f, kBarY), Vec2(1060.0f, kButtonH + 36.0f));
+    UiBuilder::Image(back, kPanel, 40.0f);
+    // The bar itself is a button too, so a press between two buttons is a button press, not a miss.
+    auto& barScript = back->AddScript<PlayBottonScript>();
+    UiBuilder::OnClick(back, [&barScript] { barScript.BottonProc1(); });
+    const float x0 = -2.5f * kButtonStep;
+    const Vec2 size(kButtonW, kButtonH);
+    CountButton(ui, canvas, "ButtonHint", x0, kHint, ui.Pick("Hint", "提示"), [ps] { ps->OnButtonHint(); });
+    CountButton(ui, canvas, "ButtonReshuffle", x0 + kButtonStep, kShuffle, ui.Pick("Shuffle", "洗牌"),
+                [ps] { ps->OnButtonReshuffle(); });
+    ui.Button("ButtonLock0", canvas, Vec2(0.5f), Vec2(x0 + 2 * kButtonStep, kBarY), size, kLockOff,
+              ui.Pick("Lock", "鎖定"), 40.0f, [ps] { ps->OnButtonLock(0); });
+    ui.Button("ButtonLock1", canvas, Vec2(0.5f), Vec2(x0 + 2 * kButtonStep, kBarY), size, kLockOn,
+              ui.Pick("Locked", "已鎖定"), 38.0f, [ps] { ps->OnButtonLock(1); });
+    ui.Button("ButtonSoundOn", canvas, Vec2(0.5f), Vec2(x0 + 3 * kButtonStep, kBarY), size, kSoundOn,
+              ui.Pick("Sound", "音效"), 40.0f, [ps] { ps->OnButtonSound(false); });
+    ui.Button("ButtonSoundOff", canvas, Vec2(0.5f), Vec2(x0 + 3 * kButtonStep, kBarY), size, kSoundOff,
+              ui.Pick("Muted", "靜音"), 40.0f, [ps] { ps->OnButtonSound(true); });
+    ui.Button("ButtonAgain", canvas, Vec2(0.5f), Vec2(x0 + 4 * kButtonStep, kBarY), size, kAgain,
+              ui.Pick("Restart", "重玩"), 38.0f, [ps] { ps->OnButtonAgain(); });
+    ui.Button("ButtonExit", canvas, Vec2(0.5f), Vec2(x0 + 5 * kButtonStep, kBarY), size, kExit,
+              ui.Pick("Exit", "離開"), 40.0f, [ps] { ps->OnButtonExit(); });
+}
+
+struct DemoTexts {
+    const char* message;
+    const char* hint;
+    const char* lock;
+    const char* zoom;
+};
+const DemoTexts kDemoEn{
+    "Tap two free tiles with the same face to remove them.\nA tile is free when a side along each direction is open.",
+    "Stuck? Hint shows a pair you can take.\nShuffle deals the faces of this area again.",
+    "Lock keeps your taps in the current area.\nTap a tile of another area to play there.",
+    "Drag to turn the view.\nPinch or use the mouse wheel to zoom."};
+const DemoTexts kDemoZh{"點選兩張相同圖案的可選方塊即可消除。\n方塊左右與前後各有一側空出時才能選取。",
+                        "卡住了嗎？「提示」會顯示一組可消除的方塊，\n「洗牌」會重新排列這一區的圖案。",
+                        "「鎖定」後只能選取目前這一區的方塊，\n點選其他區的方塊可切換到那一區。",
+                        "拖曳畫面可旋轉視角，\n雙指縮放或滾動滑鼠滾輪可拉近拉遠。"};
+
+// Tutorial dialogs of one language: self-contained boxes above the bottom bar, hidden until the
+// tutorial cycle shows them.
+void BuildDemoDialogs(UiBuilder& ui, GameObject* canvas, const char* group, const DemoTexts& t, Vec2 full)
+{
+    GameObject* g = ui.Layer(group, canvas, full);
+    struct Box {
+        const char* name;
+        const char* text;
+        float y;
+    };
+    // Two at a time: the message over the hint, the lock over the zoom.
+    const Box boxes[] = {{"DemoMessage", t.message, kBarY + 420.0f},
+                         {"DemoHint", t.hint, kBarY + 210.0f},
+                         {"DemoLock", t.lock, kBarY + 420.0f},
+                         {"DemoZoom", t.zoom, kBarY + 210.0f}};
+    for (const Box& b : boxes) {
+        GameObject* o = ui.Rect(b.name, g, Vec2(0.5f), Vec2(0.0f, b.y), Vec2(1010.0f, 190.0f));
+        UiBuilder::Image(o, kTutor, 30.0f);
+        UiBuilder::Label(o, b.text, 40.0f, kValue);
+        o->SetActive(false);
+    }
+}
+
+void BuildFinalPanel(UiBuilder& ui, GameObject* root, PlayScript* ps, Vec2 full, bool demo)
+{
+    GameObject* panel = ui.Full("FinalPanel", root, full);
+    panel->AddScript<FinalProc>();
+    panel->AddScript<TextProc>();
+    GameObject* canvas = ui.Full("Canvas", panel, full);
+
+    // Everything of the level dialog; hidden in the tutorial, whose final dialog is its own group.
+    std::vector<GameObject*> levelDialog;
+    GameObject* backdrop = ui.Rect("Backdrop", canvas, Vec2(0.5f), Vec2(0.0f), Vec2(4000.0f, 6000.0f));
+    UiBuilder::Image(backdrop, Vec4(0.0f, 0.0f, 0.0f, 0.45f), 0.0f);
+    UiBuilder::OnClick(backdrop, [] {}); // takes the clicks meant for the buttons below
+    levelDialog.push_back(backdrop);
+    GameObject* back = ui.Rect("DialogBack", canvas, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(880.0f, 760.0f));
+    UiBuilder::Image(back, kDialog, 48.0f);
+    levelDialog.push_back(back);
+    GameObject* title = ui.Rect("TextTitle", canvas, Vec2(0.5f), Vec2(0.0f, 330.0f), Vec2(820.0f, 110.0f));
+    UiBuilder::Label(title, ui.Pick("Level complete!", "恭喜過關！"), 76.0f, kGold, TextAlign::Center, true, kOutline);
+    levelDialog.push_back(title);
+    GameObject* cap = ui.Rect("TextTimeCaption", canvas, Vec2(0.5f), Vec2(0.0f, 190.0f), Vec2(600.0f, 70.0f));
+    UiBuilder::Label(cap, ui.Pick("Your time", "完成時間"), 44.0f, kCaption);
+    levelDialog.push_back(cap);
+    GameObject* time = ui.Rect("TextFinal", canvas, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(700.0f, 160.0f));
+    UiBuilder::Label(time, "", 120.0f, kValue, TextAlign::Center, true, kOutline);
+    levelDialog.push_back(time);
+    levelDialog.push_back(ui.Button("ButtonAgain", canvas, Vec2(0.5f), Vec2(-200.0f, -170.0f), Vec2(360.0f, 150.0f),
+                                    kShuffle, ui.Pick("Play again", "再玩一次"), 48.0f, [ps] { ps->OnButtonAgain(); }));
+    levelDialog.push_back(ui.Button("ButtonExit", canvas, Vec2(0.5f), Vec2(200.0f, -170.0f), Vec2(360.0f, 150.0f),
+                                    kHint, ui.Pick("Menu", "回選單"), 48.0f, [ps] { ps->OnButtonExit(); }));
+    if (demo)
+        for (GameObject* o : levelDialog) o->SetActive(false);
+
+    struct DemoFinal {
+        const char* group;
+        const char* title;
+        const char* body;
+        const char* again;
+        const char* menu;
+    };
+    const DemoFinal groups[] = {
+        {"DemoZhGroup", "教學完成！", "你已經學會怎麼玩了。\n回到選單挑一關開始吧！", "再練一次", "回選單"},
+        {"DemoEnGroup", "Tutorial complete!", "You know how to play now.\nPick a level from the menu!", "Again",
+         "Menu"}};
+    for (const DemoFinal& d : groups) {
+        GameObject* g = ui.Full(d.group, canvas, full);
+        GameObject* dim = ui.Rect("Backdrop", g, Vec2(0.5f), Vec2(0.0f), Vec2(4000.0f, 6000.0f));
+        UiBuilder::Image(dim, Vec4(0.0f, 0.0f, 0.0f, 0.45f), 0.0f);
+        UiBuilder::OnClick(dim, [] {});
+        GameObject* box = ui.Rect("DialogBack", g, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(880.0f, 640.0f));
+        UiBuilder::Image(box, kDialog, 48.0f);
+        GameObject* t = ui.Rect("TextTitle", g, Vec2(0.5f), Vec2(0.0f, 280.0f), Vec2(820.0f, 110.0f));
+        UiBuilder::Label(t, d.title, 72.0f, kGold, TextAlign::Center, true, kOutline);
+        GameObject* body = ui.Rect("TextBody", g, Vec2(0.5f), Vec2(0.0f, 110.0f), Vec2(820.0f, 180.0f));
+        UiBuilder::Label(body, d.body, 44.0f, kValue);
+        ui.Button("ButtonAgain", g, Vec2(0.5f), Vec2(-200.0f, -110.0f), Vec2(360.0f, 150.0f), kShuffle, d.again, 48.0f,
+                  [ps] { ps->OnButtonAgain(); });
+        ui.Button("ButtonExit", g, Vec2(0.5f), Vec2(200.0f, -110.0f), Vec2(360.0f, 150.0f), kHint, d.menu, 48.0f,
+                  [ps] { ps->OnButtonExit(); });
+        g->SetActive(false);
+    }
+}
+
+void BuildUi(Engine& e, const SharedState& s, PlayScript* ps)
+{
+    const bool zh = s.StartScript.LangZhFlag;
+    UiBuilder ui(e, zh);
+    // The canvas size in reference units; the engine keeps the root's, the containers follow it.
+    const float scale = std::min(e.ScreenWidth() / 1080.0f, e.ScreenHeight() / 1920.0f);
+    const Vec2 full = Vec2(static_cast<float>(e.ScreenWidth()), static_cast<float>(e.ScreenHeight())) / scale;
+
+    GameObject* root = e.CreateObject("UiPanel");
+    engine::RectTransform r;
+    r.isCanvas = true;
+    r.referenceSize = Vec2(1080.0f, 1920.0f);
+    r.size = full;
+    root->rect = r;
+
+    GameObject* menuPanel = ui.Full("MenuPanel", root, full);
+    GameObject* canvas = ui.Layer("Canvas", menuPanel, full);
+    BuildTopPanel(ui, canvas);
+    BuildBottomBar(ui, canvas, ps);
+    BuildDemoDialogs(ui, canvas, "DemoZhGroup", kDemoZh, full);
+    BuildDemoDialogs(ui, canvas, "DemoEnGroup", kDemoEn, full);
+    // The message line, under the top panel and above everything else of the panel.
+    GameObject* msg = ui.Rect("TextMessage", canvas, Vec2(0.5f, 1.0f), Vec2(0.0f, -kTopMargin - kTopHeight - 140.0f),
+                              Vec2(1040.0f, 240.0f));
+    UiBuilder::Label(msg, "", 50.0f, kMessage, TextAlign::Center, true, kOutline);
+
+    BuildFinalPanel(ui, root, ps, full, s.MenuScript.DemoRunFlag);
+}
+
+void BuildCameraRig(Engine& e, GameObject* target, int theme)
+{
+    GameObject* cameras = e.CreateObject("Cameras");
+    GameObject* rigObj = e.CreateObject("CameraRig", cameras);
+    GameObject* pivot = e.CreateObject("Pivot", rigObj);
+    // The board puts the rig's target 0.5 x (16 - layers) cells below the current area's master, so
+    // 7.5 cells above the target is the area's middle whatever its height: the camera turns about it.
+    pivot->SetLocalPosition(Vec3(0.0f, 7.5f * MakeCube::MasterStepY, 0.0f));
+    const float tilt = 28.0f;
+    pivot->SetLocalEulerAngles(Vec3(tilt, 0.0f, 0.0f));
+    GameObject* cam = e.CreateObject("MainCamera", pivot);
+    cam->SetTag("MainCamera");
+    cam->SetLocalPosition(Vec3(0.0f, 0.0f, -10.0f)); // the scene distance; the zoom keeps it further out
+    engine::Camera c;
+    c.fieldOfView = 24.0f;
+    c.nearClip = 0.5f;
+    c.farClip = 2000.0f;
+    c.clearColor = Vec4(0.42f, 0.62f, 0.82f, 1.0f);
+    if (theme >= 0) c.sky = "Sky/Theme" + std::to_string(theme + 1);
+    cam->camera = c;
+
+    // Scripts after the camera exists: both find it when they are added.
+    auto& rig = rigObj->AddScript<OrbitCameraRig>();
+    rig.m_Target = target;
+    rig.m_UpdateType = OrbitCameraRig::UpdateType::LateUpdate;
+    rig.m_MoveSpeed = 3.0f;
+    rig.m_TurnSmoothing = 0.0f;
+    rig.m_TiltMax = 75.0f;
+    rig.m_TiltMin = 45.0f;
+    rig.m_TiltAngle = tilt;
+    rigObj->AddScript<CameraWallClip>();
+}
+
+void BuildPlayScene(Engine& e)
+{
+    const SharedState& s = *e.Context<SharedState>();
+    const int t = s.MenuScript.SelThemes;
+    const int theme = t >= 0 && t < 8 ? t : -1; // art exists for the eight themes
+
+    GameObject* scripts = e.CreateObject("Scripts");
+    GameObject* target = e.CreateObject("MastTargetObj");
+    e.CreateObject("DecoraGroup");
+    scripts->AddScript<MakeCube>();
+
+    GameObject* scenery = e.CreateObject("Scenery");
+    if (theme >= 0) {
+        if (GameObject* dress = e.GetResources().Instantiate("Scenery/Theme" + std::to_string(theme + 1)))
+            dress->SetParent(scenery, true);
+    }
+    // A slowly spinning ornament, a giant tile floating behind the board: the spinner's backward axis
+    // points up, so it turns about the vertical.
+    GameObject* spinner = e.CreateObject("Ornament", scenery);
+    spinner->SetPosition(Vec3(0.0f, 16.0f, 70.0f));
+    spinner->SetEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+    spinner->AddScript<SelfRotate>();
+    if (GameObject* tile = e.GetResources().Instantiate("MjBox/Mjbox_cc")) {
+        tile->SetParent(spinner, false);
+        tile->SetLocalPosition(Vec3(0.0f));
+        tile->SetLocalEulerAngles(Vec3(-90.0f, 0.0f, 0.0f));
+        tile->SetLocalScale(tile->LocalScale() * 10.0f);
+        // Scenery only: nothing to pick, nothing for the camera to bump into.
+        std::function<void(GameObject*)> strip = [&strip](GameObject* o) {
+            o->boxCollider.reset();
+            for (GameObject* c : o->Children()) strip(c);
+        };
+        strip(tile);
+    }
+
+    BuildCameraRig(e, target, theme);
+
+    GameObject* sun = e.CreateObject("Sun");
+    sun->SetEulerAngles(Vec3(50.0f, -35.0f, 0.0f));
+    sun->light = engine::Light{};
+
+    GameObject* controller = e.CreateObject("PlayScript");
+    auto& ps = controller->AddScript<PlayScript>();
+    ps._camPlayer = e.Find(PlayScript::MainCameraPath);
+
+    BuildUi(e, s, &ps);
+}
+
+} // namespace
+
+void RegisterPlayScenes(Game& game)
+{
+    for (const char* name : PlaySceneNames) game.engine.RegisterScene(name, BuildPlayScene);
+}
+
+} // namespace mj

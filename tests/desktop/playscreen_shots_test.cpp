@@ -1,0 +1,105 @@
+// The play screen drawn offscreen in English and in Chinese, during play and with the final dialog, on
+// the default portrait window and on a tall phone. The frames are written to the build folder
+// (playscreen_*.png) for a look; the checks make sure the heads-up display is where it should be.
+#include "SceneFixture.h"
+
+#include "engine/desktop/OffscreenRenderer.h"
+#include "engine/desktop/Screenshot.h"
+#include "playscreen/Autoplay.h"
+#include "tests/support/PlayWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace mjtest;
+using deskfix::At;
+using deskfix::Rgb;
+
+namespace {
+
+std::string Shot(engine::OffscreenRenderer& r, PlayWorld& w, const std::string& name, engine::ImageData& img)
+{
+    r.Render(w.E());
+    img = r.ReadPixels();
+    const std::string path = std::string(MJ_BINARY_DIR) + "/playscreen_" + name + ".png";
+    std::string err;
+    EXPECT_TRUE(engine::WritePng(img, path, err)) << err;
+    return path;
+}
+
+// Centre of a panel element in pixels.
+engine::Vec2 CentreOf(PlayWorld& w, const std::string& path)
+{
+    const engine::Vec4 r = engine::UiScreenRect(*w.E().Find(path));
+    return {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+}
+
+void PlayAndShoot(int width, int height, bool zh, const std::string& name)
+{
+    engine::OffscreenRenderer r;
+    std::string err;
+    if (!r.Open(width, height, err)) GTEST_SKIP() << "no offscreen GL: " << err;
+    PlayWorld w(width, height, zh);
+    std::FILE* sink = std::tmpfile();
+    mj::Autoplay bot(w.game, 0, 0, sink);
+    ASSERT_TRUE(bot.Begin(err)) << err;
+    for (int i = 0; i < 20000 && bot.Pairs() < 3; ++i) w.Frame([&] { bot.BeforeFrame(); });
+    ASSERT_EQ(bot.Pairs(), 3);
+    w.Play()->ShowMessageStart(mj::PlayScript::MessageAreaClear, 1.0f, 5.0f);
+    w.Frames(2);
+
+    engine::ImageData img;
+    Shot(r, w, name + "_play", img);
+    const std::string panel = mj::PlayScript::PanelPrefix;
+    // The buttons show their colours near their rims (labels sit in the middle).
+    const engine::Vec4 hint = engine::UiScreenRect(*w.E().Find(panel + "ButtonHint"));
+    const Rgb h = At(img, hint.x + 6.0f, hint.y + hint.w * 0.5f);
+    EXPECT_GT(h.b, h.r + 40) << name << ": hint button " << h.r << "," << h.g << "," << h.b;
+    const engine::Vec4 exitRect = engine::UiScreenRect(*w.E().Find(panel + "ButtonExit"));
+    const Rgb x = At(img, exitRect.x + 6.0f, exitRect.y + exitRect.w * 0.5f);
+    EXPECT_GT(x.r, x.b + 40) << name << ": exit button";
+    // The top panel is dark behind its texts.
+    const engine::Vec4 top = engine::UiScreenRect(*w.E().Find(panel + "TopBack"));
+    const Rgb t = At(img, top.x + 8.0f, top.y + top.w * 0.5f);
+    EXPECT_LT(t.r + t.g + t.b, 200) << name << ": top panel";
+
+    for (int i = 0; i < 20000 && !bot.Finished(); ++i) w.Frame([&] { bot.BeforeFrame(); });
+    ASSERT_TRUE(bot.Won());
+    w.Seconds(1.0f);
+    Shot(r, w, name + "_final", img);
+    const engine::Vec2 again = CentreOf(w, "UiPanel/FinalPanel/Canvas/ButtonAgain");
+    const engine::Vec4 againRect = engine::UiScreenRect(*w.E().Find("UiPanel/FinalPanel/Canvas/ButtonAgain"));
+    const Rgb a = At(img, againRect.x + 6.0f, again.y);
+    EXPECT_GT(a.g, a.r + 30) << name << ": play-again button";
+    std::fclose(sink);
+}
+
+} // namespace
+
+TEST(PlayScreenShots, EnglishPortrait) { PlayAndShoot(540, 960, false, "en"); }
+TEST(PlayScreenShots, ChinesePortrait) { PlayAndShoot(540, 960, true, "zh"); }
+TEST(PlayScreenShots, EnglishTallPhone) { PlayAndShoot(562, 1218, false, "en_tall"); }
+
+TEST(PlayScreenShots, ChineseTutorialDialogs)
+{
+    engine::OffscreenRenderer r;
+    std::string err;
+    if (!r.Open(540, 960, err)) GTEST_SKIP() << "no offscreen GL: " << err;
+    PlayWorld w(540, 960, true);
+    w.S().MenuScript.DemoRunFlag = true;
+    w.Load();
+    ASSERT_TRUE(w.OpenPlay());
+    w.Frames(10);
+    engine::ImageData img;
+    Shot(r, w, "zh_tutorial_hint", img);
+    const std::string group = std::string(mj::PlayScript::PanelPrefix) + "DemoZhGroup/";
+    const engine::Vec4 box = engine::UiScreenRect(*w.E().Find(group + "DemoHint"));
+    const Rgb c = At(img, box.x + 6.0f, box.y + box.w * 0.5f);
+    EXPECT_GT(c.g, c.r + 20) << "the tutorial dialog's teal";
+    w.Seconds(6.5f);
+    Shot(r, w, "zh_tutorial_lock", img);
+    const engine::Vec4 lock = engine::UiScreenRect(*w.E().Find(group + "DemoLock"));
+    const Rgb l = At(img, lock.x + 6.0f, lock.y + lock.w * 0.5f);
+    EXPECT_GT(l.g, l.r + 20);
+}
