@@ -133,6 +133,12 @@ int RunGame(const Options& o)
     d.maxFrames = o.frames;
     d.script = script.get();
     d.screenshotAtQuit = o.screenshot;
+    // Closing the window is a pause followed by a save of the level's current state, so that no
+    // move is lost whatever an earlier pause saved.
+    d.onClose = [&e] {
+        e.SetPaused(true);
+        e.SendMessage("Scripts", "SaveOnAppClose");
+    };
     if (bot) d.beforeFrame = [&bot] { bot->BeforeFrame(); };
     std::string err;
     const int rc = engine::RunDesktop(e, d, err);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace mj {
 
@@ -76,12 +77,16 @@ struct MenuScriptShared {
     int SelPage = 0;
     int SelPageMax = 0;
     int SelPageC = 0;
+    int SelLevelC = 0; // level picked on the random-level browser
     int SelPageMaxC = 0;
     bool SelContinue = false;
     int SelStyle = 0;
     bool SelSoundFlag = false;
     int SelProgress = 0;
     int MinProgressIdx = 0;
+    // Copied in by the level map: its theme's stored last selected level and the stored highest level.
+    std::array<int, 8> LastSelLevel{};
+    int RunMaxLevel = 0;
 };
 
 // Theme carousel.
@@ -93,7 +98,33 @@ struct MenuShiftScriptShared {
 
 // Level map.
 struct LevelMapScriptShared {
+    static constexpr int RecordMax = 501;
     int RunStep = 0;
+    // Best times and win counts of the shown theme's levels; made anew at every map start.
+    std::vector<float> RecordTime;
+    std::vector<int> RecordCount;
+};
+
+// Level browsers: levels offered per theme, the step counter and the records of the browsed theme.
+struct LevelBrowserRecords {
+    static constexpr int RecordMax = 250;
+    int RunStep = 0;
+    std::array<float, RecordMax> RecordTime{};
+    std::array<int, RecordMax> RecordCount{};
+};
+struct LevelScriptShared : LevelBrowserRecords {
+    std::array<int, 3> MaxLevel{10, 30, 28};
+    std::array<int, 3> MaxEveryLevel{25, 25, 20};
+};
+struct LevelSingleScriptShared : LevelBrowserRecords {
+    std::array<int, 3> MaxLevel{70, 30, 28};
+    std::array<int, 3> MaxEveryLevel{25, 25, 20};
+};
+struct LevelRandScriptShared : LevelBrowserRecords {
+    std::array<int, 1> MaxLevel{50};
+};
+struct LevelView4FixScriptShared : LevelBrowserRecords {
+    std::array<int, 4> MaxLevel{20, 30, 40, 40};
 };
 
 // Start-up object and the ad scheduler.
@@ -155,6 +186,10 @@ struct SharedState {
     MenuScriptShared MenuScript;
     MenuShiftScriptShared MenuShiftScript;
     LevelMapScriptShared LevelMapScript;
+    LevelScriptShared LevelScript;
+    LevelSingleScriptShared LevelSingleScript;
+    LevelRandScriptShared LevelRandScript;
+    LevelView4FixScriptShared LevelView4FixScript;
     StartScriptShared StartScript;
     MidScriptShared MidScript;
     PlayHintLevelMessShared PlayHintLevelMess;

@@ -1,0 +1,9 @@
+#include "levelselect/LavelTabFile.h"
+
+namespace mj {
+
+void LavelTabFile::Start() {}
+
+void LavelTabFile::Update() {}
+
+} // namespace mj
