@@ -78,8 +78,6 @@ const std::vector<int>& DecorationPalette(int theme)
     return palettes[static_cast<std::size_t>(theme)];
 }
 
-bool IsTree(int kind) { return kind <= 11; }
-
 struct AreaPlacement {
     int Shape = 0;
     int X = 0, Y = 0, Z = 0;          // box origin in the board grid
@@ -151,62 +149,222 @@ void PlaceAreas(LevelLayout& layout, const Arrangement& arr, int gap, bool raise
     }
 }
 
-// Decorations around the areas: points on circles about every area, clear of every footprint and of
-// each other.
+int Degrees(int angle) { return ((angle % 360) + 360) % 360; }
+
+// Decorations frame the scene from outside it: the playing camera orbits the current area, looking down
+// at about 28 degrees from some 84 units away, and the player turns it all the way round, so anything
+// close to an area ends up between the camera and the tiles at some angle. They therefore stand on a
+// ring well beyond the box around every area's tiles: most on a near band, kept no taller than the
+// stacks beside them, and a few, the tallest kinds, larger on a far band.
+constexpr double CellPitch = 0.81;   // world units per board cell
+constexpr double NearGap = 10.0;     // cells from the tiles' bounding box to the nearest crown edge
+constexpr double NearBand = 5.0;     // depth of the near band, in cells
+constexpr double FarGap = 22.0;      // the far band starts here ...
+constexpr double FarBand = 12.0;     // ... and is this deep
+constexpr double NearReach = 20.0;   // within this many cells of an area a decoration keeps below its stack
+constexpr double SightSlope = 0.45;  // and everywhere below this rise per unit of distance from the tiles
+constexpr int MinScale = 40;         // smaller than this a decoration moves farther out instead
+constexpr int MaxScale = 160;
+
+// Height above its base and reach of the crown from the trunk of every decoration kind at scale 100,
+// in world units (taken from the decoration meshes, rounded up).
+struct DecorationSize {
+    double Height, Reach;
+};
+
+const DecorationSize& SizeOf(int kind)
+{
+    static const DecorationSize sizes[] = {
+        {0.0, 0.0}, // no kind 0
+        {5.1, 3.3}, {3.3, 2.0}, {5.9, 1.9}, {5.0, 1.5}, {5.9, 2.4}, {5.4, 4.4}, {3.6, 1.5}, {4.6, 2.2}, {5.4, 1.2},
+        {1.9, 1.9}, {3.7, 2.8}, {2.3, 1.7}, {1.8, 1.6}, {3.2, 1.0}, {2.5, 2.1}, {2.1, 1.9}, {2.6, 1.6}, {5.2, 1.6},
+    };
+    return sizes[std::clamp(kind, 0, 18)];
+}
+
+// Trees, palms and ferns take smaller scales than bushes.
+bool IsTree(int kind) { return kind <= 11; }
+
+// A rectangle of board cells, edges included as the cells' outer sides.
+struct CellRect {
+    double X0, X1, Z0, Z1;
+    double Distance(double x, double z) const
+    {
+        const double dx = std::max({X0 - x, 0.0, x - X1}), dz = std::max({Z0 - z, 0.0, z - Z1});
+        return std::hypot(dx, dz);
+    }
+};
+
+// The cells an area's tiles cover once the area is turned about its master's cell [11, 0, 8], and the
+// height of its stack's top above the decorations' ground, in world units.
+struct AreaReach {
+    CellRect Cells;
+    double Top;
+};
+
+AreaReach ReachOf(const AreaPlacement& a, const Shape3& s)
+{
+    const CellBox b = ShapeCells(a, s);
+    const double px = a.X + 11.0, pz = a.Z + 8.0;
+    CellRect r{b.X0 - 0.5, b.X1 + 0.5, b.Z0 - 0.5, b.Z1 + 0.5};
+    switch (Degrees(a.RotY) / 90) {
+    case 1:
+    case 3: { // either way round: take both, the difference is a cell at most
+        const double hx = std::max(std::fabs(r.Z0 - pz), std::fabs(r.Z1 - pz));
+        const double hz = std::max(std::fabs(r.X0 - px), std::fabs(r.X1 - px));
+        r = {px - hx, px + hx, pz - hz, pz + hz};
+        break;
+    }
+    case 2:
+        r = {2 * px - r.X1, 2 * px - r.X0, 2 * pz - r.Z1, 2 * pz - r.Z0};
+        break;
+    default:
+        break;
+    }
+    return {r, CellPitch * (a.Y + s.L())};
+}
+
+// The point at fraction f (0 to 1) of the way round the rounded rectangle `gap` cells outside b,
+// starting at b's corner of least x and z and going along +x.
+std::pair<double, double> RingPoint(const CellRect& b, double gap, double f)
+{
+    constexpr double quarter = 1.5707963267948966;
+    const double w = b.X1 - b.X0, h = b.Z1 - b.Z0, arc = quarter * gap;
+    double s = (f - std::floor(f)) * (2 * (w + h) + 4 * arc);
+    const double legs[4] = {w, h, w, h};
+    // Corners of the rectangle in walking order, and the outward normal of the edge that starts there.
+    const double cx[4] = {b.X0, b.X1, b.X1, b.X0}, cz[4] = {b.Z0, b.Z0, b.Z1, b.Z1};
+    const double dx[4] = {1, 0, -1, 0}, dz[4] = {0, 1, 0, -1};
+    for (int e = 0; e < 4; ++e) {
+        if (s <= legs[e])
+            return {cx[e] + dx[e] * s + dz[e] * gap, cz[e] + dz[e] * s - dx[e] * gap};
+        s -= legs[e];
+        if (s <= arc || e == 3) { // round the next corner
+            const int n = (e + 1) % 4;
+            const double a0 = std::atan2(-dx[e], dz[e]); // outward normal of edge e
+            const double ang = a0 + std::min(s, arc) / gap;
+            return {cx[n] + gap * std::cos(ang), cz[n] + gap * std::sin(ang)};
+        }
+        s -= arc;
+    }
+    return {b.X0, b.Z0 - gap};
+}
+
+// The largest scale, in percent, at which a decoration of `kind` at cell (x, z) stays out of the way:
+// no taller than the stack of any area within NearReach cells, and below the camera's sight lines to
+// the nearest tiles.
+double ScaleLimit(int kind, double x, double z, const std::vector<AreaReach>& areas)
+{
+    const DecorationSize& size = SizeOf(kind);
+    double limit = MaxScale, nearest = 1e9;
+    for (const AreaReach& a : areas) {
+        const double d = a.Cells.Distance(x, z);
+        nearest = std::min(nearest, d);
+        if (d < NearReach)
+            limit = std::min(limit, 100.0 * a.Top / size.Height);
+    }
+    return std::min(limit, 100.0 * SightSlope * nearest * CellPitch / (size.Height + SightSlope * size.Reach));
+}
+
 void PlaceDecorations(LevelLayout& layout, DesignRandom& rnd, int count, const std::vector<int>& palette)
 {
-    struct Disc {
-        double X, Z, Rad;
-    };
-    std::vector<Disc> areas;
+    std::vector<AreaReach> areas;
+    CellRect all{1e9, -1e9, 1e9, -1e9};
     for (const AreaPlacement& a : layout.Areas) {
-        const Shape3& s = layout.Shapes[static_cast<std::size_t>(a.Shape)];
-        const CellBox b = ShapeCells(a, s);
-        const double rad = 0.5 * std::sqrt(static_cast<double>(s.W() * s.W() + s.R() * s.R()));
-        areas.push_back({(b.X0 + b.X1) / 2, (b.Z0 + b.Z1) / 2, rad});
+        const AreaReach r = ReachOf(a, layout.Shapes[static_cast<std::size_t>(a.Shape)]);
+        all = {std::min(all.X0, r.Cells.X0), std::max(all.X1, r.Cells.X1), std::min(all.Z0, r.Cells.Z0),
+               std::max(all.Z1, r.Cells.Z1)};
+        areas.push_back(r);
     }
-    struct Spot {
-        double X, Z;
+    count = std::max(count, 1);
+    std::vector<Decoration> decos(static_cast<std::size_t>(count));
+    for (Decoration& d : decos)
+        d.Kind = palette[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(palette.size()) - 1))];
+
+    // The tallest kinds go to the far band, about a third of them, spread evenly round the ring; the
+    // others fill the slots between them in the order drawn.
+    const int far = std::max(1, (count + 1) / 3);
+    std::vector<int> byHeight(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        byHeight[static_cast<std::size_t>(i)] = i;
+    std::stable_sort(byHeight.begin(), byHeight.end(), [&](int p, int q) {
+        return SizeOf(decos[static_cast<std::size_t>(p)].Kind).Height > SizeOf(decos[static_cast<std::size_t>(q)].Kind).Height;
+    });
+    std::vector<bool> isFar(static_cast<std::size_t>(count), false);
+    for (int j = 0; j < far; ++j)
+        isFar[static_cast<std::size_t>(byHeight[static_cast<std::size_t>(j)])] = true;
+    std::vector<int> slotOf(static_cast<std::size_t>(count), -1);
+    std::vector<bool> taken(static_cast<std::size_t>(count), false);
+    for (int j = 0; j < far; ++j) {
+        const int slot = j * count / far;
+        slotOf[static_cast<std::size_t>(byHeight[static_cast<std::size_t>(j)])] = slot;
+        taken[static_cast<std::size_t>(slot)] = true;
+    }
+    for (int i = 0, slot = 0; i < count; ++i) {
+        if (isFar[static_cast<std::size_t>(i)])
+            continue;
+        while (taken[static_cast<std::size_t>(slot)])
+            ++slot;
+        slotOf[static_cast<std::size_t>(i)] = slot;
+        taken[static_cast<std::size_t>(slot)] = true;
+    }
+
+    struct Kept {
+        double X, Z, Reach;
     };
-    std::vector<Spot> candidates;
-    for (const Disc& d : areas) {
-        const double offset = rnd.Unit() * 6.283185307179586;
-        const int around = 10;
-        for (int m = 0; m < around; ++m) {
-            const double ang = offset + m * 6.283185307179586 / around;
-            const double rad = d.Rad + 1.5 + rnd.Unit() * 2.5;
-            candidates.push_back({d.X + rad * std::cos(ang), d.Z + rad * std::sin(ang)});
+    std::vector<Kept> kept;
+    std::vector<Decoration> placed;
+    const double offset = rnd.Unit();
+    for (int i = 0; i < count; ++i) {
+        Decoration d = decos[static_cast<std::size_t>(i)];
+        const bool farOne = isFar[static_cast<std::size_t>(i)];
+        const double gap = farOne ? FarGap + FarBand * rnd.Unit() : NearGap + NearBand * rnd.Unit();
+        const double f = offset + (slotOf[static_cast<std::size_t>(i)] + 0.6 * (rnd.Unit() - 0.5)) / count;
+        const int wanted = farOne ? (IsTree(d.Kind) ? rnd.Range(110, 150) : rnd.Range(130, 180))
+                                  : (IsTree(d.Kind) ? rnd.Range(60, 100) : rnd.Range(90, 140));
+        d.RotY = rnd.Range(0, 359);
+        const double reach = SizeOf(d.Kind).Reach * wanted / 100.0 / CellPitch; // crown radius in cells
+        // Walk outwards, and a little to either side, until the spot is clear and the decoration can
+        // keep a fair size there.
+        bool done = false;
+        for (int step = 0; step < 16 && !done; ++step) {
+            for (const double side : {0.0, 0.3, -0.3}) {
+                const auto [px, pz] = RingPoint(all, gap + reach + 3.0 * step, f + side / count);
+                const int cx = static_cast<int>(std::lround(px)), cz = static_cast<int>(std::lround(pz));
+                if (cx < 1 || cz < 1 || cx > BoardX - 2 || cz > BoardZ - 2)
+                    continue;
+                bool clear = true;
+                for (const AreaPlacement& a : layout.Areas) // never inside an area's box
+                    if (cx >= a.X - 1 && cx <= a.X + BoxX && cz >= a.Z - 1 && cz <= a.Z + BoxZ)
+                        clear = false;
+                for (const Kept& k : kept)
+                    if (std::hypot(cx - k.X, cz - k.Z) < 0.7 * (reach + k.Reach) + 1.5)
+                        clear = false;
+                const double limit = ScaleLimit(d.Kind, cx, cz, areas);
+                if (!clear || limit < MinScale)
+                    continue;
+                d.X = cx - 11;
+                d.Z = cz - 8;
+                d.Y = 0;
+                d.Scale = std::min(wanted, static_cast<int>(std::floor(limit)));
+                kept.push_back({static_cast<double>(cx), static_cast<double>(cz), reach});
+                placed.push_back(d);
+                done = true;
+                break;
+            }
         }
     }
-    // Shuffle the candidates, then keep those clear of the areas and of the decorations kept so far.
-    for (std::size_t i = candidates.size(); i > 1; --i)
-        std::swap(candidates[i - 1], candidates[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(i) - 1))]);
-    std::vector<Spot> kept;
-    for (const Spot& c : candidates) {
-        if (static_cast<int>(kept.size()) >= count)
-            break;
-        bool clear = true;
-        for (const Disc& d : areas)
-            if (std::hypot(c.X - d.X, c.Z - d.Z) < d.Rad + 1.2)
-                clear = false;
-        for (const Spot& k : kept)
-            if (std::hypot(c.X - k.X, c.Z - k.Z) < 4.0)
-                clear = false;
-        if (clear)
-            kept.push_back(c);
-    }
-    if (kept.empty()) // a decoration record must follow the areas: fall back to a spot beside the first area
-        kept.push_back({areas[0].X + areas[0].Rad + 2.0, areas[0].Z});
-    for (const Spot& c : kept) {
+    if (placed.empty()) { // a decoration record must follow the areas: a small one far out in front
         Decoration d;
-        d.Kind = palette[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(palette.size()) - 1))];
-        d.X = static_cast<int>(std::lround(c.X)) - 11;
-        d.Z = static_cast<int>(std::lround(c.Z)) - 8;
-        d.Y = 0;
-        d.Scale = IsTree(d.Kind) ? rnd.Range(70, 125) : rnd.Range(100, 170);
-        d.RotY = rnd.Range(0, 359);
-        layout.Decorations.push_back(d);
+        d.Kind = decos.front().Kind;
+        const int cx = static_cast<int>(std::lround((all.X0 + all.X1) / 2));
+        const int cz = static_cast<int>(std::lround(std::max(1.0, all.Z0 - FarGap - FarBand)));
+        d.X = cx - 11;
+        d.Z = cz - 8;
+        d.Scale = MinScale;
+        placed.push_back(d);
     }
+    layout.Decorations = std::move(placed);
 }
 
 std::string Field(int value)
@@ -229,8 +387,6 @@ std::string Record(std::initializer_list<int> values, bool lastComma = true)
     line += "\n";
     return line;
 }
-
-int Degrees(int angle) { return ((angle % 360) + 360) % 360; }
 
 // The level text: a header, one record per area, the decorations, and the end record. The world offset
 // puts the middle of the tiles at the world origin: a board cell gx lies at world x = 0.81 (gx + WX - 533)
