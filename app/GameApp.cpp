@@ -70,13 +70,6 @@ int RunGame(const Options& o)
         game->state.MenuScript.SelProgress = -1;
     }
     if (o.style >= 0) game->state.MenuScript.SelStyle = o.style;
-    const bool directToLevel = o.levelTheme >= 0 || o.autoplayTheme >= 0;
-    if (directToLevel) {
-        // The start-up scene, which decides the language, is skipped: decide it the same way here.
-        const std::string& lang = e.SystemLanguage();
-        game->state.StartScript.LangZhFlag = lang == "ChineseTraditional" || lang == "ChineseSimplified";
-    }
-
     std::unique_ptr<Autoplay> bot;
     std::string first = o.scene;
     if (o.autoplayTheme >= 0) {
@@ -87,6 +80,11 @@ int RunGame(const Options& o)
             std::fprintf(stderr, "mahjong3d: no scene named '%s'\n", first.c_str());
             return 2;
         }
+    }
+    if (bot || first != "StartUp") {
+        // The start-up scene, which decides the language, is skipped: decide it the same way here.
+        const std::string& lang = e.SystemLanguage();
+        game->state.StartScript.LangZhFlag = lang == "ChineseTraditional" || lang == "ChineseSimplified";
     }
 
     bool useDesktop = !o.headless;

@@ -199,30 +199,32 @@ GameObject* CountButton(UiBuilder& ui, GameObject* canvas, const char* name, flo
     return b;
 }
 
-void BuildBottomBar(UiBuilder& ui, GameObject* canvas, PlayScript* ps)
+// The bottom bar: hint, reshuffle, lock, sound (when the controller has it), restart and exit, centred.
+void BuildBottomBar(UiBuilder& ui, GameObject* canvas, const PlayControls& k)
 {
     GameObject* back = ui.Rect("BottomBack", canvas, Vec2(0.5f), Vec2(0.0f, kBarY), Vec2(1060.0f, kButtonH + 36.0f));
     UiBuilder::Image(back, kPanel, 40.0f);
     // The bar itself is a button too, so a press between two buttons is a button press, not a miss.
     auto& barScript = back->AddScript<PlayBottonScript>();
     UiBuilder::OnClick(back, [&barScript] { barScript.BottonProc1(); });
-    const float x0 = -2.5f * kButtonStep;
+    const int slots = k.Sound ? 6 : 5;
+    int slot = 0;
+    auto at = [&](int i) { return Vec2((i - (slots - 1) * 0.5f) * kButtonStep, kBarY); };
     const Vec2 size(kButtonW, kButtonH);
-    CountButton(ui, canvas, "ButtonHint", x0, kHint, ui.Pick("Hint", "提示"), [ps] { ps->OnButtonHint(); });
-    CountButton(ui, canvas, "ButtonReshuffle", x0 + kButtonStep, kShuffle, ui.Pick("Shuffle", "洗牌"),
-                [ps] { ps->OnButtonReshuffle(); });
-    ui.Button("ButtonLock0", canvas, Vec2(0.5f), Vec2(x0 + 2 * kButtonStep, kBarY), size, kLockOff,
-              ui.Pick("Lock", "鎖定"), 40.0f, [ps] { ps->OnButtonLock(0); });
-    ui.Button("ButtonLock1", canvas, Vec2(0.5f), Vec2(x0 + 2 * kButtonStep, kBarY), size, kLockOn,
-              ui.Pick("Locked", "已鎖定"), 38.0f, [ps] { ps->OnButtonLock(1); });
-    ui.Button("ButtonSoundOn", canvas, Vec2(0.5f), Vec2(x0 + 3 * kButtonStep, kBarY), size, kSoundOn,
-              ui.Pick("Sound", "音效"), 40.0f, [ps] { ps->OnButtonSound(false); });
-    ui.Button("ButtonSoundOff", canvas, Vec2(0.5f), Vec2(x0 + 3 * kButtonStep, kBarY), size, kSoundOff,
-              ui.Pick("Muted", "靜音"), 40.0f, [ps] { ps->OnButtonSound(true); });
-    ui.Button("ButtonAgain", canvas, Vec2(0.5f), Vec2(x0 + 4 * kButtonStep, kBarY), size, kAgain,
-              ui.Pick("Restart", "重玩"), 38.0f, [ps] { ps->OnButtonAgain(); });
-    ui.Button("ButtonExit", canvas, Vec2(0.5f), Vec2(x0 + 5 * kButtonStep, kBarY), size, kExit,
-              ui.Pick("Exit", "離開"), 40.0f, [ps] { ps->OnButtonExit(); });
+    CountButton(ui, canvas, "ButtonHint", at(slot++).x, kHint, ui.Pick("Hint", "提示"), k.Hint);
+    CountButton(ui, canvas, "ButtonReshuffle", at(slot++).x, kShuffle, ui.Pick("Shuffle", "洗牌"), k.Reshuffle);
+    ui.Button("ButtonLock0", canvas, Vec2(0.5f), at(slot), size, kLockOff, ui.Pick("Lock", "鎖定"), 40.0f,
+              [k] { k.Lock(0); });
+    ui.Button("ButtonLock1", canvas, Vec2(0.5f), at(slot++), size, kLockOn, ui.Pick("Locked", "已鎖定"), 38.0f,
+              [k] { k.Lock(1); });
+    if (k.Sound) {
+        ui.Button("ButtonSoundOn", canvas, Vec2(0.5f), at(slot), size, kSoundOn, ui.Pick("Sound", "音效"), 40.0f,
+                  [k] { k.Sound(false); });
+        ui.Button("ButtonSoundOff", canvas, Vec2(0.5f), at(slot++), size, kSoundOff, ui.Pick("Muted", "靜音"), 40.0f,
+                  [k] { k.Sound(true); });
+    }
+    ui.Button("ButtonAgain", canvas, Vec2(0.5f), at(slot++), size, kAgain, ui.Pick("Restart", "重玩"), 38.0f, k.Again);
+    ui.Button("ButtonExit", canvas, Vec2(0.5f), at(slot++), size, kExit, ui.Pick("Exit", "離開"), 40.0f, k.Exit);
 }
 
 struct DemoTexts {
@@ -232,39 +234,52 @@ struct DemoTexts {
     const char* zoom;
 };
 const DemoTexts kDemoEn{
-    "Tap two free tiles with the same face to remove them.\nA tile is free when a side along each direction is open.",
-    "Stuck? Hint shows a pair you can take.\nShuffle deals the faces of this area again.",
-    "Lock keeps your taps in the current area.\nTap a tile of another area to play there.",
-    "Drag to turn the view.\nPinch or use the mouse wheel to zoom."};
-const DemoTexts kDemoZh{"點選兩張相同圖案的可選方塊即可消除。\n方塊左右與前後各有一側空出時才能選取。",
-                        "卡住了嗎？「提示」會顯示一組可消除的方塊，\n「洗牌」會重新排列這一區的圖案。",
-                        "「鎖定」後只能選取目前這一區的方塊，\n點選其他區的方塊可切換到那一區。",
-                        "拖曳畫面可旋轉視角，\n雙指縮放或滾動滑鼠滾輪可拉近拉遠。"};
+    "Tap two free tiles with the same face to remove them.\nA tile is free when it has an empty side along its row\n"
+    "and an empty side along its column.",
+    "Stuck? Hint shows a pair you can take.\nShuffle deals the faces of this stack again.",
+    "Tap a tile of another stack to switch to it.\nLock keeps your taps in the current stack.",
+    "Pinch or turn the mouse wheel to zoom.\nDrag to turn the view."};
+const DemoTexts kDemoZh{"點選兩張圖案相同的可選方塊即可消除。\n方塊在橫排與直列方向各有一側空出時，\n才可以選取。",
+                        "卡住了嗎？「提示」會標出一組可消除的方塊，\n「洗牌」會重新排列這一疊的圖案。",
+                        "點選另一疊的方塊，就會切換到那一疊。\n「鎖定」後只能點選目前這一疊的方塊。",
+                        "雙指開合或滾動滑鼠滾輪可以縮放，\n拖曳畫面可以旋轉視角。"};
 
-// Tutorial dialogs of one language: self-contained boxes above the bottom bar, hidden until the
-// tutorial cycle shows them.
-void BuildDemoDialogs(UiBuilder& ui, GameObject* canvas, const char* group, const DemoTexts& t, Vec2 full)
+// Tutorial dialogs of one language: self-contained boxes, hidden until the tutorial shows them.
+// Taking turns in pairs, the message stands over the hint and the lock over the zoom, above the
+// bottom bar. The tutorial's own controller keeps the message and the zoom up all the time while
+// the hint and the lock take turns: the message goes under the top panel, the zoom above the bar and
+// the hint and the lock, in one place, above the zoom.
+void BuildDemoDialogs(UiBuilder& ui, GameObject* canvas, const char* group, const DemoTexts& t, Vec2 full,
+                      bool tutorial)
 {
     GameObject* g = ui.Layer(group, canvas, full);
     struct Box {
         const char* name;
         const char* text;
-        float y;
+        Vec2 anchor;
+        float y, h;
     };
-    // Two at a time: the message over the hint, the lock over the zoom.
-    const Box boxes[] = {{"DemoMessage", t.message, kBarY + 420.0f},
-                         {"DemoHint", t.hint, kBarY + 210.0f},
-                         {"DemoLock", t.lock, kBarY + 420.0f},
-                         {"DemoZoom", t.zoom, kBarY + 210.0f}};
-    for (const Box& b : boxes) {
-        GameObject* o = ui.Rect(b.name, g, Vec2(0.5f), Vec2(0.0f, b.y), Vec2(1010.0f, 190.0f));
+    const Vec2 mid(0.5f), top(0.5f, 1.0f);
+    const float barTop = kBarY + kButtonH / 2 + 18.0f; // the bar's upper edge
+    const Box paired[] = {{"DemoMessage", t.message, mid, kBarY + 420.0f, 190.0f},
+                          {"DemoHint", t.hint, mid, kBarY + 210.0f, 190.0f},
+                          {"DemoLock", t.lock, mid, kBarY + 420.0f, 190.0f},
+                          {"DemoZoom", t.zoom, mid, kBarY + 210.0f, 190.0f}};
+    const Box apart[] = {{"DemoMessage", t.message, top, -kTopMargin - kTopHeight - 16.0f - 95.0f, 190.0f},
+                         {"DemoHint", t.hint, mid, barTop + 16.0f + 140.0f + 16.0f + 70.0f, 140.0f},
+                         {"DemoLock", t.lock, mid, barTop + 16.0f + 140.0f + 16.0f + 70.0f, 140.0f},
+                         {"DemoZoom", t.zoom, mid, barTop + 16.0f + 70.0f, 140.0f}};
+    for (const Box& b : tutorial ? apart : paired) {
+        GameObject* o = ui.Rect(b.name, g, b.anchor, Vec2(0.0f, b.y), Vec2(1010.0f, b.h));
         UiBuilder::Image(o, kTutor, 30.0f);
-        UiBuilder::Label(o, b.text, 40.0f, kValue);
+        UiBuilder::Label(o, b.text, 38.0f, kValue);
         o->SetActive(false);
     }
 }
 
-void BuildFinalPanel(UiBuilder& ui, GameObject* root, PlayScript* ps, Vec2 full, bool demo)
+// The final panel: the level's dialog, or in the tutorial the two language groups of its final dialog
+// (shown; the controller hides the other language's).
+void BuildFinalPanel(UiBuilder& ui, GameObject* root, const PlayControls& k, Vec2 full, bool demo)
 {
     GameObject* panel = ui.Full("FinalPanel", root, full);
     panel->AddScript<FinalProc>();
@@ -290,9 +305,9 @@ void BuildFinalPanel(UiBuilder& ui, GameObject* root, PlayScript* ps, Vec2 full,
     UiBuilder::Label(time, "", 120.0f, kValue, TextAlign::Center, true, kOutline);
     levelDialog.push_back(time);
     levelDialog.push_back(ui.Button("ButtonAgain", canvas, Vec2(0.5f), Vec2(-200.0f, -170.0f), Vec2(360.0f, 150.0f),
-                                    kShuffle, ui.Pick("Play again", "再玩一次"), 48.0f, [ps] { ps->OnButtonAgain(); }));
+                                    kShuffle, ui.Pick("Play again", "再玩一次"), 48.0f, k.Again));
     levelDialog.push_back(ui.Button("ButtonExit", canvas, Vec2(0.5f), Vec2(200.0f, -170.0f), Vec2(360.0f, 150.0f),
-                                    kHint, ui.Pick("Menu", "回選單"), 48.0f, [ps] { ps->OnButtonExit(); }));
+                                    kHint, ui.Pick("Menu", "回選單"), 48.0f, k.Exit));
     if (demo)
         for (GameObject* o : levelDialog) o->SetActive(false);
 
@@ -319,14 +334,14 @@ void BuildFinalPanel(UiBuilder& ui, GameObject* root, PlayScript* ps, Vec2 full,
         GameObject* body = ui.Rect("TextBody", g, Vec2(0.5f), Vec2(0.0f, 110.0f), Vec2(820.0f, 180.0f));
         UiBuilder::Label(body, d.body, 44.0f, kValue);
         ui.Button("ButtonAgain", g, Vec2(0.5f), Vec2(-200.0f, -110.0f), Vec2(360.0f, 150.0f), kShuffle, d.again, 48.0f,
-                  [ps] { ps->OnButtonAgain(); });
+                  k.Again);
         ui.Button("ButtonExit", g, Vec2(0.5f), Vec2(200.0f, -110.0f), Vec2(360.0f, 150.0f), kHint, d.menu, 48.0f,
-                  [ps] { ps->OnButtonExit(); });
-        g->SetActive(false);
+                  k.Exit);
+        g->SetActive(demo);
     }
 }
 
-void BuildUi(Engine& e, const SharedState& s, PlayScript* ps)
+void BuildUi(Engine& e, const SharedState& s, const PlayControls& k, bool tutorial)
 {
     const bool zh = s.StartScript.LangZhFlag;
     UiBuilder ui(e, zh);
@@ -344,15 +359,16 @@ void BuildUi(Engine& e, const SharedState& s, PlayScript* ps)
     GameObject* menuPanel = ui.Full("MenuPanel", root, full);
     GameObject* canvas = ui.Layer("Canvas", menuPanel, full);
     BuildTopPanel(ui, canvas);
-    BuildBottomBar(ui, canvas, ps);
-    BuildDemoDialogs(ui, canvas, "DemoZhGroup", kDemoZh, full);
-    BuildDemoDialogs(ui, canvas, "DemoEnGroup", kDemoEn, full);
-    // The message line, under the top panel and above everything else of the panel.
-    GameObject* msg = ui.Rect("TextMessage", canvas, Vec2(0.5f, 1.0f), Vec2(0.0f, -kTopMargin - kTopHeight - 140.0f),
-                              Vec2(1040.0f, 240.0f));
+    BuildBottomBar(ui, canvas, k);
+    BuildDemoDialogs(ui, canvas, "DemoZhGroup", kDemoZh, full, tutorial);
+    BuildDemoDialogs(ui, canvas, "DemoEnGroup", kDemoEn, full, tutorial);
+    // The message line, under the top panel (in the tutorial under its message dialog) and above
+    // everything else of the panel.
+    const float msgY = -kTopMargin - kTopHeight - (tutorial ? 16.0f + 190.0f + 110.0f : 140.0f);
+    GameObject* msg = ui.Rect("TextMessage", canvas, Vec2(0.5f, 1.0f), Vec2(0.0f, msgY), Vec2(1040.0f, 240.0f));
     UiBuilder::Label(msg, "", 50.0f, kMessage, TextAlign::Center, true, kOutline);
 
-    BuildFinalPanel(ui, root, ps, full, s.MenuScript.DemoRunFlag);
+    BuildFinalPanel(ui, root, k, full, s.MenuScript.DemoRunFlag);
 }
 
 void BuildCameraRig(Engine& e, GameObject* target, int theme)
@@ -388,7 +404,9 @@ void BuildCameraRig(Engine& e, GameObject* target, int theme)
     rigObj->AddScript<CameraWallClip>();
 }
 
-void BuildPlayScene(Engine& e)
+} // namespace
+
+void BuildPlayScene(Engine& e, const PlaySceneSetup& setup)
 {
     const SharedState& s = *e.Context<SharedState>();
     const int t = s.MenuScript.SelThemes;
@@ -429,18 +447,23 @@ void BuildPlayScene(Engine& e)
     sun->SetEulerAngles(Vec3(50.0f, -35.0f, 0.0f));
     sun->light = engine::Light{};
 
-    GameObject* controller = e.CreateObject("PlayScript");
-    auto& ps = controller->AddScript<PlayScript>();
-    ps._camPlayer = e.Find(PlayScript::MainCameraPath);
+    GameObject* controller = e.CreateObject(setup.ControllerName);
+    const PlayControls controls = setup.Install(*controller);
 
-    BuildUi(e, s, &ps);
+    BuildUi(e, s, controls, setup.Tutorial);
 }
-
-} // namespace
 
 void RegisterPlayScenes(Game& game)
 {
-    for (const char* name : PlaySceneNames) game.engine.RegisterScene(name, BuildPlayScene);
+    PlaySceneSetup setup;
+    setup.ControllerName = "PlayScript";
+    setup.Install = [](GameObject& o) {
+        auto& ps = o.AddScript<PlayScript>();
+        ps._camPlayer = o.GetEngine().Find(PlayScript::MainCameraPath);
+        return ControlsOf(ps);
+    };
+    for (const char* name : PlaySceneNames)
+        game.engine.RegisterScene(name, [setup](Engine& e) { BuildPlayScene(e, setup); });
 }
 
 } // namespace mj

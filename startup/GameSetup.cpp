@@ -5,6 +5,7 @@
 #include "menu/MenuScenes.h"
 #include "playscreen/PlayScenes.h"
 #include "startup/StartupScenes.h"
+#include "tutorial/TutorialScenes.h"
 
 namespace mj {
 
@@ -13,6 +14,7 @@ void RegisterGame(Game& game)
     art::RegisterAll(game.engine.GetResources());
     RegisterStartupScenes(game);
     RegisterPlayScenes(game);
+    RegisterTutorialScenes(game);
     RegisterMenuScenes(game);
     RegisterLevelSelectScenes(game);
     (void)game;
