@@ -416,7 +416,10 @@ void PlayController<Shared>::CheckMouse()
     if (wheel > 0.0f && rig.closestDistance1 > Tune.ZoomNear) rig.closestDistance1 *= 0.95f;
     else if (wheel < 0.0f && rig.closestDistance1 < Tune.ZoomFar) rig.closestDistance1 *= 1.05f;
 
-    if (!MouseDownFlag || MoveTime < 0.1f) {
+    // The pointer must really be down to turn the view: a release that the pick wait missed (a
+    // button press, a tap right after its press) leaves MouseDownFlag set until the next press, and a
+    // mouse moved with no button held must not swing the camera meanwhile.
+    if (!MouseDownFlag || !in.GetMouseButton(0) || MoveTime < 0.1f) {
         rig.RotXVal = 0.0f;
         rig.RotYVal = 0.0f;
         return;

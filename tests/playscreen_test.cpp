@@ -505,6 +505,23 @@ TEST(PlayScreen, ReleaseAfterADragNeverPicksAndTheTapDoes)
     EXPECT_EQ(b.SeledName0, tile->Name());
 }
 
+// A button press leaves the pick's release unseen (the handler's lock-out), so the controller still
+// thinks the pointer is held; moving the mouse with no button down must not turn the view.
+TEST(PlayScreen, MovingTheMouseAfterAButtonPressDoesNotTurnTheView)
+{
+    PlayWorld w;
+    w.Load();
+    ASSERT_TRUE(w.OpenPlay());
+    w.Click("UiPanel/MenuPanel/Canvas/ButtonHint");
+    ASSERT_TRUE(w.Play()->MouseDownFlag); // the release went unseen
+    auto& in = w.E().GetInput();
+    w.Seconds(0.5f);
+    const float yaw = w.E().Find("Cameras/CameraRig")->EulerAngles().y;
+    for (int i = 0; i < 20; ++i) w.Frame([&] { in.FeedPointerMove(in.MousePosition() + Vec2(4.0f, 0.0f)); });
+    EXPECT_EQ(w.S().Rig.RotXVal, 0.0f);
+    EXPECT_NEAR(w.E().Find("Cameras/CameraRig")->EulerAngles().y, yaw, 1e-3f);
+}
+
 TEST(PlayScreen, ScriptedInputClicksTapsAndDumps)
 {
     PlayWorld w;
