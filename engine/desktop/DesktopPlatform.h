@@ -2,6 +2,8 @@
 // SDL_mixer sound and screenshots. With SDL_VIDEODRIVER=offscreen it renders without a display.
 #pragma once
 
+#include "engine/desktop/RenderTypes.h"
+
 #include <functional>
 #include <string>
 
@@ -20,6 +22,10 @@ struct DesktopOptions {
     std::function<void()> beforeFrame;   // called after the input is reset, before the script
     // Called when the player closes the window, before the loop ends (the game saves here).
     std::function<void()> onClose;
+    // Renderer switches (instancing, shadows, anisotropic filtering).
+    RenderSettings render;
+    // Wait for the display's refresh when presenting (never on the offscreen driver).
+    bool vsync = true;
 };
 
 // True when a window can be opened: a display is set, or SDL_VIDEODRIVER asks for offscreen.

@@ -1,0 +1,331 @@
+// Render benchmark: a synthetic board of 1570 tiles in 8 areas, with a themed ground, props, sky
+// and a play-screen UI, drawn offscreen at phone sizes. Prints frames per second and draw calls
+// with instancing and with one tile per draw call (the baseline), and the time from process start
+// to the first presented frame.
+//
+//   mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080]
+// (--stand-in-tiles: plain 24-triangle cubes instead of the art's tile, to see the mesh's share.)
+// Needs a display or SDL_VIDEODRIVER=offscreen.
+#include "art/ArtRegistry.h"
+#include "art/TileFaces.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/desktop/FrameRenderer.h"
+#include "engine/desktop/GlWindow.h"
+#include "engine/desktop/OffscreenRenderer.h"
+#include "engine/desktop/Screenshot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+constexpr int kAreas = 8;
+constexpr int kTiles = 1570;
+constexpr float kPitch = 0.81f;
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// CPU time of this thread (the one that feeds the rasteriser), and of the whole process (the
+// rasteriser's threads too), seconds. The sum over all threads measures the work of a frame even
+// when other programs compete for the cores.
+double CpuTime(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+double ThreadCpu() { return CpuTime(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessCpu() { return CpuTime(CLOCK_PROCESS_CPUTIME_ID); }
+
+// Stand-ins for when the art's tile is not there: a plain cube, body and face slots.
+void RegisterStandIns(engine::Resources& res)
+{
+    res.RegisterMesh("Bench/Cube", [] {
+        engine::MeshData m;
+        m.submeshes.resize(2);
+        const Vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (int f = 0; f < 6; ++f) {
+            const Vec3 u = std::fabs(n[f].y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+            const Vec3 v = glm::cross(n[f], u);
+            for (int s = 0; s < 2; ++s) {
+                const float h = s == 0 ? 0.39f : 0.3f, out = s == 0 ? 0.39f : 0.391f;
+                const uint32_t b = static_cast<uint32_t>(m.vertices.size());
+                const Vec2 c[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+                for (const Vec2& k : c)
+                    m.vertices.push_back({n[f] * out + u * (k.x * h) + v * (k.y * h), n[f], (k + 1.0f) * 0.5f});
+                m.submeshes[s].insert(m.submeshes[s].end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            }
+        }
+        return m;
+    });
+    res.RegisterTexture("Bench/Atlas", [] {
+        engine::ImageData img;
+        img.width = 1024;
+        img.height = 640;
+        img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+                const int cell = (y / 128) * 8 + x / 128;
+                const bool ink = ((x % 128) - 64) * ((x % 128) - 64) + ((y % 128) - 64) * ((y % 128) - 64) < 40 * 40;
+                p[0] = ink ? static_cast<uint8_t>(40 + cell * 5) : 250;
+                p[1] = ink ? static_cast<uint8_t>(200 - cell * 4) : 245;
+                p[2] = ink ? 90 : 230;
+                p[3] = 255;
+            }
+        return img;
+    });
+}
+
+struct Board {
+    bool artTiles = false;
+    GameObject* camera = nullptr;
+    GameObject* pivot = nullptr;
+    std::vector<GameObject*> areas;
+};
+
+GameObject* UiBox(Engine& e, GameObject* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color,
+                  const char* text = nullptr, float fontSize = 44.0f)
+{
+    GameObject* o = e.CreateObject(name, parent);
+    o->rect.emplace();
+    o->rect->anchor = anchor;
+    o->rect->size = size;
+    o->SetLocalPosition(Vec3(pos, 0.0f));
+    if (color.w > 0.0f) {
+        o->image.emplace();
+        o->image->color = color;
+        o->image->cornerRadius = 18.0f;
+    }
+    if (text) {
+        o->text.emplace();
+        o->text->text = text;
+        o->text->fontSize = fontSize;
+        o->text->outline = Vec4(0, 0, 0, 0.6f);
+    }
+    return o;
+}
+
+Board BuildBoard(Engine& e, bool standIns, bool scenery)
+{
+    engine::Resources& res = e.GetResources();
+    mj::art::RegisterAll(res);
+    Board b;
+    b.artTiles = !standIns && res.HasTemplate("MjCube/MjCubeBox__space");
+    if (!b.artTiles) RegisterStandIns(res);
+    if (scenery) res.Instantiate("Scenery/Theme1");
+
+    GameObject* sun = e.CreateObject("Sun");
+    sun->light.emplace();
+    sun->SetEulerAngles(Vec3(50, -30, 0));
+
+    // The orbit rig: the camera turns about the board's centre.
+    b.pivot = e.CreateObject("Cameras");
+    b.camera = e.CreateObject("Main Camera", b.pivot);
+    b.camera->SetTag("MainCamera");
+    b.camera->camera.emplace();
+    b.camera->camera->fieldOfView = 60.0f;
+    b.camera->camera->sky = scenery && res.HasTexture("Sky/Theme1") ? "Sky/Theme1" : "";
+    b.camera->SetLocalPosition(Vec3(0, 0, -40)); // the whole board in view
+
+    const std::vector<std::string>& faces = mj::art::FaceNames(mj::art::FaceStyle::Mahjong);
+    const std::string faceFolder = mj::art::FaceMaterialFolder(mj::art::FaceStyle::Mahjong);
+    int made = 0;
+    for (int a = 0; a < kAreas; ++a) {
+        GameObject* area = e.CreateObject("Area" + std::to_string(a));
+        area->SetPosition(Vec3((a % 2) * 7.5f - 3.75f, 10.5f - (a / 2) * 7.0f, 0.0f));
+        b.areas.push_back(area);
+        engine::MaterialPtr body = res.LoadMaterial("Materials/Genel/mp_mat_" + std::to_string((a * 9) % 79));
+        if (!body) body = res.LoadMaterial("Materials/Genel/mjpng_xx");
+        const int inArea = a == 0 ? kTiles - 196 * (kAreas - 1) : 196;
+        for (int i = 0; i < inArea; ++i, ++made) {
+            const int x = i % 7, y = (i / 7) % 7, z = i / 49;
+            GameObject* t = b.artTiles ? res.Instantiate("MjCube/MjCubeBox__space") : e.CreateObject("Tile");
+            t->SetParent(area, false);
+            t->SetLocalPosition(Vec3((x - 3) * kPitch, (y - 3) * kPitch, (z - 1.5f) * kPitch));
+            t->SetLocalEulerAngles(Vec3(270, 0, 0));
+            t->SetName("M:" + std::to_string(a) + ":" + std::to_string(i));
+            if (!t->meshRenderer) t->meshRenderer.emplace();
+            if (b.artTiles) {
+                t->meshRenderer->materials = {body, res.LoadMaterial(faceFolder + faces[(made * 7 + a) % faces.size()])};
+            } else {
+                t->meshRenderer->mesh = "Bench/Cube";
+                auto bodyMat = std::make_shared<engine::Material>();
+                bodyMat->color = Vec4(0.9f, 0.85f, 0.7f, 1);
+                auto faceMat = std::make_shared<engine::Material>();
+                faceMat->texture = "Bench/Atlas";
+                const int cell = (made * 7 + a) % 34;
+                faceMat->uvRect = Vec4((cell % 8) / 8.0f, (cell / 8) / 5.0f, 1 / 8.0f, 1 / 5.0f);
+                t->meshRenderer->materials = {bodyMat, faceMat};
+            }
+        }
+    }
+
+    // The play screen's UI: a top bar with four texts, three buttons at the bottom.
+    GameObject* canvas = e.CreateObject("UiPanel");
+    canvas->rect.emplace();
+    canvas->rect->isCanvas = true;
+    GameObject* bar = UiBox(e, canvas, "Top", Vec2(0.5f, 1.0f), Vec2(0, -100), Vec2(1040, 180), Vec4(0, 0, 0, 0.45f));
+    UiBox(e, bar, "Level", Vec2(0.5f, 0.5f), Vec2(-300, 32), Vec2(400, 60), Vec4(0), "關卡 12");
+    UiBox(e, bar, "Tiles", Vec2(0.5f, 0.5f), Vec2(200, 32), Vec2(400, 60), Vec4(0), "方塊 1570");
+    UiBox(e, bar, "Time", Vec2(0.5f, 0.5f), Vec2(-300, -35), Vec2(400, 60), Vec4(0), "時間 01:23");
+    UiBox(e, bar, "Best", Vec2(0.5f, 0.5f), Vec2(200, -35), Vec2(400, 60), Vec4(0), "最佳 00:59");
+    const char* labels[] = {"提示 5", "重排 3", "鎖定"};
+    for (int i = 0; i < 3; ++i)
+        UiBox(e, canvas, labels[i], Vec2(0.5f, 0.0f), Vec2(-340.0f + 340.0f * i, 130), Vec2(300, 140),
+              Vec4(0.95f, 0.6f, 0.2f, 0.95f), labels[i], 52.0f);
+    return b;
+}
+
+struct Row {
+    std::string size, mode;
+    double fps = 0, meanMs = 0, p95Ms = 0, mainCpuMs = 0, allCpuMs = 0;
+    engine::DrawStats stats;
+};
+
+// Frames of a slowly orbiting camera; with `moving` one area turns, so the shadow map is redrawn.
+Row Measure(engine::OffscreenRenderer& r, Engine& e, Board& b, const engine::RenderSettings& s, int frames,
+            bool moving, const char* mode)
+{
+    r.Settings() = s;
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    engine::DrawStats stats;
+    const int warmUp = 15;
+    double cpu = 0, all = 0;
+    for (int i = -warmUp; i < frames; ++i) {
+        const auto t0 = Clock::now();
+        const double c0 = ThreadCpu(), p0 = ProcessCpu();
+        const float k = static_cast<float>(i + warmUp);
+        b.pivot->SetLocalEulerAngles(Vec3(20.0f + 8.0f * std::sin(k * 0.013f), 30.0f * std::sin(k * 0.02f), 0.0f));
+        if (moving) b.areas[3]->SetLocalEulerAngles(Vec3(0, k * 0.7f, 0));
+        e.Step(1.0f / 60.0f);
+        r.Render(e);
+        r.Present();
+        r.Finish();
+        if (i >= 0) {
+            ms.push_back(Since(t0) * 1000.0);
+            cpu += ThreadCpu() - c0;
+            all += ProcessCpu() - p0;
+            stats = r.LastStats();
+        }
+    }
+    b.areas[3]->SetLocalEulerAngles(Vec3(0));
+    Row row;
+    row.size = std::to_string(r.Width()) + "x" + std::to_string(r.Height());
+    row.mode = mode;
+    double sum = 0;
+    for (double v : ms) sum += v;
+    row.meanMs = sum / static_cast<double>(ms.size());
+    row.fps = 1000.0 / row.meanMs;
+    row.mainCpuMs = cpu * 1000.0 / static_cast<double>(ms.size());
+    row.allCpuMs = all * 1000.0 / static_cast<double>(ms.size());
+    std::sort(ms.begin(), ms.end());
+    row.p95Ms = ms[static_cast<size_t>(0.95 * static_cast<double>(ms.size() - 1))];
+    row.stats = stats;
+    return row;
+}
+
+void Print(const Row& r)
+{
+    std::printf("%-10s %-34s %8.1f %9.2f %9.2f %9.2f %9.1f %8d %8d %10lld\n", r.size.c_str(), r.mode.c_str(), r.fps,
+                r.meanMs, r.p95Ms, r.mainCpuMs, r.allCpuMs, r.stats.drawCalls, r.stats.instances, r.stats.triangles);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int frames = 300;
+    std::string saveDir;
+    bool standIns = false, scenery = true;
+    engine::RenderSettings base;
+    std::string only; // "540" or "1080": one size only
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--save") && i + 1 < argc) saveDir = argv[++i];
+        else if (!std::strcmp(argv[i], "--stand-in-tiles")) standIns = true;
+        else if (!std::strcmp(argv[i], "--no-shadows")) base.shadows = false;
+        else if (!std::strcmp(argv[i], "--no-lod")) base.lod = false;
+        else if (!std::strcmp(argv[i], "--no-scenery")) scenery = false;
+        else if (!std::strcmp(argv[i], "--anisotropy") && i + 1 < argc) base.anisotropy = static_cast<float>(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080]\n");
+            return 2;
+        }
+    }
+
+    // The start-up path of a real launch: window, GL, font, scene, first frame on screen.
+    const auto start = Clock::now();
+    engine::OffscreenRenderer r;
+    std::string err;
+    if (!r.Open(1080, 1920, err, base)) {
+        std::fprintf(stderr, "mj_render_bench: %s\n", err.c_str());
+        return 1;
+    }
+    const double openS = Since(start);
+    Engine e;
+    e.SetScreenSize(1080, 1920);
+    const auto buildStart = Clock::now();
+    Board board = BuildBoard(e, standIns, scenery);
+    const double buildS = Since(buildStart);
+    const auto firstStart = Clock::now();
+    e.Step(1.0f / 60.0f);
+    r.Render(e);
+    r.Present();
+    r.Finish();
+    const double firstS = Since(firstStart);
+    const double sinceProcess = engine::SecondsSinceProcessStart();
+
+    std::printf("render benchmark on %s, %d tiles in %d areas (%s), %d frames per row\n",
+                engine::GlRendererName().c_str(), kTiles, kAreas,
+                board.artTiles ? "the art's MjCube/MjCubeBox__space tiles" : "stand-in tiles", frames);
+    std::printf("first frame presented %.0f ms after process start (window, GL and font atlas %.0f ms, "
+                "scene build %.0f ms, first frame with texture generation %.0f ms)\n\n",
+                sinceProcess * 1000.0, openS * 1000.0, buildS * 1000.0, firstS * 1000.0);
+    if (!saveDir.empty()) {
+        engine::WritePng(r.ReadPixels(), saveDir + "/bench_1080x1920.png", err);
+    }
+
+    std::printf("%-10s %-34s %8s %9s %9s %9s %9s %8s %8s %10s\n", "size", "mode", "fps", "ms/frame", "p95 ms", "main cpu",
+                "all cpu", "draws", "objects", "triangles");
+    engine::RenderSettings instanced = base;
+    engine::RenderSettings single = base;
+    single.instancing = false;
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        if (!only.empty() && std::to_string(w) != only) continue;
+        if (r.Width() != w) {
+            if (!r.Open(w, h, err, base)) {
+                std::fprintf(stderr, "mj_render_bench: %s\n", err.c_str());
+                return 1;
+            }
+        }
+        const Row a = Measure(r, e, board, instanced, frames, false, "instanced");
+        const Row m = Measure(r, e, board, instanced, frames / 2, true, "instanced, shadow redrawn per frame");
+        const Row s = Measure(r, e, board, single, frames / 2, false, "one tile per draw (baseline)");
+        Print(a);
+        Print(m);
+        Print(s);
+        std::printf("%-10s %-34s %7.2fx fps, %.0fx fewer draws\n\n", a.size.c_str(), "instanced / baseline", a.fps / s.fps,
+                    static_cast<double>(s.stats.drawCalls) / std::max(1, a.stats.drawCalls));
+        if (!saveDir.empty()) engine::WritePng(r.ReadPixels(), saveDir + "/bench_" + a.size + ".png", err);
+    }
+    return 0;
+}

@@ -1,0 +1,240 @@
+#include "engine/desktop/DesktopPlatform.h"
+
+#include "engine/Engine.h"
+#include "engine/ScriptedInput.h"
+#include "engine/desktop/FontAtlas.h"
+#include "engine/desktop/FrameRenderer.h"
+#include "engine/desktop/GlWindow.h"
+#include "engine/desktop/Screenshot.h"
+#include "engine/desktop/SdlAudio.h"
+#include "engine/desktop/SdlInput.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr float kMaxFrameTime = 0.1f;
+
+bool EnvSet(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The window loop's state: the window, the renderer, the sound and the translation of events.
+class DesktopRun {
+public:
+    DesktopRun(Engine& engine, const DesktopOptions& options) : engine_(engine), options_(options) {}
+
+    int Run(std::string& error);
+
+private:
+    void SyncSize();
+    // Feeds the frame's events; false when the window was closed.
+    bool PumpEvents();
+    void OnWindowEvent(const SDL_WindowEvent& w);
+    void GoBackground();
+    void GoForeground();
+    // Draws the current state again into the back buffer and saves it (nothing is presented).
+    bool SaveFrame(const std::string& file);
+
+    Engine& engine_;
+    const DesktopOptions& options_;
+    GlWindow window_;
+    FontAtlas fonts_;
+    FrameRenderer renderer_;
+    SdlAudio audio_;
+    SdlInput input_;
+    int drawW_ = 1, drawH_ = 1;
+    bool background_ = false;
+    bool minimised_ = false;
+    float lastDt_ = 1.0f / 60.0f;
+};
+
+void DesktopRun::SyncSize()
+{
+    int ww = 1, wh = 1;
+    window_.WindowSize(ww, wh);
+    window_.DrawableSize(drawW_, drawH_);
+    input_.SetGeometry(ww, wh, drawW_, drawH_);
+    if (engine_.ScreenWidth() != drawW_ || engine_.ScreenHeight() != drawH_) engine_.SetScreenSize(drawW_, drawH_);
+}
+
+void DesktopRun::GoBackground()
+{
+    if (background_) return;
+    background_ = true;
+    engine_.SetPaused(true);
+    engine_.NotifyAppState("Background");
+}
+
+void DesktopRun::GoForeground()
+{
+    if (!background_) return;
+    background_ = false;
+    engine_.SetPaused(false);
+    engine_.NotifyAppState("Foreground");
+}
+
+void DesktopRun::OnWindowEvent(const SDL_WindowEvent& w)
+{
+    switch (w.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: SyncSize(); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: GoBackground(); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised_ = true;
+        GoBackground();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        minimised_ = false;
+        GoForeground();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        minimised_ = false;
+        if (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_INPUT_FOCUS) GoForeground();
+        break;
+    default: break;
+    }
+}
+
+bool DesktopRun::PumpEvents()
+{
+    Input& in = engine_.GetInput();
+    input_.BeginFrame(in);
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: open = false; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            else OnWindowEvent(e.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: GoBackground(); break;
+        case SDL_APP_DIDENTERFOREGROUND: GoForeground(); break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                window_.SetFullscreen(!window_.Fullscreen());
+                SyncSize();
+            }
+            input_.Handle(e, in);
+            break;
+        default: input_.Handle(e, in); break;
+        }
+    }
+    input_.EndFrame(in);
+    return open;
+}
+
+bool DesktopRun::SaveFrame(const std::string& file)
+{
+    renderer_.Draw(engine_, 0, drawW_, drawH_, lastDt_);
+    const ImageData img = ReadFramebuffer(0, drawW_, drawH_);
+    std::string err;
+    if (!WritePng(img, file, err)) {
+        engine_.GetLog().Write("screenshot: " + err);
+        return false;
+    }
+    engine_.GetLog().Write("screenshot: " + file);
+    return true;
+}
+
+int DesktopRun::Run(std::string& error)
+{
+    // The font first: without it there is nothing to show, and no window should flash up.
+    if (!OpenGameFont(fonts_, error)) return 1;
+
+    GlWindowOptions wo;
+    wo.title = options_.title;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    wo.fullscreen = options_.fullscreen;
+    wo.vsync = options_.vsync;
+    if (!window_.Open(wo, error)) return 1;
+    SDL_StopTextInput();
+    if (!renderer_.Init(fonts_, options_.render, error)) return 1;
+    engine_.GetLog().Write("desktop: " + GlRendererName() + (window_.Offscreen() ? " (offscreen)" : ""));
+
+    std::string audioError;
+    if (audio_.Open(audioError)) engine_.GetAudio().SetOutput(&audio_);
+    else engine_.GetLog().Write("desktop: running silent, " + audioError);
+
+    ScriptedInput* script = options_.script;
+    std::function<bool(const std::string&)> previousHook;
+    if (script) {
+        previousHook = script->screenshot;
+        script->screenshot = [this](const std::string& file) { return SaveFrame(file); };
+    }
+
+    SyncSize();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    long long frames = 0;
+    bool firstFrame = true;
+    while (!engine_.QuitRequested()) {
+        if (options_.maxFrames >= 0 && frames >= options_.maxFrames) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        float dt = firstFrame ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        dt = std::clamp(dt, 1e-4f, kMaxFrameTime);
+        lastDt_ = dt;
+
+        engine_.GetInput().BeginFrame();
+        if (!PumpEvents()) {
+            if (options_.onClose) options_.onClose();
+            break;
+        }
+        if (options_.beforeFrame) options_.beforeFrame();
+        if (script) script->Tick(engine_, dt);
+        if (engine_.QuitRequested()) break;
+        engine_.Step(dt);
+        SyncSize();
+        renderer_.Draw(engine_, 0, drawW_, drawH_, dt);
+        window_.Swap();
+        ++frames;
+        if (firstFrame) {
+            firstFrame = false;
+            char line[96];
+            std::snprintf(line, sizeof(line), "desktop: first frame presented %.0f ms after start",
+                          SecondsSinceProcessStart() * 1000.0);
+            engine_.GetLog().Write(line);
+        }
+        // A minimised window has nothing to show; do not spin.
+        if (minimised_) SDL_Delay(30);
+    }
+
+    int rc = 0;
+    if (!options_.screenshotAtQuit.empty() && !SaveFrame(options_.screenshotAtQuit)) {
+        error = "cannot write the screenshot " + options_.screenshotAtQuit;
+        rc = 1;
+    }
+    if (script) script->screenshot = previousHook;
+    engine_.GetAudio().SetOutput(nullptr);
+    audio_.Close();
+    return rc;
+}
+
+} // namespace
+
+bool DesktopAvailable()
+{
+    if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
+int RunDesktop(Engine& engine, const DesktopOptions& options, std::string& error)
+{
+    DesktopRun run(engine, options);
+    return run.Run(error);
+}
+
+} // namespace engine

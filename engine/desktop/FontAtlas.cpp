@@ -1,0 +1,173 @@
+#include "engine/desktop/FontAtlas.h"
+
+#include <imgui.h>
+
+#include <fstream>
+
+namespace engine {
+
+namespace {
+
+// Every message the game shows in its own words; keep new ones here so their characters are
+// baked from the first frame.
+constexpr const char* kGameMessages =
+    "此區域無可選擇的方塊請先選擇其它區域己鎖定，如要選其它區請先解鎖此區已消除完畢請選擇其他區域！"
+    "0123456789：。、？（）「」…";
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+} // namespace
+
+const char* FontAtlas::MissingFontMessage()
+{
+    return "the font Noto Sans CJK TC was not found (install the Debian package fonts-noto-cjk)";
+}
+
+const char* FontAtlas::GameMessages() { return kGameMessages; }
+
+char32_t FontAtlas::NextCodePoint(std::string_view s, size_t& i)
+{
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    int extra = 0;
+    char32_t cp = 0;
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
+    else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + static_cast<size_t>(extra) >= s.size()) {
+        i = s.size();
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char n = b(i + static_cast<size_t>(k));
+        if ((n & 0xC0) != 0x80) {
+            i += static_cast<size_t>(k);
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (n & 0x3F);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+bool FontAtlas::Open(const FontFile& regular, const FontFile& bold, std::string& error)
+{
+    regularData_.clear();
+    boldData_.clear();
+    if (regular.path.empty() || !ReadFile(regular.path, regularData_)) {
+        // The bold face alone will do for everything.
+        if (bold.path.empty() || !ReadFile(bold.path, regularData_)) {
+            regularData_.clear();
+            error = MissingFontMessage();
+            return false;
+        }
+        regularIndex_ = bold.index;
+    } else {
+        regularIndex_ = regular.index;
+    }
+    // The bold face is read when a bold text first shows up.
+    boldPath_ = !bold.path.empty() && bold.path != regular.path && !regular.path.empty() ? bold.path : "";
+    boldIndex_ = bold.index;
+    for (char32_t c = 0x20; c < 0x7F; ++c) wanted_[c] = true;
+    Want(kGameMessages, false);
+    dirty_ = true;
+    return true;
+}
+
+bool FontAtlas::Want(std::string_view utf8, bool bold)
+{
+    bool added = false;
+    if (bold && !boldWanted_ && !boldPath_.empty()) {
+        boldWanted_ = ReadFile(boldPath_, boldData_);
+        if (!boldWanted_) boldPath_.clear(); // unreadable: bold texts use the regular face
+        added = boldWanted_;
+    }
+    for (size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i; // ASCII is always there
+            continue;
+        }
+        const char32_t c = NextCodePoint(utf8, i);
+        // ImGui keeps 16-bit characters; outside the basic plane nothing can be baked.
+        if (c >= wanted_.size() || wanted_[c]) continue;
+        wanted_[c] = true;
+        added = true;
+    }
+    if (added) dirty_ = true;
+    return added;
+}
+
+bool FontAtlas::Build(ImFontAtlas& atlas, std::string& error)
+{
+    if (!IsOpen()) {
+        error = MissingFontMessage();
+        return false;
+    }
+    ranges_.clear();
+    glyphCount_ = 0;
+    for (size_t c = 1; c < wanted_.size(); ++c) {
+        if (!wanted_[c]) continue;
+        size_t e = c;
+        while (e + 1 < wanted_.size() && wanted_[e + 1]) ++e;
+        ranges_.push_back(static_cast<uint16_t>(c));
+        ranges_.push_back(static_cast<uint16_t>(e));
+        glyphCount_ += static_cast<int>(e - c + 1);
+        c = e;
+    }
+    ranges_.push_back(0);
+
+    atlas.Clear();
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight | ImFontAtlasFlags_NoMouseCursors;
+    atlas.TexDesiredWidth = 4096;
+    regular_.clear();
+    bold_.clear();
+    const auto add = [&](std::vector<unsigned char>& data, int index, float px) {
+        ImFontConfig cfg;
+        cfg.FontDataOwnedByAtlas = false;
+        cfg.FontNo = index;
+        cfg.OversampleH = 1;
+        cfg.OversampleV = 1;
+        cfg.PixelSnapH = false;
+        return atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), px, &cfg,
+                                          reinterpret_cast<const ImWchar*>(ranges_.data()));
+    };
+    static_assert(sizeof(ImWchar) == sizeof(uint16_t), "ImGui built with 16-bit characters");
+    for (float px : kBakedSizes) regular_.push_back(add(regularData_, regularIndex_, px));
+    if (boldWanted_)
+        for (float px : kBakedSizes) bold_.push_back(add(boldData_, boldIndex_, px));
+    if (!atlas.Build()) {
+        error = "the UI font atlas could not be built";
+        return false;
+    }
+    dirty_ = false;
+    ++builds_;
+    return true;
+}
+
+ImFont* FontAtlas::Pick(float pixels, bool bold) const
+{
+    const std::vector<ImFont*>& set = bold && !bold_.empty() ? bold_ : regular_;
+    if (set.empty()) return nullptr;
+    for (size_t i = 0; i < set.size(); ++i)
+        if (kBakedSizes[i] >= pixels * 0.85f) return set[i];
+    return set.back();
+}
+
+} // namespace engine

@@ -1,0 +1,66 @@
+// The UI font: Noto Sans CJK TC (regular and bold) baked by Dear ImGui into one atlas at a few pixel
+// sizes, holding only the characters the game shows. It starts with ASCII, the digits and the
+// game's fixed messages (GameMessages()); every text drawn is checked for characters it lacks, and
+// the atlas is rebuilt, before the next UI frame, when new ones appear.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ImFont;
+struct ImFontAtlas;
+
+namespace engine {
+
+class FontAtlas {
+public:
+    struct FontFile {
+        std::string path;
+        int index = 0; // face inside a font collection
+    };
+
+    // Pixel sizes the atlas is baked at; a text is drawn from the nearest size above it.
+    static constexpr float kBakedSizes[] = {24.0f, 48.0f, 96.0f};
+
+    // Reads the font files. Without a regular face: false and the message of MissingFontMessage().
+    // A missing bold face falls back to the regular one.
+    bool Open(const FontFile& regular, const FontFile& bold, std::string& error);
+    bool IsOpen() const { return !regularData_.empty(); }
+
+    // "the font Noto Sans CJK TC was not found (install the Debian package fonts-noto-cjk)"
+    static const char* MissingFontMessage();
+    // The game's messages whose characters are always in the atlas.
+    static const char* GameMessages();
+
+    // Notes the characters of a UTF-8 text; true when one of them is not baked yet.
+    bool Want(std::string_view utf8, bool bold);
+    bool NeedsRebuild() const { return dirty_; }
+    bool Has(char32_t c) const { return c < wanted_.size() && wanted_[c]; }
+
+    // Clears `atlas` and bakes every wanted character at every size into it. Call outside an ImGui
+    // frame; the caller re-uploads the atlas texture afterwards.
+    bool Build(ImFontAtlas& atlas, std::string& error);
+    // The baked font best suited to draw text `pixels` high.
+    ImFont* Pick(float pixels, bool bold) const;
+    int GlyphCount() const { return glyphCount_; }
+    int BuildCount() const { return builds_; }
+
+    // Next code point of a UTF-8 text (U+FFFD for a broken sequence); advances `i`.
+    static char32_t NextCodePoint(std::string_view s, size_t& i);
+
+private:
+    std::vector<unsigned char> regularData_, boldData_;
+    std::string boldPath_;
+    int regularIndex_ = 0, boldIndex_ = 0;
+    std::vector<bool> wanted_ = std::vector<bool>(0x10000, false);
+    bool boldWanted_ = false;
+    bool dirty_ = true;
+    std::vector<uint16_t> ranges_; // ImWchar pairs, zero-terminated; must outlive the atlas' fonts
+    std::vector<ImFont*> regular_, bold_;
+    int glyphCount_ = 0;
+    int builds_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,967 @@
+#include "engine/desktop/GlRenderer.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/desktop/MeshLod.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+using Mat3 = glm::mat3;
+
+// The mesh shaders, built in variants (LIT, TEXTURED, SPECULAR) so that each batch runs only the
+// work it needs: on a software rasteriser every instruction counts for each of 2 million pixels.
+const char* const kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iUvRect;
+uniform mat4 uViewProj;
+#ifdef LIT
+out vec3 vWorld;
+out vec3 vNormal;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+flat out vec4 vColor;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+#ifdef LIT
+    vWorld = w.xyz;
+    vNormal = mat3(m) * aNormal;
+#endif
+#ifdef TEXTURED
+    vUv = iUvRect.xy + aUv * iUvRect.zw;
+#endif
+    vColor = iColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFs = R"(
+#ifdef LIT
+in vec3 vWorld;
+in vec3 vNormal;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+#endif
+flat in vec4 vColor;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform float uTwoSided;
+uniform float uShadowOn;
+out vec4 fragColor;
+void main() {
+#ifdef TEXTURED
+    vec4 base = texture(uTex, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    // A two-sided surface seen from behind is lit on its back.
+    if (uTwoSided > 0.5 && !gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uLightDir), 0.0);
+    float lit = 1.0;
+    if (uShadowOn > 0.5 && ndl > 0.0) {
+        vec3 s = (uShadowViewProj * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
+        // One compare with bilinear filtering: a soft-edged 2 x 2 percentage-closer lookup.
+        if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0)))) lit = texture(uShadowMap, s);
+    }
+    vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
+    vec3 rgb = base.rgb * (ambient + uLightColor * (ndl * lit));
+#ifdef SPECULAR
+    // A cheap highlight: a narrow bump instead of a power.
+    float ndh = max(dot(n, normalize(uLightDir + normalize(uCamPos - vWorld))), 0.0);
+    float t = clamp((ndh - 0.9) * 10.0, 0.0, 1.0);
+    rgb += uLightColor * (ndl > 0.0 ? 0.2 * lit * t * t : 0.0);
+#endif
+    fragColor = vec4(rgb, base.a);
+#else
+    fragColor = base;
+#endif
+}
+)";
+
+const char* const kShadowVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+const char* const kShadowFs = R"(#version 330 core
+void main() {}
+)";
+
+// A triangle covering the viewport; the sky is either a panorama looked up by view direction
+// (wide images) or an image stretched over the viewport (gradients).
+const char* const kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0); // on the far plane: drawn only where no geometry is
+
+}
+)";
+
+const char* const kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uSky;
+uniform mat3 uInvView;
+uniform vec2 uTanHalf;
+uniform float uPanorama;
+out vec4 fragColor;
+void main() {
+    if (uPanorama > 0.5) {
+        vec3 d = normalize(uInvView * vec3(vNdc * uTanHalf, -1.0));
+        vec2 uv = vec2(atan(d.x, d.z) * 0.15915494 + 0.5, 0.5 - asin(clamp(d.y, -1.0, 1.0)) * 0.31830989);
+        vec2 dx = dFdx(uv), dy = dFdy(uv);
+        dx.x -= floor(dx.x + 0.5);
+        dy.x -= floor(dy.x + 0.5);
+        fragColor = vec4(textureGrad(uSky, uv, dx, dy).rgb, 1.0);
+    } else {
+        fragColor = vec4(texture(uSky, vec2(vNdc.x * 0.5 + 0.5, 0.5 - vNdc.y * 0.5)).rgb, 1.0);
+    }
+}
+)";
+
+const char* const kParticleVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec4 iParams;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vCorner;
+out vec4 vColor;
+flat out vec4 vParams;
+void main() {
+    vec2 q = aCorner;
+    if (abs(iParams.x - 2.0) < 0.5) q.y *= iParams.z;
+    float s = sin(iParams.y), c = cos(iParams.y);
+    q = vec2(c * q.x - s * q.y, s * q.x + c * q.y);
+    vec3 w = iPosSize.xyz + (uCamRight * q.x + uCamUp * q.y) * iPosSize.w;
+    gl_Position = uViewProj * vec4(w, 1.0);
+    vCorner = aCorner;
+    vColor = iColor;
+    vParams = iParams;
+}
+)";
+
+const char* const kParticleFs = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+flat in vec4 vParams;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a;
+    vec3 col = vColor.rgb;
+    int shape = int(vParams.x + 0.5);
+    if (shape == 0) {
+        a = pow(max(1.0 - r, 0.0), 2.0);
+    } else if (shape == 1) {
+        float w = max(vParams.z, 0.02);
+        a = (1.0 - smoothstep(0.0, w, abs(r - (1.0 - w)))) * step(r, 1.0);
+    } else if (shape == 2) {
+        a = 1.0;
+        col *= 0.8 + 0.2 * vCorner.x;
+    } else {
+        float core = 1.0 - smoothstep(0.0, 0.35, r);
+        a = max(pow(max(1.0 - r, 0.0), 3.0), core);
+        col = mix(col, vec3(1.0), core * 0.7);
+    }
+    a *= vColor.a;
+    fragColor = vec4(col * a, a * (1.0 - vParams.w));
+}
+)";
+
+constexpr int kKeyMeshShift = 44;
+// Mesh versions: surface error relative to the mesh's radius; a version is used while its error
+// covers at most kLodPixels on screen. The quadric error overstates how far the outline moves,
+// and the kept normals keep the shading, so at tile sizes 8 pixels of it look like the full mesh.
+constexpr float kLodErrors[] = {0.045f, 0.12f};
+constexpr float kLodPixels = 8.0f;
+constexpr size_t kLodMinTriangles = 200;
+constexpr size_t kLodMaxTriangles = 6000;
+constexpr int kKeySubShift = 36;
+constexpr int kKeyTexShift = 8;
+
+uint64_t MakeKey(int mesh, int sub, GLuint tex, uint8_t flags)
+{
+    return (static_cast<uint64_t>(mesh & 0xFFFFF) << kKeyMeshShift) |
+           (static_cast<uint64_t>(sub & 0xFF) << kKeySubShift) |
+           (static_cast<uint64_t>(tex & 0xFFFFFFF) << kKeyTexShift) | flags;
+}
+
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& vp)
+    {
+        const Mat4 t = glm::transpose(vp);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vec4& p : planes) p /= std::max(1e-20f, glm::length(Vec3(p)));
+    }
+    bool Sees(const Vec3& c, float r) const
+    {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+uint64_t Fnv(uint64_t h, const void* data, size_t n)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// Closedness and flatness of a mesh and the winding of each submesh, for culling and shadows.
+// A submesh may be culled when the whole mesh is closed and all of the submesh's triangles turn
+// the same way relative to their normals (submeshes may be wound differently from each other).
+struct MeshShape {
+    bool flat = false;
+    std::vector<bool> cullable, ccwOutward;
+};
+
+MeshShape Analyse(const MeshData& m)
+{
+    MeshShape shape;
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (const auto& v : m.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    const Vec3 ext = hi - lo;
+    const float maxExt = std::max({ext.x, ext.y, ext.z});
+    shape.flat = maxExt <= 0.0f || std::min({ext.x, ext.y, ext.z}) < maxExt * 0.01f;
+
+    // Weld positions, then every undirected edge must be used by exactly two triangles.
+    const float q = std::max(maxExt, 1e-6f) * 1e-4f;
+    std::unordered_map<uint64_t, uint32_t> weld;
+    std::vector<uint32_t> ids(m.vertices.size());
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        const Vec3 p = (m.vertices[i].position - lo) / q;
+        const uint64_t k = (static_cast<uint64_t>(std::llround(p.x)) & 0x1FFFFF) |
+                           ((static_cast<uint64_t>(std::llround(p.y)) & 0x1FFFFF) << 21) |
+                           ((static_cast<uint64_t>(std::llround(p.z)) & 0x1FFFFF) << 42);
+        ids[i] = weld.emplace(k, static_cast<uint32_t>(weld.size())).first->second;
+    }
+    std::unordered_map<uint64_t, int> edges;
+    bool valid = true;
+    for (const auto& sub : m.submeshes) {
+        long long agree = 0, disagree = 0;
+        for (size_t t = 0; t + 2 < sub.size(); t += 3) {
+            const uint32_t i[3] = {sub[t], sub[t + 1], sub[t + 2]};
+            if (i[0] >= m.vertices.size() || i[1] >= m.vertices.size() || i[2] >= m.vertices.size()) {
+                valid = false;
+                continue;
+            }
+            const auto& a = m.vertices[i[0]];
+            const auto& b = m.vertices[i[1]];
+            const auto& c = m.vertices[i[2]];
+            const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+            const float d = glm::dot(n, a.normal + b.normal + c.normal);
+            if (d > 0.0f) ++agree;
+            else if (d < 0.0f) ++disagree;
+            for (int e = 0; e < 3; ++e) {
+                uint32_t u = ids[i[e]], w = ids[i[(e + 1) % 3]];
+                if (u == w) continue;
+                if (u > w) std::swap(u, w);
+                ++edges[(static_cast<uint64_t>(u) << 32) | w];
+            }
+        }
+        shape.ccwOutward.push_back(agree >= disagree);
+        shape.cullable.push_back(agree + disagree > 0 && (agree == 0 || disagree == 0));
+    }
+    bool closed = valid && !edges.empty();
+    for (const auto& [k, n] : edges)
+        if (n != 2) {
+            closed = false;
+            break;
+        }
+    if (!closed) shape.cullable.assign(shape.cullable.size(), false);
+    return shape;
+}
+
+} // namespace
+
+void GlRenderer::ForgetResources()
+{
+    for (GpuMesh& m : meshes_) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    }
+    meshes_.clear();
+    meshIndex_.clear();
+    textures_.Clear();
+    shadowValid_ = false;
+}
+
+GlRenderer::~GlRenderer()
+{
+    ForgetResources();
+    GLuint buffers[] = {instanceBuffer_, shadowInstanceBuffer_, particleQuad_, particleBuffer_};
+    for (GLuint b : buffers)
+        if (b) glDeleteBuffers(1, &b);
+    if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+}
+
+bool GlRenderer::Init(std::string& error)
+{
+    const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                name.find("SWR") != std::string::npos || name.find("Software") != std::string::npos;
+    for (int v = 0; v < kMeshVariants; ++v) {
+        std::string defines = "#version 330 core\n";
+        if (v & kVariantLit) defines += "#define LIT\n";
+        if (v & kVariantTextured) defines += "#define TEXTURED\n";
+        // The highlight is left to hardware that can afford it.
+        if (!software_) defines += "#define SPECULAR\n";
+        const std::string vs = defines + kMeshVs, fs = defines + kMeshFs;
+        if (!meshPrograms_[v].Build("mesh", vs.c_str(), fs.c_str(), error)) return false;
+        const GlProgram& p = meshPrograms_[v];
+        MeshUniforms& u = mu_[v];
+        u.viewProj = p.Uniform("uViewProj");
+        u.shadowViewProj = p.Uniform("uShadowViewProj");
+        u.tex = p.Uniform("uTex");
+        u.shadowMap = p.Uniform("uShadowMap");
+        u.lightDir = p.Uniform("uLightDir");
+        u.lightColor = p.Uniform("uLightColor");
+        u.ambient = p.Uniform("uAmbient");
+        u.camPos = p.Uniform("uCamPos");
+        u.twoSided = p.Uniform("uTwoSided");
+        u.shadowOn = p.Uniform("uShadowOn");
+    }
+    if (!shadowProgram_.Build("shadow", kShadowVs, kShadowFs, error)) return false;
+    if (!skyProgram_.Build("sky", kSkyVs, kSkyFs, error)) return false;
+    if (!particleProgram_.Build("particles", kParticleVs, kParticleFs, error)) return false;
+
+    su_.viewProj = shadowProgram_.Uniform("uViewProj");
+    ku_.invView = skyProgram_.Uniform("uInvView");
+    ku_.tanHalf = skyProgram_.Uniform("uTanHalf");
+    ku_.panorama = skyProgram_.Uniform("uPanorama");
+    ku_.sky = skyProgram_.Uniform("uSky");
+    pu_.viewProj = particleProgram_.Uniform("uViewProj");
+    pu_.camRight = particleProgram_.Uniform("uCamRight");
+    pu_.camUp = particleProgram_.Uniform("uCamUp");
+
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &shadowInstanceBuffer_);
+    glGenVertexArrays(1, &skyVao_);
+
+    // Particles: a unit quad and per-instance quads.
+    glGenVertexArrays(1, &particleVao_);
+    glBindVertexArray(particleVao_);
+    glGenBuffers(1, &particleQuad_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &particleBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    for (int i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(1 + i);
+        glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleQuad),
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(i * sizeof(Vec4))));
+        glVertexAttribDivisor(1 + i, 1);
+    }
+    glBindVertexArray(0);
+
+    // The shadow map: a depth texture compared in the sampler (bilinear percentage-closer filtering).
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadowOk) settings_.shadows = false;
+    return true;
+}
+
+void GlRenderer::Upload(GLuint buffer, const void* data, size_t bytes, size_t& capacity)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for the previous frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+int GlRenderer::MeshIndex(Engine& engine, const std::string& name)
+{
+    auto it = meshIndex_.find(name);
+    if (it != meshIndex_.end()) return it->second;
+    const MeshData* data = engine.GetResources().LoadMesh(name);
+    if (!data || data->vertices.empty()) {
+        meshIndex_.emplace(name, -1);
+        return -1;
+    }
+    const int index = UploadMesh(*data);
+    meshIndex_.emplace(name, index);
+    // Lighter versions for meshes detailed enough to gain from them (and small enough to simplify quickly).
+    const size_t triangles = TriangleCount(*data);
+    meshes_[static_cast<size_t>(index)].lodEligible = triangles >= kLodMinTriangles && triangles <= kLodMaxTriangles;
+    return index;
+}
+
+int GlRenderer::LodSetIndex(Engine& engine, const std::string& name, int mesh, uint32_t seamFree)
+{
+    {
+        const GpuMesh& m = meshes_[static_cast<size_t>(mesh)];
+        if (!m.lodEligible) return -1;
+        for (size_t i = 0; i < m.lodSets.size(); ++i)
+            if (m.lodSets[i].seamFree == seamFree) return static_cast<int>(i);
+    }
+    const MeshData* data = engine.GetResources().LoadMesh(name);
+    GpuMesh::LodSet set{seamFree, {}};
+    if (data) {
+        size_t previous = TriangleCount(*data);
+        const float radius = meshes_[static_cast<size_t>(mesh)].radius;
+        for (float relative : kLodErrors) {
+            const float error = radius * relative;
+            const MeshData lod = SimplifyMesh(*data, error, seamFree);
+            const size_t n = TriangleCount(lod);
+            if (n > previous * 9 / 10) continue;
+            previous = n;
+            set.lods.push_back({UploadMesh(lod), error}); // may move meshes_
+        }
+    }
+    auto& sets = meshes_[static_cast<size_t>(mesh)].lodSets;
+    sets.push_back(std::move(set));
+    return static_cast<int>(sets.size() - 1);
+}
+
+int GlRenderer::UploadMesh(const MeshData& data)
+{
+    GpuMesh m;
+    const MeshShape shape = Analyse(data);
+    m.flat = shape.flat;
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (const auto& v : data.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    m.center = (lo + hi) * 0.5f;
+    for (const auto& v : data.vertices) m.radius = std::max(m.radius, glm::length(v.position - m.center));
+
+    std::vector<uint32_t> indices;
+    for (const auto& sub : data.submeshes) {
+        GpuMesh::Sub s;
+        s.offsetBytes = indices.size() * sizeof(uint32_t);
+        for (uint32_t i : sub)
+            if (i < data.vertices.size()) indices.push_back(i);
+        s.count = static_cast<GLsizei>(indices.size() - s.offsetBytes / sizeof(uint32_t));
+        s.count -= s.count % 3;
+        s.cullable = shape.cullable[m.subs.size()];
+        s.ccwOutward = shape.ccwOutward[m.subs.size()];
+        m.subs.push_back(s);
+    }
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    using V = MeshData::Vertex;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(V)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offsetof(V, uv)));
+    for (int i = 3; i <= 8; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    glGenBuffers(1, &m.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+
+    const int index = static_cast<int>(meshes_.size());
+    meshes_.push_back(std::move(m));
+    return index;
+}
+
+uint64_t GlRenderer::LodKey(const DrawObject& d, float pixelsPerUnit) const
+{
+    if (d.lodSet < 0) return d.key;
+    const GpuMesh& m = meshes_[static_cast<size_t>(d.mesh)];
+    int chosen = d.mesh;
+    for (const GpuMesh::Lod& l : m.lodSets[static_cast<size_t>(d.lodSet)].lods)
+        if (l.error * d.scale * pixelsPerUnit <= kLodPixels) chosen = l.mesh;
+    if (chosen == d.mesh) return d.key;
+    const uint64_t meshMask = static_cast<uint64_t>(0xFFFFF) << kKeyMeshShift;
+    return (d.key & ~meshMask) | (static_cast<uint64_t>(chosen) << kKeyMeshShift);
+}
+
+void GlRenderer::BindInstances(size_t firstInstance)
+{
+    const size_t base = firstInstance * sizeof(Instance);
+    for (int i = 0; i < 6; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + static_cast<size_t>(i) * sizeof(Vec4)));
+}
+
+void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parentWorld)
+{
+    if (o.IsDestroyed() || !o.ActiveSelf()) return;
+    const Mat4 world = parentWorld * o.LocalMatrix();
+    if (o.camera && o.camera->enabled) cameras_.push_back({&o, world});
+    if (o.light && !lightFound_) {
+        lightFound_ = true;
+        const Vec3 forward = glm::normalize(Vec3(world * Vec4(0.0f, 0.0f, 1.0f, 0.0f)));
+        lightDir_ = -forward;
+        lightColor_ = o.light->color * o.light->intensity;
+        ambient_ = o.light->ambient;
+    }
+    if (o.meshRenderer && o.meshRenderer->enabled && !o.rect && !o.meshRenderer->mesh.empty()) {
+        const MeshRenderer& mr = *o.meshRenderer;
+        const int mi = MeshIndex(engine, mr.mesh);
+        if (mi >= 0) {
+            // Textures first: plain ones let the lighter mesh versions close their seams.
+            const size_t n = std::min(meshes_[static_cast<size_t>(mi)].subs.size(), mr.materials.size());
+            static const Material kDefault;
+            GLuint textures[32];
+            uint32_t seamFree = 0;
+            for (size_t s = 0; s < n && s < 32; ++s) {
+                const Material* mat = mr.materials[s] ? mr.materials[s].get() : &kDefault;
+                textures[s] = textures_.White();
+                bool plain = true;
+                if (!mat->texture.empty()) {
+                    const auto* t = textures_.Get(engine.GetResources(), mat->texture);
+                    if (t) textures[s] = t->id;
+                    plain = !t || t->plain;
+                }
+                if (plain) seamFree |= 1u << s;
+            }
+            const int lodSet = settings_.lod ? LodSetIndex(engine, mr.mesh, mi, seamFree) : -1;
+            const GpuMesh& mesh = meshes_[static_cast<size_t>(mi)];
+            const Mat3 basis(world);
+            const bool mirrored = glm::determinant(basis) < 0.0f;
+            const float scale =
+                std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+            const Vec3 center = Vec3(world * Vec4(mesh.center, 1.0f));
+            for (size_t s = 0; s < n && s < 32; ++s) {
+                if (mesh.subs[s].count == 0) continue;
+                const Material* mat = mr.materials[s] ? mr.materials[s].get() : &kDefault;
+                const GLuint tex = textures[s];
+                uint8_t flags = 0;
+                if (mat->unlit) flags |= kUnlit;
+                if (mat->texture.empty() || tex == textures_.White()) flags |= kUntextured;
+                if (mat->transparent) flags |= kTransparent;
+                // The front face also tells a two-sided surface's back from its front.
+                if (mesh.subs[s].ccwOutward != mirrored) flags |= kFrontCw;
+                flags |= mesh.subs[s].cullable ? kCull : kTwoSided;
+                if (mr.castShadow && !mat->transparent && !mesh.flat) flags |= kCastShadow;
+                DrawObject d;
+                d.key = MakeKey(mi, static_cast<int>(s), tex, flags);
+                d.inst.model = world;
+                d.inst.color = mat->color;
+                d.inst.uvRect = mat->uvRect;
+                d.center = center;
+                d.radius = mesh.radius * scale;
+                d.scale = scale;
+                d.mesh = mi;
+                d.lodSet = lodSet;
+                d.sub = static_cast<int>(s);
+                d.texture = tex;
+                d.flags = flags;
+                objects_.push_back(d);
+            }
+        }
+    }
+    if (o.particles) AppendParticles(*o.particles, world, particles_);
+    for (GameObject* c : o.Children()) CollectObject(engine, *c, world);
+}
+
+void GlRenderer::Collect(Engine& engine)
+{
+    objects_.clear();
+    particles_.clear();
+    cameras_.clear();
+    lightFound_ = false;
+    if (meshSceneLoads_ != engine.SceneLoadCount()) {
+        // A new scene may register resources that were missing before.
+        meshSceneLoads_ = engine.SceneLoadCount();
+        for (auto it = meshIndex_.begin(); it != meshIndex_.end();) {
+            if (it->second < 0) it = meshIndex_.erase(it);
+            else ++it;
+        }
+        textures_.ForgetMissing();
+    }
+    for (GameObject* r : engine.Roots()) CollectObject(engine, *r, Mat4(1.0f));
+    if (!lightFound_) {
+        // The default sun: high and from the front left, as a scene without a light expects.
+        lightDir_ = -(EulerToQuat(Vec3(50.0f, -30.0f, 0.0f)) * Vec3(0.0f, 0.0f, 1.0f));
+        lightColor_ = Light{}.color * Light{}.intensity;
+        ambient_ = Light{}.ambient;
+    }
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](const CameraRef& a, const CameraRef& b) {
+        return a.object->camera->depth < b.object->camera->depth;
+    });
+}
+
+void GlRenderer::UpdateShadowMap()
+{
+    if (!settings_.shadows) {
+        shadowValid_ = false;
+        return;
+    }
+    casters_.clear();
+    uint64_t hash = Fnv(1469598103934665603ull, &lightDir_, sizeof(lightDir_));
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        const DrawObject& d = objects_[i];
+        if (!(d.flags & kCastShadow)) continue;
+        // The lightest version is plenty for a soft shadow.
+        casters_.push_back({settings_.lod ? LodKey(d, 0.0f) : d.key, 0.0f, static_cast<uint32_t>(i)});
+        hash = Fnv(hash, &d.inst.model, sizeof(Mat4));
+        hash = Fnv(hash, &d.mesh, sizeof(d.mesh));
+    }
+    if (casters_.empty()) {
+        shadowValid_ = false;
+        return;
+    }
+    if (shadowValid_ && hash == shadowHash_) return;
+    shadowHash_ = hash;
+
+    // The map covers the ordinary casters (tiles, decorations); one huge object (a ring of props
+    // far around the board) would spread its texels over hundreds of units, so objects far larger
+    // than the typical caster still cast, but only inside that cover.
+    radii_.clear();
+    for (const SortItem& c : casters_) radii_.push_back(objects_[c.object].radius);
+    std::nth_element(radii_.begin(), radii_.begin() + static_cast<std::ptrdiff_t>(radii_.size() / 2), radii_.end());
+    const float typical = radii_[radii_.size() / 2];
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (const SortItem& c : casters_) {
+        const DrawObject& d = objects_[c.object];
+        if (d.radius > typical * 8.0f && casters_.size() > 1) continue;
+        lo = glm::min(lo, d.center - Vec3(d.radius));
+        hi = glm::max(hi, d.center + Vec3(d.radius));
+    }
+    if (lo.x > hi.x) {
+        lo = objects_[casters_[0].object].center - Vec3(objects_[casters_[0].object].radius);
+        hi = objects_[casters_[0].object].center + Vec3(objects_[casters_[0].object].radius);
+    }
+    const Vec3 centre = (lo + hi) * 0.5f;
+    const float radius = std::max(0.01f, glm::length(hi - lo) * 0.5f);
+    const Vec3 up = std::fabs(lightDir_.y) > 0.95f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    // Receivers below the casters (the ground) must lie inside the depth range too.
+    const Mat4 view = glm::lookAt(centre + lightDir_ * (radius * 2.0f), centre, up);
+    const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 12.0f);
+    shadowViewProj_ = proj * view;
+
+    std::sort(casters_.begin(), casters_.end(), [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
+    staging_.clear();
+    for (const SortItem& c : casters_) staging_.push_back(objects_[c.object].inst);
+    Upload(shadowInstanceBuffer_, staging_.data(), staging_.size() * sizeof(Instance), shadowInstanceCapacity_);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glDisable(GL_CULL_FACE);
+    shadowProgram_.Use();
+    glUniformMatrix4fv(su_.viewProj, 1, GL_FALSE, &shadowViewProj_[0][0]);
+    DrawItems(casters_, 0, casters_.size(), 0, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowValid_ = true;
+    stats_.shadowRedrawn = true;
+}
+
+void GlRenderer::DrawItems(const std::vector<SortItem>& items, size_t begin, size_t end, size_t base, bool shadowPass)
+{
+    uint64_t currentKey = ~0ull;
+    int currentMesh = -1;
+    int currentVariant = -1;
+    size_t i = begin;
+    while (i < end) {
+        const DrawObject& first = objects_[items[i].object];
+        const uint64_t key = items[i].key;
+        const int meshIndex = static_cast<int>((key >> kKeyMeshShift) & 0xFFFFF);
+        const int subIndex = static_cast<int>((key >> kKeySubShift) & 0xFF);
+        size_t runEnd = i + 1;
+        if (settings_.instancing)
+            while (runEnd < end && items[runEnd].key == key) ++runEnd;
+        const GpuMesh& mesh = meshes_[static_cast<size_t>(meshIndex)];
+        if (meshIndex != currentMesh) {
+            glBindVertexArray(mesh.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, shadowPass ? shadowInstanceBuffer_ : instanceBuffer_);
+            currentMesh = meshIndex;
+        }
+        if (!shadowPass && key != currentKey) {
+            const int variant = Variant(first.flags);
+            if (variant != currentVariant) {
+                meshPrograms_[variant].Use();
+                currentVariant = variant;
+            }
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, first.texture);
+            glUniform1f(mu_[variant].twoSided, (first.flags & kTwoSided) ? 1.0f : 0.0f);
+            glFrontFace((first.flags & kFrontCw) ? GL_CW : GL_CCW);
+            if (first.flags & kCull) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            currentKey = key;
+        }
+        const GpuMesh::Sub& sub = mesh.subs[static_cast<size_t>(subIndex)];
+        static const size_t chunk = getenv("MJ_CHUNK") ? static_cast<size_t>(atoi(getenv("MJ_CHUNK"))) : 0;
+        if (chunk && !shadowPass && runEnd - i > chunk) runEnd = i + chunk;
+        BindInstances(base + (i - begin));
+        const GLsizei count = static_cast<GLsizei>(runEnd - i);
+        glDrawElementsInstanced(GL_TRIANGLES, sub.count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(sub.offsetBytes), count);
+        if (chunk && !shadowPass) glFlush();
+        ++stats_.drawCalls;
+        if (!shadowPass) {
+            stats_.instances += count;
+            stats_.triangles += static_cast<long long>(sub.count / 3) * count;
+        }
+        i = runEnd;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawSky(const Mat4& view, const Mat4& proj, const TextureCache::Texture& sky)
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    skyProgram_.Use();
+    const Mat3 invView = glm::inverse(Mat3(view));
+    glUniformMatrix3fv(ku_.invView, 1, GL_FALSE, &invView[0][0]);
+    glUniform2f(ku_.tanHalf, 1.0f / proj[0][0], 1.0f / proj[1][1]);
+    glUniform1f(ku_.panorama, sky.width >= sky.height * 18 / 10 ? 1.0f : 0.0f);
+    glUniform1i(ku_.sky, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sky.id);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, int w, int h)
+{
+    const GameObject& camObj = *ref.object;
+    const Camera& cam = *camObj.camera;
+    const Vec4 px = engine.CameraPixelRect(cam);
+    const int x0 = std::clamp(static_cast<int>(std::lround(px.x)), 0, w);
+    const int y0 = std::clamp(static_cast<int>(std::lround(px.y)), 0, h);
+    const int x1 = std::clamp(static_cast<int>(std::lround(px.x + px.z)), 0, w);
+    const int y1 = std::clamp(static_cast<int>(std::lround(px.y + px.w)), 0, h);
+    if (x1 <= x0 || y1 <= y0) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(x0, y0, x1 - x0, y1 - y0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glDepthMask(GL_TRUE);
+    glClearColor(cam.clearColor.x, cam.clearColor.y, cam.clearColor.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const Mat4 view = engine.ViewMatrix(camObj);
+    const Mat4 proj = engine.ProjectionMatrix(camObj);
+    const Mat4 viewProj = proj * view;
+
+    const Vec3 camPos = camObj.Position();
+    const Vec3 forward = camObj.Forward();
+    const Frustum frustum(viewProj);
+    const float focal = proj[1][1] * static_cast<float>(y1 - y0) * 0.5f; // pixels per unit at distance 1
+    opaque_.clear();
+    transparent_.clear();
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        const DrawObject& d = objects_[i];
+        if (!frustum.Sees(d.center, d.radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        const float depth = glm::dot(d.center - camPos, forward);
+        const uint64_t key =
+            settings_.lod && depth > d.radius ? LodKey(d, focal / (depth - d.radius)) : d.key;
+        const SortItem item{key, depth, static_cast<uint32_t>(i)};
+        if (d.flags & kTransparent) transparent_.push_back(item);
+        else opaque_.push_back(item);
+    }
+    // Opaque: grouped by batch, near to far inside a batch; batches whose nearest object ends
+    // nearest go first, so big far things (the ground, the props) are drawn behind what already
+    // covers them and their hidden pixels fail the depth test early.
+    std::sort(opaque_.begin(), opaque_.end(), [](const SortItem& a, const SortItem& b) {
+        return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+    });
+    runs_.clear();
+    for (size_t i = 0; i < opaque_.size();) {
+        size_t j = i;
+        float reach = 1e30f;
+        while (j < opaque_.size() && opaque_[j].key == opaque_[i].key) {
+            reach = std::min(reach, opaque_[j].depth + objects_[opaque_[j].object].radius);
+            ++j;
+        }
+        runs_.push_back({reach, i, j});
+        i = j;
+    }
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.reach < b.reach; });
+    ordered_.clear();
+    for (const Run& r : runs_) ordered_.insert(ordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                                               opaque_.begin() + static_cast<std::ptrdiff_t>(r.end));
+    opaque_.swap(ordered_);
+    // Transparent: far to near; neighbours of the same batch still share a draw.
+    std::sort(transparent_.begin(), transparent_.end(), [](const SortItem& a, const SortItem& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.key < b.key;
+    });
+    staging_.clear();
+    for (const SortItem& s : opaque_) staging_.push_back(objects_[s.object].inst);
+    for (const SortItem& s : transparent_) staging_.push_back(objects_[s.object].inst);
+    Upload(instanceBuffer_, staging_.data(), staging_.size() * sizeof(Instance), instanceCapacity_);
+
+    for (int v = 0; v < kMeshVariants; ++v) {
+        const MeshUniforms& u = mu_[v];
+        meshPrograms_[v].Use();
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniformMatrix4fv(u.shadowViewProj, 1, GL_FALSE, &shadowViewProj_[0][0]);
+        glUniform1i(u.tex, 0);
+        glUniform1i(u.shadowMap, 1);
+        glUniform3fv(u.lightDir, 1, &lightDir_[0]);
+        glUniform3fv(u.lightColor, 1, &lightColor_[0]);
+        glUniform3fv(u.ambient, 1, &ambient_[0]);
+        glUniform3fv(u.camPos, 1, &camPos[0]);
+        glUniform1f(u.shadowOn, shadowValid_ ? 1.0f : 0.0f);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    DrawItems(opaque_, 0, opaque_.size(), 0, false);
+    glDisable(GL_CULL_FACE);
+    if (!cam.sky.empty())
+        if (const auto* sky = textures_.Get(engine.GetResources(), cam.sky)) DrawSky(view, proj, *sky);
+    if (!transparent_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawItems(transparent_, 0, transparent_.size(), opaque_.size(), false);
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_CULL_FACE);
+
+    if (!particles_.empty()) {
+        particleProgram_.Use();
+        glUniformMatrix4fv(pu_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        const Vec3 right = camObj.Right(), up = camObj.Up();
+        glUniform3fv(pu_.camRight, 1, &right[0]);
+        glUniform3fv(pu_.camUp, 1, &up[0]);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(particleVao_);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles_.size()));
+        glBindVertexArray(0);
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<long long>(particles_.size()) * 2;
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Render(Engine& engine, GLuint fbo, int w, int h)
+{
+    stats_ = DrawStats{};
+    // Anisotropic filtering costs a software rasteriser several texture reads per pixel.
+    textures_.SetAnisotropy(software_ ? 1.0f : settings_.anisotropy);
+    // ... and blending two mipmap levels costs it twice the reads of one.
+    textures_.SetTrilinear(!software_);
+    Collect(engine);
+    UpdateShadowMap();
+    if (!particles_.empty())
+        Upload(particleBuffer_, particles_.data(), particles_.size() * sizeof(ParticleQuad), particleCapacity_);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (cameras_.empty()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    // Anything outside every camera's viewport is black.
+    const Vec4 v = cameras_.front().object->camera->viewport;
+    if (v.x > 0.0f || v.y > 0.0f || v.x + v.z < 1.0f || v.y + v.w < 1.0f) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    for (const CameraRef& c : cameras_) DrawCamera(engine, c, fbo, w, h);
+    glViewport(0, 0, w, h);
+}
+
+} // namespace engine

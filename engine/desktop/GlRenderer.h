@@ -1,0 +1,200 @@
+// Draws the 3D scene with OpenGL 3.3: every active camera in depth order (clear colour or sky,
+// its viewport), the mesh objects with their material slots, one directional light with ambient
+// light and a soft shadow map, transparent objects after the opaque ones (back to front), and the
+// particle effects.
+//
+// Objects that share a mesh, a submesh, a texture and the same flags are drawn together with one
+// glDrawElementsInstanced; each instance carries its model matrix, material colour and uvRect, so a
+// board of tiles whose faces come from one atlas takes a handful of draw calls. Detailed meshes get
+// lighter versions (MeshLod) that small objects are drawn with; the shadow map is drawn from the
+// lightest one and only again when a caster or the light moved. The mesh shader comes in variants
+// (lit or not, textured or not) so that each batch runs only what it needs.
+//
+// Conventions: the world is left-handed and Engine::ViewMatrix flips z, so a triangle's winding on
+// screen is the mirror of its winding in the world. Meshes are analysed when uploaded: in a closed
+// mesh, a submesh whose triangles all turn the same way relative to their normals is drawn with
+// back faces culled (front face chosen from that winding, the flip and the object's mirroring);
+// anything else is drawn two-sided. Texture
+// coordinates count v from the top row of the image (ImageData's row order); a material's uvRect
+// maps the mesh's 0..1 coordinates into a part of its texture.
+#pragma once
+
+#include "engine/Math.h"
+#include "engine/desktop/GlProgram.h"
+#include "engine/desktop/Particles.h"
+#include "engine/desktop/RenderTypes.h"
+#include "engine/desktop/TextureCache.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class GameObject;
+struct MeshData;
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Builds the programs and buffers; needs a current GL 3.3 context.
+    bool Init(std::string& error);
+    // Draws the scene into framebuffer `fbo` (0: the window) of w x h pixels. The engine's screen
+    // size should match (camera viewports and aspect ratios come from it).
+    void Render(Engine& engine, GLuint fbo, int w, int h);
+
+    RenderSettings& Settings() { return settings_; }
+    // Meshes and textures are kept by resource name; after switching to an engine whose resources
+    // differ under the same names, forget them.
+    void ForgetResources();
+    const DrawStats& Stats() const { return stats_; }
+    TextureCache& Textures() { return textures_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        struct Sub {
+            GLsizei count = 0;
+            size_t offsetBytes = 0;
+            bool cullable = false;  // part of a closed mesh, wound consistently with its normals
+            bool ccwOutward = true; // triangles turn counter-clockwise seen from outside (in world numbers)
+        };
+        std::vector<Sub> subs;
+        Vec3 center{0.0f};
+        float radius = 0.0f;
+        bool flat = false; // a plane: casts no shadow
+        // Lighter versions, finest first: the mesh index and the surface error in mesh units. One
+        // set per mask of submeshes whose texture seams may close (plain textures).
+        struct Lod {
+            int mesh;
+            float error;
+        };
+        struct LodSet {
+            uint32_t seamFree;
+            std::vector<Lod> lods;
+        };
+        bool lodEligible = false;
+        std::vector<LodSet> lodSets;
+    };
+    struct Instance {
+        Mat4 model;
+        Vec4 color;
+        Vec4 uvRect;
+    };
+    // One submesh of one object, gathered once per frame.
+    struct DrawObject {
+        uint64_t key;
+        Instance inst;
+        Vec3 center;
+        float radius;
+        float scale; // largest axis scale of the object
+        int mesh;
+        int lodSet; // in the mesh's lodSets, -1 for none
+        int sub;
+        GLuint texture;
+        uint8_t flags;
+    };
+    struct SortItem {
+        uint64_t key;
+        float depth;
+        uint32_t object;
+    };
+    struct CameraRef {
+        GameObject* object;
+        Mat4 world;
+    };
+    enum Flags : uint8_t {
+        kUnlit = 1,
+        kCull = 2,
+        kFrontCw = 4,
+        kCastShadow = 8,
+        kTransparent = 16,
+        kTwoSided = 32,
+        kUntextured = 64,
+    };
+
+    int MeshIndex(Engine& engine, const std::string& name);
+    int UploadMesh(const MeshData& data);
+    int LodSetIndex(Engine& engine, const std::string& name, int mesh, uint32_t seamFree);
+    // The key with its mesh replaced by the lightest version whose error stays under a pixel.
+    uint64_t LodKey(const DrawObject& d, float pixelsPerUnit) const;
+    void Collect(Engine& engine);
+    void CollectObject(Engine& engine, GameObject& o, const Mat4& parentWorld);
+    void UpdateShadowMap();
+    void DrawCamera(Engine& engine, const CameraRef& cam, GLuint fbo, int w, int h);
+    void DrawSky(const Mat4& view, const Mat4& proj, const TextureCache::Texture& sky);
+    // Draws sorted items [begin, end) from the instance buffer whose first instance is `base`.
+    void DrawItems(const std::vector<SortItem>& items, size_t begin, size_t end, size_t base, bool shadowPass);
+    void BindInstances(size_t firstInstance);
+    void Upload(GLuint buffer, const void* data, size_t bytes, size_t& capacity);
+
+    RenderSettings settings_;
+    bool software_ = false; // a CPU rasteriser (llvmpipe): no anisotropic filtering
+    DrawStats stats_;
+    TextureCache textures_;
+    static constexpr int kVariantLit = 1, kVariantTextured = 2, kMeshVariants = 4;
+    static int Variant(uint8_t flags)
+    {
+        return ((flags & kUnlit) ? 0 : kVariantLit) | ((flags & kUntextured) ? 0 : kVariantTextured);
+    }
+    GlProgram meshPrograms_[kMeshVariants];
+    GlProgram shadowProgram_, skyProgram_, particleProgram_;
+    struct MeshUniforms {
+        GLint viewProj, shadowViewProj, tex, shadowMap, lightDir, lightColor, ambient, camPos, twoSided, shadowOn;
+    };
+    MeshUniforms mu_[kMeshVariants]{};
+    struct {
+        GLint viewProj;
+    } su_{};
+    struct {
+        GLint invView, tanHalf, panorama, sky, camForward;
+    } ku_{};
+    struct {
+        GLint viewProj, camRight, camUp, camForward;
+    } pu_{};
+
+    std::unordered_map<std::string, int> meshIndex_;
+    std::vector<GpuMesh> meshes_;
+    int meshSceneLoads_ = -1;
+
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    GLuint shadowInstanceBuffer_ = 0;
+    size_t shadowInstanceCapacity_ = 0;
+    GLuint particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
+    size_t particleCapacity_ = 0;
+    GLuint skyVao_ = 0;
+
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 2048;
+    bool shadowValid_ = false;
+    uint64_t shadowHash_ = 0;
+    Mat4 shadowViewProj_{1.0f};
+
+    // Per-frame lists, kept to reuse their memory.
+    std::vector<DrawObject> objects_;
+    std::vector<SortItem> opaque_, transparent_, casters_, ordered_;
+    struct Run {
+        float reach;
+        size_t begin, end;
+    };
+    std::vector<Run> runs_;
+    std::vector<Instance> staging_;
+    std::vector<float> radii_;
+    std::vector<ParticleQuad> particles_;
+    std::vector<CameraRef> cameras_;
+    bool lightFound_ = false;
+    Vec3 lightDir_{0.0f, 1.0f, 0.0f}; // towards the light
+    Vec3 lightColor_{1.0f};
+    Vec3 ambient_{0.35f};
+};
+
+} // namespace engine

@@ -1,0 +1,30 @@
+// Settings and counters shared by the desktop renderers.
+#pragma once
+
+namespace engine {
+
+struct RenderSettings {
+    // Objects sharing a mesh and a texture go out in one instanced draw per submesh. Off: one
+    // draw call per object and submesh (the baseline the benchmark compares against).
+    bool instancing = true;
+    // A shadow map from the scene's light, redrawn only when a shadow caster or the light moves.
+    bool shadows = true;
+    // Small objects (a far tile) are drawn from lighter versions of their mesh, made when the mesh
+    // is first drawn, whose surface lies within a pixel of the full one.
+    bool lod = true;
+    // Anisotropic filtering level for scene textures (1 = off); used only where the driver has it
+    // and it is not a software rasteriser (there it costs several texture reads per pixel).
+    float anisotropy = 4.0f;
+};
+
+// What the last frame cost. Draw calls count every draw of the frame, the UI pass's included.
+struct DrawStats {
+    int drawCalls = 0;
+    int instances = 0;      // mesh objects (times submeshes) drawn in the scene passes
+    long long triangles = 0;
+    int uiDrawCalls = 0;    // of drawCalls, those of the UI pass
+    int culled = 0;         // objects left out by the view-frustum test
+    bool shadowRedrawn = false;
+};
+
+} // namespace engine

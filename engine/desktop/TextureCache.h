@@ -1,0 +1,50 @@
+// GL textures of the registered images, uploaded once on first use (with mipmaps).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class Resources;
+struct ImageData;
+
+class TextureCache {
+public:
+    struct Texture {
+        GLuint id = 0;
+        int width = 0, height = 0;
+        bool plain = false; // nearly one opaque colour: distortions of its mapping cannot be seen
+    };
+
+    TextureCache() = default;
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Anisotropic filtering for textures uploaded from now on (1 = off).
+    void SetAnisotropy(float level) { anisotropy_ = level; }
+    // Blends two mipmap levels (trilinear) for textures uploaded from now on; else the nearest level.
+    void SetTrilinear(bool on) { trilinear_ = on; }
+
+    // The texture registered under `name`, uploaded on first use; nullptr when there is none.
+    // A missing name is remembered until ForgetMissing(), so it costs one lookup per frame.
+    const Texture* Get(Resources& resources, const std::string& name);
+    // A 1 x 1 white texture for untextured materials.
+    GLuint White();
+    // Names that were missing are looked up again (a new scene may have registered them).
+    void ForgetMissing();
+    void Clear();
+
+    static Texture Upload(const ImageData& image, float anisotropy, bool mipmaps, bool trilinear = true);
+
+private:
+    std::unordered_map<std::string, Texture> textures_;
+    GLuint white_ = 0;
+    float anisotropy_ = 1.0f;
+    bool trilinear_ = true;
+};
+
+} // namespace engine

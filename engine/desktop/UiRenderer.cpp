@@ -1,0 +1,242 @@
+#include "engine/desktop/UiRenderer.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Ui.h"
+#include "engine/desktop/FontAtlas.h"
+#include "engine/desktop/TextureCache.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+namespace {
+
+ImU32 ToColor(const Vec4& c)
+{
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f),
+                                                 std::clamp(c.z, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f)));
+}
+
+ImTextureID TextureId(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)); }
+
+} // namespace
+
+UiRenderer::~UiRenderer()
+{
+    if (!context_) return;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    if (backend_) ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(context_);
+    ImGui::SetCurrentContext(previous == context_ ? nullptr : previous);
+}
+
+bool UiRenderer::Init(FontAtlas& fonts, std::string& error)
+{
+    fonts_ = &fonts;
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = ImVec2(1.0f, 1.0f);
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    if (!fonts.Build(*io.Fonts, error)) return false;
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "the ImGui OpenGL backend did not start";
+        return false;
+    }
+    backend_ = true;
+    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) {
+        error = "the ImGui OpenGL backend could not make its shaders";
+        return false;
+    }
+    return true;
+}
+
+void UiRenderer::RebuildFonts()
+{
+    std::string error;
+    if (!fonts_->Build(*ImGui::GetIO().Fonts, error)) return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+void UiRenderer::GatherObject(GameObject& o)
+{
+    if (o.IsDestroyed() || !o.ActiveSelf()) return;
+    // UI trees are walked through UiDrawOrder; only scene texts are wanted here.
+    if (o.rect) return;
+    if (o.text && !o.text->text.empty()) sceneTexts_.push_back(&o);
+    for (GameObject* c : o.Children()) GatherObject(*c);
+}
+
+void UiRenderer::Gather(Engine& engine)
+{
+    sceneTexts_.clear();
+    for (GameObject* r : engine.Roots()) GatherObject(*r);
+    ui_ = UiDrawOrder(engine);
+    for (GameObject* o : sceneTexts_) fonts_->Want(o->text->text, o->text->bold);
+    for (GameObject* o : ui_)
+        if (o->text) fonts_->Want(o->text->text, o->text->bold);
+    for (const GuiLabel& l : engine.GetGui().Labels()) fonts_->Want(l.text, false);
+}
+
+void UiRenderer::DrawText(ImDrawList* dl, const std::string& text, float pixels, bool bold, const Vec4& color,
+                          const Vec4& outline, TextAlign align, const TextBox& box, bool wrap, bool centre)
+{
+    if (text.empty() || pixels < 1.0f || color.w <= 0.0f) return;
+    ImFont* font = fonts_->Pick(pixels, bold);
+    if (!font) return;
+    const float scale = pixels / font->FontSize;
+    const float width = box.x1 - box.x0;
+    lines_.clear();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p <= end) {
+        const char* nl = std::find(p, end, '\n');
+        const char* lineEnd = nl;
+        if (lineEnd > p && lineEnd[-1] == '\r') --lineEnd;
+        if (wrap && width > pixels) {
+            const char* s = p;
+            while (s < lineEnd) {
+                const char* cut = font->CalcWordWrapPositionA(scale, s, lineEnd, width);
+                if (cut <= s) cut = s + 1;
+                while (cut < lineEnd && (*cut & 0xC0) == 0x80) ++cut; // never inside a character
+                lines_.push_back({s, cut});
+                s = cut;
+                while (s < lineEnd && *s == ' ') ++s;
+            }
+            if (p == lineEnd) lines_.push_back({p, p});
+        } else {
+            lines_.push_back({p, lineEnd});
+        }
+        if (nl == end) break;
+        p = nl + 1;
+    }
+    const float lineHeight = pixels;
+    float y = box.y0;
+    if (centre) y = (box.y0 + box.y1) * 0.5f - lineHeight * static_cast<float>(lines_.size()) * 0.5f;
+    const ImU32 col = ToColor(color);
+    const ImU32 outCol = ToColor(Vec4(Vec3(outline), outline.w * color.w));
+    const bool hasOutline = outline.w > 0.0f;
+    const float o = std::max(1.0f, pixels * 0.06f);
+    // Without a bold face a bold text is drawn twice, a hair apart.
+    const bool fakeBold = bold && fonts_->Pick(pixels, true) == fonts_->Pick(pixels, false);
+    for (const Line& line : lines_) {
+        if (line.begin != line.end) {
+            const float w = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.begin, line.end).x;
+            float x = box.x0;
+            if (align == TextAlign::Center) x = (box.x0 + box.x1 - w) * 0.5f;
+            else if (align == TextAlign::Right) x = box.x1 - w;
+            if (hasOutline) {
+                static const float kDirs[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-0.7f, -0.7f}, {0.7f, -0.7f},
+                                                  {-0.7f, 0.7f}, {0.7f, 0.7f}};
+                for (const auto& d : kDirs)
+                    dl->AddText(font, pixels, ImVec2(x + d[0] * o, y + d[1] * o), outCol, line.begin, line.end);
+            }
+            dl->AddText(font, pixels, ImVec2(x, y), col, line.begin, line.end);
+            if (fakeBold) dl->AddText(font, pixels, ImVec2(x + std::max(0.5f, pixels * 0.03f), y), col, line.begin, line.end);
+        }
+        y += lineHeight;
+    }
+}
+
+void UiRenderer::DrawSceneTexts(Engine& engine, ImDrawList* dl, int w, int h)
+{
+    if (sceneTexts_.empty()) return;
+    GameObject* cam = engine.MainCamera();
+    if (!cam) return;
+    const Camera& c = *cam->camera;
+    const Vec4 px = engine.CameraPixelRect(c);
+    const float focal = px.w * 0.5f / std::tan(c.fieldOfView * 0.5f * kDeg2Rad);
+    placed_.clear();
+    for (GameObject* o : sceneTexts_) {
+        const Vec3 s = engine.WorldToScreenPoint(*cam, o->Position());
+        if (s.z <= c.nearClip || s.z > c.farClip) continue;
+        placed_.push_back({s.z, o, s});
+    }
+    // Far ones first, so nearer texts lie on top.
+    std::sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
+    for (const Placed& p : placed_) {
+        const Text& t = *p.object->text;
+        const float pixels = t.fontSize * std::fabs(p.object->LossyScale().y) * focal / p.depth;
+        if (pixels < 2.0f) continue;
+        const float cx = p.screen.x, cy = static_cast<float>(h) - p.screen.y;
+        const float half = static_cast<float>(w); // no wrapping: the box is as wide as the screen
+        DrawText(dl, t.text, pixels, t.bold, t.color, t.outline, t.align,
+                 TextBox{cx - (t.align == TextAlign::Left ? 0.0f : t.align == TextAlign::Right ? half * 2 : half),
+                         cy - pixels * 0.5f,
+                         cx + (t.align == TextAlign::Right ? 0.0f : t.align == TextAlign::Left ? half * 2 : half),
+                         cy + pixels * 0.5f},
+                 false, true);
+    }
+}
+
+void UiRenderer::Render(Engine& engine, TextureCache& textures, int w, int h, float dt)
+{
+    if (!context_) return;
+    ImGui::SetCurrentContext(context_);
+    Gather(engine);
+    if (fonts_->NeedsRebuild()) RebuildFonts();
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = std::max(dt, 1e-4f);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+
+    DrawSceneTexts(engine, dl, w, h);
+
+    const float H = static_cast<float>(h);
+    for (GameObject* o : ui_) {
+        if (o->rect && o->rect->isCanvas) continue;
+        const Vec4 r = UiScreenRect(*o);
+        if (r.z <= 0.0f || r.w <= 0.0f) continue;
+        const ImVec2 p0(r.x, H - (r.y + r.w)), p1(r.x + r.z, H - r.y);
+        const Vec3 scale = o->LossyScale();
+        if (o->image && o->image->color.w > 0.0f) {
+            const Image& img = *o->image;
+            const float radius = img.cornerRadius * std::min(std::fabs(scale.x), std::fabs(scale.y));
+            const ImU32 col = ToColor(img.color);
+            const TextureCache::Texture* tex = img.sprite.empty() ? nullptr : textures.Get(engine.GetResources(), img.sprite);
+            if (tex) {
+                if (radius > 0.0f) dl->AddImageRounded(TextureId(tex->id), p0, p1, ImVec2(0, 0), ImVec2(1, 1), col, radius);
+                else dl->AddImage(TextureId(tex->id), p0, p1, ImVec2(0, 0), ImVec2(1, 1), col);
+            } else {
+                dl->AddRectFilled(p0, p1, col, radius);
+            }
+        }
+        if (o->text && !o->text->text.empty()) {
+            const Text& t = *o->text;
+            DrawText(dl, t.text, t.fontSize * std::fabs(scale.y), t.bold, t.color, t.outline, t.align,
+                     TextBox{p0.x, p0.y, p1.x, p1.y}, true, true);
+        }
+    }
+
+    for (const GuiLabel& l : engine.GetGui().Labels()) {
+        const ImVec2 p0(l.rect.x, l.rect.y), p1(l.rect.x + l.rect.z, l.rect.y + l.rect.w);
+        if (l.style.background.w > 0.0f) dl->AddRectFilled(p0, p1, ToColor(l.style.background));
+        DrawText(dl, l.text, l.style.fontSize, false, l.style.color, Vec4(0.0f), TextAlign::Left,
+                 TextBox{p0.x, p0.y, p1.x, p1.y}, false, false);
+    }
+
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    drawCalls_ = 0;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+            if (cmd.ElemCount > 0) ++drawCalls_;
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
+} // namespace engine

@@ -1,0 +1,287 @@
+// The desktop platform's loop, input translation, sound and font set.
+#include "SceneFixture.h"
+
+#include "engine/ScriptedInput.h"
+#include "engine/desktop/DesktopPlatform.h"
+#include "engine/desktop/FontAtlas.h"
+#include "engine/desktop/SdlAudio.h"
+#include "engine/desktop/SdlInput.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace deskfix;
+using engine::Engine;
+using engine::Input;
+using engine::Key;
+
+namespace {
+
+std::filesystem::path TempPng(const std::string& name)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "mj_desktop_tests";
+    std::filesystem::create_directories(dir);
+    const auto p = dir / name;
+    std::filesystem::remove(p);
+    return p;
+}
+
+class DesktopRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!engine::DesktopAvailable()) GTEST_SKIP() << "no display and no offscreen driver";
+        e.GetResources().RegisterMesh("CubeCcw", [] { return MakeCube(true); });
+        AddCameraAndLight(e);
+        AddCube(e, "CubeCcw", Vec3(0, 0, 0), 2, Mat({1, 0.1f, 0.1f, 1}), Mat({0.2f, 0.2f, 1, 1}));
+        o.width = 180;
+        o.height = 320;
+    }
+    Engine e;
+    engine::DesktopOptions o;
+};
+
+TEST_F(DesktopRunTest, RunsTheFramesAndWritesScreenshotsOfTheWindowSize)
+{
+    const auto atQuit = TempPng("at_quit.png");
+    const auto scripted = TempPng("scripted.png");
+    std::string err;
+    auto script = engine::ScriptedInput::Parse("wait 0.01\nscreenshot " + scripted.string() + "\n", "t.txt", err);
+    ASSERT_TRUE(script) << err;
+    int before = 0;
+    o.maxFrames = 6;
+    o.screenshotAtQuit = atQuit.string();
+    o.script = &*script;
+    o.beforeFrame = [&] { ++before; };
+    ASSERT_EQ(engine::RunDesktop(e, o, err), 0) << err;
+    EXPECT_EQ(before, 6);
+    EXPECT_EQ(e.GetTime().frameCount, 6);
+    EXPECT_EQ(e.ScreenWidth(), 180);
+    EXPECT_EQ(e.ScreenHeight(), 320);
+    EXPECT_FALSE(script->screenshot) << "the hook must not outlive the window";
+    for (const auto& file : {atQuit, scripted}) {
+        int w = 0, h = 0, n = 0;
+        ASSERT_TRUE(stbi_info(file.string().c_str(), &w, &h, &n)) << file;
+        EXPECT_EQ(w, 180);
+        EXPECT_EQ(h, 320);
+        unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+        ASSERT_TRUE(px);
+        // The cube is in the middle, the clear colour in the corner: rows are not upside down or empty.
+        const unsigned char* mid = px + ((h / 2) * w + w / 2) * 4;
+        EXPECT_TRUE(Reddish({mid[0], mid[1], mid[2]}));
+        EXPECT_LT(px[0] + px[1] + px[2], 60);
+        stbi_image_free(px);
+    }
+}
+
+TEST_F(DesktopRunTest, FocusPausesAndResumesAndClosingSavesThenEnds)
+{
+    std::vector<std::string> states;
+    e.AddAppStateListener([&](const std::string& s) { states.push_back(s); });
+    int frame = 0, closes = 0;
+    std::vector<bool> paused;
+    const auto push = [](Uint32 type, Uint8 windowEvent) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.window.event = windowEvent;
+        SDL_PushEvent(&ev);
+    };
+    o.maxFrames = 100;
+    o.onClose = [&] { ++closes; };
+    o.beforeFrame = [&] {
+        paused.push_back(e.Paused());
+        ++frame;
+        if (frame == 2) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+        if (frame == 4) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+        if (frame == 5) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (frame == 7) push(SDL_QUIT, 0);
+    };
+    std::string err;
+    ASSERT_EQ(engine::RunDesktop(e, o, err), 0) << err;
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(frame, 7) << "the loop must end at the close";
+    EXPECT_EQ(states, (std::vector<std::string>{"Background", "Foreground"}));
+    EXPECT_EQ(paused, (std::vector<bool>{false, false, true, true, true, false, false}));
+}
+
+TEST_F(DesktopRunTest, EngineQuitEndsTheLoopWithoutClosing)
+{
+    int frames = 0, closes = 0;
+    o.onClose = [&] { ++closes; };
+    o.beforeFrame = [&] {
+        if (++frames == 3) e.Quit();
+    };
+    std::string err;
+    ASSERT_EQ(engine::RunDesktop(e, o, err), 0) << err;
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(e.GetTime().frameCount, 2);
+    EXPECT_EQ(closes, 0);
+}
+
+// SDL events fed straight to the translation, as SDL would deliver them.
+class SdlInputTest : public ::testing::Test {
+protected:
+    void SetUp() override { tr.SetGeometry(100, 200, 200, 400); } // a 2x high-DPI window
+    void Frame(const std::vector<SDL_Event>& events)
+    {
+        in.BeginFrame();
+        tr.BeginFrame(in);
+        for (const SDL_Event& ev : events) tr.Handle(ev, in);
+        tr.EndFrame(in);
+    }
+    static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0)
+    {
+        SDL_Event ev{};
+        ev.type = type;
+        if (type == SDL_MOUSEMOTION) ev.motion.x = x, ev.motion.y = y, ev.motion.which = which;
+        else ev.button.x = x, ev.button.y = y, ev.button.button = SDL_BUTTON_LEFT, ev.button.which = which;
+        return ev;
+    }
+    static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y)
+    {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.tfinger.fingerId = id;
+        ev.tfinger.x = x;
+        ev.tfinger.y = y;
+        return ev;
+    }
+    engine::SdlInput tr;
+    Input in;
+};
+
+TEST_F(SdlInputTest, MouseIsThePrimaryPointerInDrawablePixelsFromTheBottom)
+{
+    Frame({Mouse(SDL_MOUSEMOTION, 10, 0), Mouse(SDL_MOUSEBUTTONDOWN, 25, 150)});
+    EXPECT_NEAR(in.MousePosition().x, 51.0f, 0.01f);
+    EXPECT_NEAR(in.MousePosition().y, 400.0f - 301.0f, 0.01f);
+    EXPECT_TRUE(in.GetMouseButtonDown(0));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = 2.0f;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    Frame({Mouse(SDL_MOUSEBUTTONUP, 25, 150), wheel});
+    EXPECT_TRUE(in.GetMouseButtonUp(0));
+    EXPECT_NEAR(in.GetAxis("Mouse ScrollWheel"), -0.2f, 1e-5f);
+    // What SDL makes up from a touch is not a second pointer.
+    Frame({Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID)});
+    EXPECT_FALSE(in.GetMouseButtonDown(0));
+}
+
+TEST_F(SdlInputTest, KeysMapToTheGameKeys)
+{
+    const std::pair<SDL_Keycode, Key> table[] = {
+        {SDLK_PAGEUP, Key::PageUp}, {SDLK_PAGEDOWN, Key::PageDown}, {SDLK_UP, Key::UpArrow},
+        {SDLK_DOWN, Key::DownArrow}, {SDLK_LEFT, Key::LeftArrow},   {SDLK_RIGHT, Key::RightArrow},
+        {SDLK_HOME, Key::Home},     {SDLK_ESCAPE, Key::Escape},     {SDLK_AC_BACK, Key::Escape},
+        {SDLK_RETURN, Key::Return}, {SDLK_SPACE, Key::Space},       {SDLK_F11, Key::F11},
+        {SDLK_a, Key::Count}};
+    for (const auto& [sdl, key] : table) EXPECT_EQ(engine::SdlInput::MapKey(sdl), key) << SDL_GetKeyName(sdl);
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.sym = SDLK_PAGEUP;
+    Frame({down});
+    EXPECT_TRUE(in.GetKeyDown(Key::PageUp));
+    down.key.repeat = 1;
+    Frame({down});
+    EXPECT_FALSE(in.GetKeyDown(Key::PageUp));
+    EXPECT_TRUE(in.GetKey(Key::PageUp));
+}
+
+TEST_F(SdlInputTest, OneTouchIsThePointerASecondMakesAPinchWithoutAPick)
+{
+    Frame({Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f)});
+    EXPECT_TRUE(in.GetMouseButtonDown(0));
+    EXPECT_NEAR(in.MousePosition().x, 50.0f, 0.01f);
+    EXPECT_NEAR(in.MousePosition().y, 300.0f, 0.01f);
+    ASSERT_EQ(in.TouchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Began);
+
+    Frame({Finger(SDL_FINGERMOTION, 7, 0.3f, 0.25f)});
+    EXPECT_NEAR(in.MousePosition().x, 60.0f, 0.01f);
+    EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Moved);
+    EXPECT_NEAR(in.GetTouch(0).deltaPosition.x, 10.0f, 0.01f);
+
+    // The second finger lets the pointer go in a frame that shows two touches.
+    Frame({Finger(SDL_FINGERDOWN, 9, 0.7f, 0.7f)});
+    EXPECT_TRUE(in.GetMouseButtonUp(0));
+    ASSERT_EQ(in.TouchCount(), 2);
+    Frame({Finger(SDL_FINGERMOTION, 7, 0.2f, 0.2f), Finger(SDL_FINGERMOTION, 9, 0.8f, 0.8f)});
+    EXPECT_FALSE(in.GetMouseButton(0));
+    EXPECT_NEAR(in.MousePosition().x, 60.0f, 0.01f) << "a pinch does not drag the pointer";
+    Frame({Finger(SDL_FINGERUP, 9, 0.8f, 0.8f)});
+    Frame({Finger(SDL_FINGERUP, 7, 0.2f, 0.2f)});
+    EXPECT_FALSE(in.GetMouseButtonUp(0)) << "the end of a pinch is no tap";
+    ASSERT_EQ(in.TouchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Ended);
+    Frame({});
+    EXPECT_EQ(in.TouchCount(), 0);
+    // Afterwards a single touch is the pointer again.
+    Frame({Finger(SDL_FINGERDOWN, 11, 0.5f, 0.5f)});
+    EXPECT_TRUE(in.GetMouseButtonDown(0));
+}
+
+TEST(SdlAudioTest, ClipsConvertOnceAndOverlapOnTheirOwnChannels)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0); // no sound card needed
+    engine::SdlAudio audio;
+    std::string err;
+    if (!audio.Open(err)) GTEST_SKIP() << err;
+    engine::SoundClip clip;
+    clip.name = "Sounds/test";
+    clip.sampleRate = 22050;
+    clip.samples.assign(22050, 1000); // a second, long enough to still play
+    audio.Play(clip, 0.5f);
+    const int first = audio.LastChannel();
+    audio.Play(clip, 3.0f);
+    const int second = audio.LastChannel();
+    audio.Play(clip, -1.0f);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(audio.CachedClips(), 1u);
+    EXPECT_EQ(audio.PlayingChannels(), 3);
+    const std::pair<float, int> volumes[] = {{0.5f, 64}, {1.0f, 128}, {3.0f, 128}, {-1.0f, 0}, {0.0f, 0}};
+    for (const auto& [v, mix] : volumes) EXPECT_EQ(engine::SdlAudio::MixerVolume(v), mix) << v;
+    // More sounds than channels: the oldest gives way, nothing is refused.
+    for (int i = 0; i < engine::SdlAudio::kChannels + 4; ++i) audio.Play(clip, 1.0f);
+    EXPECT_GE(audio.LastChannel(), 0);
+    EXPECT_EQ(audio.PlayingChannels(), engine::SdlAudio::kChannels);
+}
+
+TEST(FontAtlasTest, MissingFontGivesTheInstallHint)
+{
+    engine::FontAtlas f;
+    std::string err;
+    EXPECT_FALSE(f.Open({"/nonexistent/font.ttc", 0}, {"", 0}, err));
+    EXPECT_EQ(err, "the font Noto Sans CJK TC was not found (install the Debian package fonts-noto-cjk)");
+}
+
+TEST(FontAtlasTest, StartsWithTheGameMessagesAndAsksForARebuildOnlyForNewCharacters)
+{
+    engine::FontAtlas f;
+    std::string err;
+    if (!f.Open({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0}, {"", 0}, err)) GTEST_SKIP() << err;
+    EXPECT_TRUE(f.Has(U'鎖') && f.Has(U'！') && f.Has(U'7') && f.Has(U'A'));
+    EXPECT_FALSE(f.Has(U'龍'));
+    EXPECT_FALSE(f.Want("已消除 123 OK", false)) << "all of it is baked from the start";
+    EXPECT_TRUE(f.Want("龍", false));
+    EXPECT_TRUE(f.Has(U'龍'));
+    EXPECT_FALSE(f.Want("龍龍", false));
+
+    const std::pair<std::string, std::vector<char32_t>> utf8[] = {
+        {"a區!", {U'a', U'區', U'!'}}, {"\xE5\x8D", {0xFFFD}}, {"\xFFz", {0xFFFD, U'z'}}};
+    for (const auto& [text, want] : utf8) {
+        std::vector<char32_t> got;
+        for (size_t i = 0; i < text.size();) got.push_back(engine::FontAtlas::NextCodePoint(text, i));
+        EXPECT_EQ(got, want);
+    }
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+// The offscreen renderer draws what the engine's cameras see: checked on the pixels.
+#include "SceneFixture.h"
+
+#include "engine/Ui.h"
+#include "engine/desktop/OffscreenRenderer.h"
+#include "engine/desktop/Particles.h"
+#include "engine/desktop/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+using namespace deskfix;
+using engine::Engine;
+using engine::GameObject;
+using engine::ImageData;
+
+namespace {
+
+constexpr int kW = 270, kH = 480;
+
+// One GL context for the whole file; opening one costs more than a frame.
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        renderer = std::make_unique<engine::OffscreenRenderer>();
+        std::string err;
+        if (!renderer->Open(kW, kH, err)) {
+            openError = err;
+            renderer.reset();
+        }
+    }
+    static void TearDownTestSuite() { renderer.reset(); }
+
+    void SetUp() override
+    {
+        if (!renderer) GTEST_SKIP() << "no offscreen GL: " << openError;
+        renderer->Settings() = engine::RenderSettings{};
+        e.GetResources().RegisterMesh("CubeCcw", [] { return MakeCube(true); });
+        e.GetResources().RegisterMesh("CubeCw", [] { return MakeCube(false); });
+        e.SetScreenSize(kW, kH);
+    }
+
+    ImageData Draw()
+    {
+        renderer->Render(e);
+        ImageData img = renderer->ReadPixels();
+        // MJ_DESKTOP_TEST_IMAGES=DIR keeps the frames for a look.
+        if (const char* dir = std::getenv("MJ_DESKTOP_TEST_IMAGES")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string err;
+            engine::WritePng(img, std::string(dir) + "/" + info->name() + std::to_string(++shots) + ".png", err);
+        }
+        return img;
+    }
+    int shots = 0;
+    Vec3 Screen(const GameObject* o) { return e.WorldToScreenPoint(*e.MainCamera(), o->Position()); }
+
+    static std::unique_ptr<engine::OffscreenRenderer> renderer;
+    static std::string openError;
+    Engine e;
+};
+
+std::unique_ptr<engine::OffscreenRenderer> RendererTest::renderer;
+std::string RendererTest::openError;
+
+TEST_F(RendererTest, CubesAppearWhereTheCameraProjectsThemShowingTheirNearFace)
+{
+    AddCameraAndLight(e);
+    const auto blue = Mat({0.2f, 0.3f, 1.0f, 1.0f});
+    // Both windings: the face towards the camera (submesh 0) must be the one drawn.
+    GameObject* left = AddCube(e, "CubeCcw", Vec3(-2.2f, 1.5f, 0), 1.6f, Mat({1, 0.15f, 0.1f, 1}), blue);
+    GameObject* right = AddCube(e, "CubeCw", Vec3(2.2f, 1.5f, 0), 1.6f, Mat({1, 0.15f, 0.1f, 1}), blue);
+    // Turned and mirrored: still its near face.
+    GameObject* mirrored = AddCube(e, "CubeCcw", Vec3(0, -2.5f, 0), 1.6f, Mat({0.1f, 1, 0.15f, 1}), blue);
+    mirrored->SetLocalScale(Vec3(-1.6f, 1.6f, 1.6f));
+    mirrored->SetEulerAngles(Vec3(0, 20, 0));
+
+    const ImageData img = Draw();
+    ASSERT_EQ(img.width, kW);
+    ASSERT_EQ(img.height, kH);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < img.rgba.size(); i += 4 * 7)
+        colours.insert(img.rgba[i] << 16 | img.rgba[i + 1] << 8 | img.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 4u) << "blank or one-colour frame";
+
+    for (GameObject* o : {left, right}) {
+        const Vec3 s = Screen(o);
+        EXPECT_TRUE(Reddish(At(img, s.x, s.y))) << "near face missing at " << s.x << "," << s.y;
+    }
+    const Vec3 m = Screen(mirrored);
+    EXPECT_TRUE(Greenish(At(img, m.x, m.y)));
+    // The clear colour around them.
+    const Rgb corner = At(img, 2, kH - 3);
+    EXPECT_LT(corner.r + corner.g + corner.b, 60);
+}
+
+TEST_F(RendererTest, MaterialUvRectPicksTheAtlasCellTheRightWayUp)
+{
+    AddCameraAndLight(e);
+    // 2 x 2 cells: red, green / blue, white (row 0 at the top of the image).
+    e.GetResources().RegisterTexture("Atlas/Test", [] {
+        ImageData img = Solid(64, 64, 0, 0, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                uint8_t* p = &img.rgba[(y * 64 + x) * 4];
+                const int cell = (y >= 32) * 2 + (x >= 32);
+                const uint8_t c[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+                p[0] = c[cell][0], p[1] = c[cell][1], p[2] = c[cell][2];
+            }
+        return img;
+    });
+    const auto rest = Mat({0.5f, 0.5f, 0.5f, 1});
+    GameObject* topRight = AddCube(e, "CubeCcw", Vec3(-1.5f, 0, 0), 2.0f, Mat({1, 1, 1, 1}, "Atlas/Test", {0.5f, 0, 0.5f, 0.5f}), rest);
+    GameObject* bottomLeft = AddCube(e, "CubeCcw", Vec3(1.5f, 0, 0), 2.0f, Mat({1, 1, 1, 1}, "Atlas/Test", {0, 0.5f, 0.5f, 0.5f}), rest);
+    GameObject* whole = AddCube(e, "CubeCcw", Vec3(0, 3.0f, 0), 2.0f, Mat({1, 1, 1, 1}, "Atlas/Test"), rest);
+
+    const ImageData img = Draw();
+    const Vec3 a = Screen(topRight), b = Screen(bottomLeft);
+    EXPECT_TRUE(Greenish(At(img, a.x, a.y)));
+    EXPECT_TRUE(Bluish(At(img, b.x, b.y)));
+    // The whole atlas on one face (z = -1): its top-left cell, red, at the face's top left.
+    const auto onFace = [&](float x, float y) { return e.WorldToScreenPoint(*e.MainCamera(), whole->Position() + Vec3(x, y, -1.0f)); };
+    const Vec3 tl = onFace(-0.5f, 0.5f), bl = onFace(-0.5f, -0.5f), br = onFace(0.5f, -0.5f);
+    EXPECT_TRUE(Reddish(At(img, tl.x, tl.y)));
+    EXPECT_TRUE(Bluish(At(img, bl.x, bl.y)));
+    const Rgb w = At(img, br.x, br.y);
+    EXPECT_TRUE(w.r > 150 && w.g > 150 && w.b > 150);
+}
+
+TEST_F(RendererTest, SharedMeshAndTextureDrawInstancedAndMatchTheOneByOneBaseline)
+{
+    AddCameraAndLight(e);
+    e.MainCamera()->SetPosition(Vec3(0, 0, -30));
+    const auto rest = Mat({0.9f, 0.9f, 0.8f, 1});
+    int n = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x, ++n) {
+            // Every tile its own material (own colour) on the shared mesh.
+            const Vec4 col(0.2f + 0.08f * x, 0.1f + 0.04f * y, 0.5f, 1.0f);
+            AddCube(e, "CubeCcw", Vec3(-6.75f + 1.5f * x, -14.25f + 1.5f * y, 0), 1.2f, Mat(col), rest);
+        }
+    const ImageData instanced = Draw();
+    const engine::DrawStats s = renderer->LastStats();
+    EXPECT_EQ(s.instances, 2 * n);
+    EXPECT_LE(s.drawCalls - s.uiDrawCalls, 4) << "two submeshes should take two draws (plus a shadow pass)";
+    EXPECT_GE(s.triangles, 12LL * n);
+
+    renderer->Settings().instancing = false;
+    const ImageData single = Draw();
+    const engine::DrawStats b = renderer->LastStats();
+    EXPECT_GE(b.drawCalls - b.uiDrawCalls, 2 * n);
+    ASSERT_EQ(single.rgba.size(), instanced.rgba.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < single.rgba.size(); ++i)
+        if (std::abs(single.rgba[i] - instanced.rgba[i]) > 8) ++differ;
+    EXPECT_LT(differ, single.rgba.size() / 1000) << "instances carry the wrong matrix or colour";
+}
+
+TEST_F(RendererTest, SmallObjectsUseLighterMeshesThatLookTheSame)
+{
+    AddCameraAndLight(e);
+    e.MainCamera()->SetPosition(Vec3(0, 0, -28));
+    e.GetResources().RegisterMesh("Rounded", [] { return MakeRoundedCube(16); });
+    e.GetResources().RegisterTexture("Halves", [] {
+        ImageData img = Solid(16, 16, 220, 30, 30);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 8; x < 16; ++x) img.rgba[(y * 16 + x) * 4] = 30, img.rgba[(y * 16 + x) * 4 + 1] = 200;
+        return img;
+    });
+    const auto body = Mat({0.9f, 0.85f, 0.6f, 1});
+    const auto face = Mat({1, 1, 1, 1}, "Halves");
+    std::vector<GameObject*> cubes;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 6; ++x) {
+            GameObject* c = AddCube(e, "Rounded", Vec3(-6.25f + 2.5f * x, -11.25f + 2.5f * y, 0), 2.0f, body, face);
+            c->meshRenderer->materials = {body, face};
+            c->SetEulerAngles(Vec3(10.0f * (y % 3), 15.0f * (x % 3), 0));
+            cubes.push_back(c);
+        }
+    renderer->Settings().lod = false;
+    const ImageData full = Draw();
+    const long long fullTriangles = renderer->LastStats().triangles;
+    renderer->Settings().lod = true;
+    const ImageData light = Draw();
+    EXPECT_LT(renderer->LastStats().triangles * 3, fullTriangles);
+
+    // Outlines may move by a pixel or two; inside the shapes the picture must be the same.
+    const auto px = [](const ImageData& img, int x, int y) { return &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4]; };
+    const auto apart = [](const uint8_t* a, const uint8_t* b) {
+        return std::abs(a[0] - b[0]) > 40 || std::abs(a[1] - b[1]) > 40 || std::abs(a[2] - b[2]) > 40;
+    };
+    int inside = 0, differ = 0;
+    for (int y = 2; y < kH - 2; ++y)
+        for (int x = 2; x < kW - 2; ++x) {
+            bool edge = false;
+            for (int d = -2; d <= 2 && !edge; ++d)
+                edge = apart(px(full, x, y), px(full, x + d, y)) || apart(px(full, x, y), px(full, x, y + d));
+            if (edge) continue;
+            ++inside;
+            if (apart(px(full, x, y), px(light, x, y))) ++differ;
+        }
+    EXPECT_LT(differ, inside * 3 / 100) << "lighter meshes change the picture";
+    // The textured face keeps its mapping: red on its left, green on its right.
+    for (GameObject* c : {cubes[0], cubes[7], cubes[59]}) {
+        const Vec3 l = e.WorldToScreenPoint(*e.MainCamera(), c->TransformPoint(Vec3(-0.25f, 0, -0.5f)));
+        const Vec3 r = e.WorldToScreenPoint(*e.MainCamera(), c->TransformPoint(Vec3(0.25f, 0, -0.5f)));
+        EXPECT_TRUE(Reddish(At(light, l.x, l.y)));
+        EXPECT_TRUE(Greenish(At(light, r.x, r.y)));
+    }
+}
+
+TEST_F(RendererTest, FrustumCullingDropsObjectsBehindTheCamera)
+{
+    AddCameraAndLight(e);
+    AddCube(e, "CubeCcw", Vec3(0, 0, 0), 1, Mat({1, 0, 0, 1}), Mat({1, 0, 0, 1}));
+    AddCube(e, "CubeCcw", Vec3(0, 0, -30), 1, Mat({1, 0, 0, 1}), Mat({1, 0, 0, 1}));
+    Draw();
+    EXPECT_EQ(renderer->LastStats().instances, 2);
+    EXPECT_EQ(renderer->LastStats().culled, 2);
+}
+
+TEST_F(RendererTest, SkyImageFillsTheBackgroundTopRowUp)
+{
+    GameObject* cam = AddCameraAndLight(e);
+    e.GetResources().RegisterTexture("Sky/Test", [] {
+        ImageData img = Solid(4, 8, 0, 0, 255);
+        for (int i = 0; i < 4 * 4 * 4; i += 4) img.rgba[i] = 255, img.rgba[i + 2] = 0; // top half red
+        return img;
+    });
+    cam->camera->sky = "Sky/Test";
+    const ImageData img = Draw();
+    EXPECT_TRUE(Reddish(At(img, kW / 2.0f, kH - 10.0f)));
+    EXPECT_TRUE(Bluish(At(img, kW / 2.0f, 10.0f)));
+}
+
+TEST_F(RendererTest, UiImagesTextsAndGuiLabelsLandOnTheirRects)
+{
+    AddCameraAndLight(e);
+    GameObject* canvas = e.CreateObject("Canvas");
+    canvas->rect.emplace();
+    canvas->rect->isCanvas = true;
+    GameObject* button = e.CreateObject("OkButton", canvas);
+    button->rect.emplace();
+    button->rect->size = Vec2(500, 240);
+    button->SetLocalPosition(Vec3(-150, 500, 0));
+    button->image.emplace();
+    button->image->color = Vec4(1, 0, 1, 1);
+    button->button.emplace();
+    GameObject* label = e.CreateObject("Label", button);
+    label->rect.emplace();
+    label->rect->size = Vec2(500, 240);
+    label->text.emplace();
+    label->text->text = "確定 OK";
+    label->text->fontSize = 110;
+    label->text->color = Vec4(0, 0, 0, 1);
+    e.SetScreenSize(kW, kH);
+    e.Step(1.0f / 60.0f);
+    e.GetGui().Label(Vec4(10, 20, 120, 30), "Level 3", engine::GuiStyle{20.0f, Vec4(1, 1, 1, 1), Vec4(0, 0.8f, 0, 1)});
+
+    const ImageData img = Draw();
+    const Vec4 r = engine::UiScreenRect(*button);
+    // Magenta near the rect's corners, black text inside, and something else just outside.
+    const auto magenta = [](const Rgb& c) { return c.r > 200 && c.b > 200 && c.g < 60; };
+    EXPECT_TRUE(magenta(At(img, r.x + 3, r.y + 3)));
+    EXPECT_TRUE(magenta(At(img, r.x + r.z - 3, r.y + r.w - 3)));
+    EXPECT_FALSE(magenta(At(img, r.x - 3, r.y + r.w * 0.5f)));
+    EXPECT_FALSE(magenta(At(img, r.x + r.z * 0.5f, r.y + r.w + 3)));
+    int dark = 0;
+    for (float x = r.x; x < r.x + r.z; x += 1)
+        for (float y = r.y; y < r.y + r.w; y += 1) {
+            const Rgb c = At(img, x, y);
+            if (c.r < 60 && c.b < 60) ++dark;
+        }
+    EXPECT_GT(dark, 40) << "the button's text was not drawn";
+    // The label's box counts y from the top of the screen.
+    EXPECT_TRUE(Greenish(At(img, 12, kH - 22.0f)));
+    EXPECT_FALSE(Greenish(At(img, 12, 22.0f)));
+}
+
+TEST_F(RendererTest, TextInASceneIsDrawnAtItsProjectedPoint)
+{
+    AddCameraAndLight(e);
+    GameObject* t = e.CreateObject("Sign");
+    t->SetPosition(Vec3(1.5f, -2.0f, 0));
+    t->text.emplace();
+    t->text->text = "區88";
+    t->text->fontSize = 1.5f;
+    const ImageData img = Draw();
+    const Vec3 s = Screen(t);
+    int bright = 0, elsewhere = 0;
+    for (int dy = -20; dy <= 20; ++dy)
+        for (int dx = -40; dx <= 40; ++dx) {
+            if (At(img, s.x + dx, s.y + dy).g > 180) ++bright;
+            if (At(img, s.x + dx, s.y + 120 + dy).g > 180) ++elsewhere;
+        }
+    EXPECT_GT(bright, 50);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(RendererTest, ParticleEffectsDrawWhileAliveAndNotAfter)
+{
+    AddCameraAndLight(e, Vec4(0, 0, 0, 1));
+    GameObject* fx = e.CreateObject("Shockwave");
+    fx->particles.emplace();
+    fx->particles->effect = "shockwave";
+    fx->particles->duration = 0.6f;
+    fx->particles->color = Vec4(1, 0.9f, 0.4f, 1);
+    const auto brightPixels = [&] {
+        const ImageData img = Draw();
+        int n = 0;
+        for (size_t i = 0; i < img.rgba.size(); i += 4)
+            if (img.rgba[i] > 100) ++n;
+        return n;
+    };
+    fx->particles->age = 0.2f;
+    EXPECT_GT(brightPixels(), 200);
+    fx->particles->age = 0.7f;
+    EXPECT_EQ(brightPixels(), 0);
+
+    // The final effect loops: still alive long after its period.
+    std::vector<engine::ParticleQuad> quads;
+    engine::ParticleEmitter fin;
+    fin.effect = "final";
+    fin.loop = true;
+    fin.duration = 3.0f;
+    fin.age = 123.4f;
+    engine::AppendParticles(fin, engine::Mat4(1.0f), quads);
+    EXPECT_GT(quads.size(), 40u);
+}
+
+} // namespace
