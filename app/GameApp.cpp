@@ -60,7 +60,7 @@ int RunGame(const Options& o)
             return 2;
         }
         script = std::make_unique<engine::ScriptedInput>(std::move(*s));
-        script->stateJson = [g = game.get()] { return StateToJson(g->state); };
+        script->stateJson = [g = game.get()] { return StateToJson(*g); };
         script->report = [](const std::string& m) { std::fprintf(stderr, "mahjong3d: %s\n", m.c_str()); };
     }
 

@@ -15,5 +15,7 @@ std::string FirstSceneName(const engine::Engine& engine);
 
 // JSON of the shared state (for "dump").
 std::string StateToJson(const SharedState& s);
+// The same with the live tiles ("tiles": name, area, face, screen x/y, free, in sight) and the screen size.
+std::string StateToJson(Game& game);
 
 } // namespace mj

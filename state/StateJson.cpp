@@ -1,7 +1,9 @@
 #include "engine/Json.h"
 #include "startup/GameSetup.h"
 
+#include <set>
 #include <sstream>
+#include <tuple>
 
 namespace mj {
 
@@ -29,13 +31,35 @@ private:
     bool first_ = true;
 };
 
+// A live tile's name "MJ:area:index:face:x:y:z"; false for anything else (removed tiles are renamed).
+bool ParseTileName(const std::string& name, int (&f)[6])
+{
+    if (name.compare(0, 3, "MJ:") != 0)
+        return false;
+    std::size_t pos = 3;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) {
+            if (pos >= name.size() || name[pos] != ':')
+                return false;
+            ++pos;
+        }
+        const std::size_t start = pos;
+        int v = 0;
+        while (pos < name.size() && name[pos] >= '0' && name[pos] <= '9' && pos - start < 9)
+            v = v * 10 + (name[pos++] - '0');
+        if (pos == start)
+            return false;
+        f[i] = v;
+    }
+    return pos == name.size();
+}
+
 } // namespace
 
-std::string StateToJson(const SharedState& s)
+namespace {
+
+void WriteState(Obj& root, const SharedState& s)
 {
-    std::ostringstream o;
-    {
-        Obj root(o);
         {
             const auto& m = s.MakeCube;
             // The existence string up to its last tile, with NUL shown as '.'.
@@ -86,6 +110,88 @@ std::string StateToJson(const SharedState& s)
             Obj b(root.Sub("Rig"));
             b.F("RotXVal", s.Rig.RotXVal).F("RotYVal", s.Rig.RotYVal).F("closestDistance1", s.Rig.closestDistance1);
         }
+}
+
+// The live tiles as the player sees them, for tests that click the real window: name, area, face (from
+// the existence string), whether it is free (an empty side along its row and along its column, as the
+// board decides), and where to click it: the first of its centre and the middles of its six sides that
+// the main camera shows (pixels, origin bottom left) with a pick ray through it hitting this tile first.
+// "inSight" is false (and x, y the centre) when no such point is in view.
+void WriteTiles(Obj& root, Game& game)
+{
+    struct Tile {
+        std::string name;
+        int f[6];
+        engine::Vec3 screen;
+        bool inSight = false;
+    };
+    std::vector<Tile> tiles;
+    std::set<std::tuple<int, int, int>> occupied;
+    const engine::GameObject* cam = game.engine.MainCamera();
+    game.engine.ForEachObject([&](engine::GameObject& g) {
+        Tile t;
+        if (!g.ActiveInHierarchy() || !ParseTileName(g.Name(), t.f))
+            return;
+        t.name = g.Name();
+        t.screen = cam ? game.engine.WorldToScreenPoint(*cam, g.Position()) : engine::Vec3(0.0f, 0.0f, -1.0f);
+        // Offsets to just inside the sides of a tile, which sits in a cell of 0.81 world units.
+        constexpr float h = 0.36f;
+        const engine::Vec3 offsets[] = {{0, 0, 0}, {0, h, 0}, {-h, 0, 0}, {h, 0, 0}, {0, 0, -h}, {0, 0, h}, {0, -h, 0}};
+        for (const engine::Vec3& d : offsets) {
+            if (!cam)
+                break;
+            const engine::Vec3 p = game.engine.WorldToScreenPoint(*cam, g.Position() + d);
+            if (p.z <= 0.0f)
+                continue;
+            const engine::Ray ray = game.engine.ScreenPointToRay(*cam, engine::Vec2(p.x, p.y));
+            engine::RaycastHit hit;
+            if (game.engine.GetPhysics().Raycast(ray, 2000.0f, hit) && hit.object == &g) {
+                t.screen = p;
+                t.inSight = true;
+                break;
+            }
+        }
+        occupied.emplace(t.f[3], t.f[4], t.f[5]);
+        tiles.push_back(std::move(t));
+    });
+    const auto occ = [&](int x, int y, int z) { return occupied.count({x, y, z}) > 0; };
+    const std::string& exist = game.state.MakeCube.RemarkCubeExistVal;
+    std::ostringstream& o = root.Sub("tiles");
+    o << "[";
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const Tile& t = tiles[i];
+        const int x = t.f[3], y = t.f[4], z = t.f[5];
+        const bool free = !(occ(x, y, z - 1) && occ(x, y, z + 1)) && !(occ(x - 1, y, z) && occ(x + 1, y, z));
+        const std::size_t idx = static_cast<std::size_t>(t.f[1]);
+        const int face = idx < exist.size() ? exist[idx] - '0' : t.f[2];
+        if (i > 0) o << ", ";
+        Obj b(o);
+        b.F("name", t.name).F("area", t.f[0]).F("face", face).F("free", free).F("x", t.screen.x)
+            .F("y", t.screen.y).F("inSight", t.inSight);
+    }
+    o << "]";
+    root.F("screenWidth", game.engine.ScreenWidth()).F("screenHeight", game.engine.ScreenHeight());
+}
+
+} // namespace
+
+std::string StateToJson(const SharedState& s)
+{
+    std::ostringstream o;
+    {
+        Obj root(o);
+        WriteState(root, s);
+    }
+    return o.str();
+}
+
+std::string StateToJson(Game& game)
+{
+    std::ostringstream o;
+    {
+        Obj root(o);
+        WriteState(root, game.state);
+        WriteTiles(root, game);
     }
     return o.str();
 }
