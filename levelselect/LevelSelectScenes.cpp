@@ -2,6 +2,7 @@
 
 #include "art/LevelMapArt.h"
 #include "art/TileFaces.h"
+#include "engine/UiBuild.h"
 #include "levelselect/LavelTabFile.h"
 #include "levelselect/LevelMapScript.h"
 #include "levelselect/LevelRandScript.h"
@@ -75,49 +76,17 @@ public:
     }
     GameObject* Rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size)
     {
-        GameObject* o = e_.CreateObject(name, parent);
-        engine::RectTransform r;
-        r.anchor = anchor;
-        r.size = size;
-        o->rect = r;
-        o->SetLocalPosition(Vec3(pos, 0.0f));
-        return o;
-    }
-    static void Image(GameObject* o, Vec4 color, float radius, const std::string& sprite = "")
-    {
-        engine::Image img;
-        img.color = color;
-        img.cornerRadius = radius;
-        img.sprite = sprite;
-        o->image = img;
-    }
-    static void Label(GameObject* o, const std::string& text, float size, Vec4 color = kValue,
-                      TextAlign align = TextAlign::Center, bool bold = false, Vec4 outline = Vec4(0.0f))
-    {
-        engine::Text t;
-        t.text = text;
-        t.fontSize = size;
-        t.color = color;
-        t.align = align;
-        t.bold = bold;
-        t.outline = outline;
-        o->text = t;
-    }
-    static void OnClick(GameObject* o, std::function<void()> f)
-    {
-        engine::Button b;
-        b.onClick.push_back(std::move(f));
-        o->button = b;
+        return engine::UiNode(e_, parent, name, size, anchor, Vec3(pos, 0.0f));
     }
     // A button showing a picture, with its label in a child "Text" right of the picture's icon.
     GameObject* PictureButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
                               const std::string& sprite, const std::string& label, std::function<void()> f)
     {
         GameObject* b = Rect(name, parent, anchor, pos, size);
-        Image(b, Vec4(1.0f), 0.0f, sprite);
-        OnClick(b, std::move(f));
+        engine::SetImage(b, Vec4(1.0f), 0.0f, sprite);
+        engine::SetOnClick(b, std::move(f));
         GameObject* t = Rect("Text", b, Vec2(0.5f), Vec2(size.y * 0.42f, 4.0f), Vec2(size.x - size.y * 0.9f, size.y));
-        Label(t, label, 50.0f, kValue, TextAlign::Center, true, Vec4(0.0f, 0.0f, 0.0f, 0.35f));
+        engine::SetLabel(t, label, 50.0f, kValue, TextAlign::Center, true, Vec4(0.0f, 0.0f, 0.0f, 0.35f));
         return b;
     }
     // A plain rounded button with a centred label, as on the play screen.
@@ -125,9 +94,9 @@ public:
                            const std::string& label, float fontSize, std::function<void()> f)
     {
         GameObject* b = Rect(name, parent, anchor, pos, size);
-        Image(b, color, 26.0f);
-        Label(b, label, fontSize, kValue, TextAlign::Center, true, Vec4(0.0f, 0.0f, 0.0f, 0.35f));
-        OnClick(b, std::move(f));
+        engine::SetImage(b, color, 26.0f);
+        engine::SetLabel(b, label, fontSize, kValue, TextAlign::Center, true, Vec4(0.0f, 0.0f, 0.0f, 0.35f));
+        engine::SetOnClick(b, std::move(f));
         return b;
     }
 
@@ -178,13 +147,13 @@ void BuildLevelMap(Engine& e, bool editor)
     GameObject* canvas = ui.Layer("Canvas", root);
     const Vec2 top(0.5f, 1.0f);
     GameObject* topBack = ui.Rect("TopBack", canvas, top, Vec2(0.0f, -20.0f - 105.0f), Vec2(1040.0f, 210.0f));
-    Ui::Image(topBack, kPanel, 36.0f);
+    engine::SetImage(topBack, kPanel, 36.0f);
     GameObject* title = ui.Rect("LevelText", canvas, top, Vec2(-245.0f, -78.0f), Vec2(500.0f, 90.0f));
-    Ui::Label(title, "", 64.0f, kGold, TextAlign::Left, true, kOutline);
+    engine::SetLabel(title, "", 64.0f, kGold, TextAlign::Left, true, kOutline);
     GameObject* themeText = ui.Rect("ThemeText", canvas, top, Vec2(-245.0f, -162.0f), Vec2(500.0f, 64.0f));
-    Ui::Label(themeText, "", 42.0f, kCaption, TextAlign::Left);
+    engine::SetLabel(themeText, "", 42.0f, kCaption, TextAlign::Left);
     GameObject* info = ui.Rect("InfoText", canvas, top, Vec2(250.0f, -125.0f), Vec2(480.0f, 170.0f));
-    Ui::Label(info, "", 40.0f, kValue, TextAlign::Right);
+    engine::SetLabel(info, "", 40.0f, kValue, TextAlign::Right);
 
     GameObject* controller = e.CreateObject("LevelMapScript");
     auto& map = controller->AddScript<LevelMapScript>();
@@ -317,7 +286,7 @@ GameObject* AddSlot(Engine& e, Ui& ui, GameObject* labels, int n, Vec4 viewport,
     const float scale = std::min(sw / 1080.0f, sh / 1920.0f);
     const Vec2 centre((viewport.x + viewport.z * 0.5f - 0.5f) * sw / scale, (viewport.y + viewport.w - 0.5f) * sh / scale - 34.0f);
     GameObject* label = ui.Rect("Slot" + std::to_string(n), labels, Vec2(0.5f), centre, Vec2(viewport.z * sw / scale, 60.0f));
-    Ui::Label(label, "", 40.0f, kGold, TextAlign::Center, true, kOutline);
+    engine::SetLabel(label, "", 40.0f, kGold, TextAlign::Center, true, kOutline);
     pile.label = label;
     return cam;
 }

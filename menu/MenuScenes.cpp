@@ -1,6 +1,7 @@
 #include "menu/MenuScenes.h"
 
 #include "art/MenuArt.h"
+#include "engine/UiBuild.h"
 #include "menu/MenuAniProc.h"
 #include "menu/MenuScript.h"
 #include "menu/MenuShiftScript.h"
@@ -20,20 +21,6 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-
-// Keeps a full-screen container as large as its parent (the canvas root is sized by the engine).
-class FillParentRect : public GameScript {
-public:
-    void Start() override { Fill(); }
-    void Update() override { Fill(); }
-
-private:
-    void Fill()
-    {
-        GameObject& o = Object();
-        if (o.rect && o.Parent() && o.Parent()->rect) o.rect->size = o.Parent()->rect->size;
-    }
-};
 
 struct ThemeName {
     const char* en;
@@ -129,13 +116,7 @@ public:
 
     GameObject* Rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size)
     {
-        GameObject* o = e_.CreateObject(name, parent);
-        engine::RectTransform r;
-        r.anchor = anchor;
-        r.size = size;
-        o->rect = r;
-        o->SetLocalPosition(Vec3(pos, 0.0f));
-        return o;
+        return engine::UiNode(e_, parent, name, size, anchor, Vec3(pos, 0.0f));
     }
     GameObject* Rect(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size)
     {
@@ -144,41 +125,15 @@ public:
     GameObject* Full(const std::string& name, GameObject* parent, Vec2 size)
     {
         GameObject* o = Rect(name, parent, Vec2(0.0f), size);
-        o->AddScript<FillParentRect>();
+        o->AddScript<engine::FillParentRect>();
         return o;
-    }
-    static void Image(GameObject* o, Vec4 color, float radius, const std::string& sprite = {})
-    {
-        engine::Image img;
-        img.color = color;
-        img.cornerRadius = radius;
-        img.sprite = sprite;
-        o->image = img;
-    }
-    static void Label(GameObject* o, const std::string& text, float size, Vec4 color = kWhite,
-                      TextAlign align = TextAlign::Center, bool bold = false, Vec4 outline = Vec4(0.0f))
-    {
-        engine::Text t;
-        t.text = text;
-        t.fontSize = size;
-        t.color = color;
-        t.align = align;
-        t.bold = bold;
-        t.outline = outline;
-        o->text = t;
-    }
-    static void OnClick(GameObject* o, std::function<void()> f)
-    {
-        engine::Button b;
-        if (f) b.onClick.push_back(std::move(f));
-        o->button = b;
     }
     // A full-screen layer that takes every press meant for what lies under an overlay.
     GameObject* Blocker(GameObject* parent, float alpha)
     {
         GameObject* o = Rect("Dim", parent, Vec2(0.0f), Vec2(6000.0f, 8000.0f));
-        Image(o, Vec4(0.0f, 0.0f, 0.0f, alpha), 0.0f);
-        OnClick(o, [] {});
+        engine::SetImage(o, Vec4(0.0f, 0.0f, 0.0f, alpha), 0.0f);
+        engine::SetOnClick(o, [] {});
         return o;
     }
     // A button: a soft shadow, a rounded face with a lighter upper band, and a bold label. The root
@@ -187,13 +142,13 @@ public:
                        const std::string& label, float fontSize, std::function<void()> f)
     {
         GameObject* o = Rect(name, parent, anchor, pos, size);
-        OnClick(o, std::move(f));
+        engine::SetOnClick(o, std::move(f));
         const float radius = std::min(size.y * 0.5f, 44.0f);
-        Image(Rect("Shadow", o, Vec2(0.0f, -9.0f), size), Vec4(0.0f, 0.0f, 0.0f, 0.35f), radius);
-        Image(Rect("Face", o, Vec2(0.0f), size), color, radius);
-        Image(Rect("Gloss", o, Vec2(0.0f, size.y * 0.2f), Vec2(size.x - 24.0f, size.y * 0.48f)),
+        engine::SetImage(Rect("Shadow", o, Vec2(0.0f, -9.0f), size), Vec4(0.0f, 0.0f, 0.0f, 0.35f), radius);
+        engine::SetImage(Rect("Face", o, Vec2(0.0f), size), color, radius);
+        engine::SetImage(Rect("Gloss", o, Vec2(0.0f, size.y * 0.2f), Vec2(size.x - 24.0f, size.y * 0.48f)),
               Vec4(1.0f, 1.0f, 1.0f, 0.13f), radius - 8.0f);
-        Label(Rect("Label", o, Vec2(0.0f, 2.0f), size), label, fontSize, kWhite, TextAlign::Center, true,
+        engine::SetLabel(Rect("Label", o, Vec2(0.0f, 2.0f), size), label, fontSize, kWhite, TextAlign::Center, true,
               Vec4(0.0f, 0.0f, 0.0f, 0.45f));
         return o;
     }
@@ -263,26 +218,26 @@ void BuildCarousel(UiBuilder& ui, GameObject* canvas, MenuShiftScript* shift, Ga
     // The carousel inserts its buttons before the panel's last child, so this ring stays on top.
     GameObject* mark = ui.Rect("CenterMark", panel, Vec2(0.0f),
                                Vec2(art::kThemeCardW + 40.0f, art::kThemeCardH + 40.0f) * MenuShiftScript::ButtonScale);
-    UiBuilder::Image(mark, kWhite, 0.0f, "Menu/Themes/frame");
+    engine::SetImage(mark, kWhite, 0.0f, "Menu/Themes/frame");
 
     const float rowY = -320.0f;
     GameObject* left = ui.Rect("PbThemesLeft", themes, Vec2(-410.0f, rowY), Vec2(136.0f, 136.0f));
-    UiBuilder::Image(left, kWhite, 0.0f, "Menu/arrow_left");
-    UiBuilder::OnClick(left, [shift] { shift->OnButtonThemesLeft(); });
+    engine::SetImage(left, kWhite, 0.0f, "Menu/arrow_left");
+    engine::SetOnClick(left, [shift] { shift->OnButtonThemesLeft(); });
     GameObject* right = ui.Rect("PbThemesRight", themes, Vec2(410.0f, rowY), Vec2(136.0f, 136.0f));
-    UiBuilder::Image(right, kWhite, 0.0f, "Menu/arrow_right");
-    UiBuilder::OnClick(right, [shift] { shift->OnButtonThemesRight(); });
+    engine::SetImage(right, kWhite, 0.0f, "Menu/arrow_right");
+    engine::SetOnClick(right, [shift] { shift->OnButtonThemesRight(); });
     nameLabel = ui.Rect("ThemeName", themes, Vec2(0.0f, rowY), Vec2(640.0f, 110.0f));
-    UiBuilder::Image(nameLabel, kPanel, 55.0f);
-    UiBuilder::Label(nameLabel, "", 54.0f, kWhite, TextAlign::Center, true, kOutline);
+    engine::SetImage(nameLabel, kPanel, 55.0f);
+    engine::SetLabel(nameLabel, "", 54.0f, kWhite, TextAlign::Center, true, kOutline);
 }
 
 void BuildStyleGroup(UiBuilder& ui, GameObject* canvas, MenuScript* menu)
 {
     GameObject* group = ui.Rect("StyleGroup", canvas, Vec2(0.0f, -310.0f), Vec2(1000.0f, 300.0f));
     GameObject* caption = ui.Rect("Caption", group, Vec2(0.0f, 124.0f), Vec2(340.0f, 64.0f));
-    UiBuilder::Image(caption, kPanel, 32.0f);
-    UiBuilder::Label(caption, ui.Pick("Tile style", "牌面風格"), 44.0f, kCaption, TextAlign::Center, true, kOutline);
+    engine::SetImage(caption, kPanel, 32.0f);
+    engine::SetLabel(caption, ui.Pick("Tile style", "牌面風格"), 44.0f, kCaption, TextAlign::Center, true, kOutline);
     struct Style {
         const char* name;
         const char* sprite;
@@ -296,15 +251,15 @@ void BuildStyleGroup(UiBuilder& ui, GameObject* canvas, MenuScript* menu)
                             {"PbStyleGem", "Menu/Style/gem", "Gem", "寶石", 320.0f, 2}};
     for (const Style& s : styles) {
         GameObject* b = ui.Rect(s.name, group, Vec2(s.x, -20.0f), Vec2(300.0f, 200.0f));
-        UiBuilder::Image(b, kPanel, 34.0f);
+        engine::SetImage(b, kPanel, 34.0f);
         const int number = s.number;
-        UiBuilder::OnClick(b, [menu, number] { menu->OnButtonStyle(number); });
-        UiBuilder::Image(ui.Rect("Icon", b, Vec2(0.0f, 24.0f), Vec2(124.0f, 124.0f)), kWhite, 0.0f, s.sprite);
-        UiBuilder::Label(ui.Rect("Label", b, Vec2(0.0f, -64.0f), Vec2(290.0f, 56.0f)), ui.Pick(s.en, s.zh), 40.0f, kWhite,
+        engine::SetOnClick(b, [menu, number] { menu->OnButtonStyle(number); });
+        engine::SetImage(ui.Rect("Icon", b, Vec2(0.0f, 24.0f), Vec2(124.0f, 124.0f)), kWhite, 0.0f, s.sprite);
+        engine::SetLabel(ui.Rect("Label", b, Vec2(0.0f, -64.0f), Vec2(290.0f, 56.0f)), ui.Pick(s.en, s.zh), 40.0f, kWhite,
                          TextAlign::Center, true, kOutline);
     }
     GameObject* frame = ui.Rect("SelStyleFrame", group, Vec2(-320.0f, -20.0f), Vec2(330.0f, 230.0f));
-    UiBuilder::Image(frame, kWhite, 0.0f, "Menu/Style/frame");
+    engine::SetImage(frame, kWhite, 0.0f, "Menu/Style/frame");
 }
 
 struct HelpRow {
@@ -332,11 +287,11 @@ GameObject* BuildHelp(UiBuilder& ui, GameObject* canvas, bool zh, Vec2 full)
 {
     // The dim behind the picture; shown with it.
     GameObject* dim = ui.Full("HelpDim", canvas, full);
-    UiBuilder::Image(dim, Vec4(0.0f, 0.0f, 0.0f, 0.5f), 0.0f);
+    engine::SetImage(dim, Vec4(0.0f, 0.0f, 0.0f, 0.5f), 0.0f);
     dim->SetActive(false);
     const Vec2 size(art::kMenuHelpW, art::kMenuHelpH);
     GameObject* help = ui.Rect("HelpImage", canvas, Vec2(0.0f, 20.0f), size);
-    UiBuilder::Image(help, kWhite, 56.0f, "Menu/help_en");
+    engine::SetImage(help, kWhite, 56.0f, "Menu/help_en");
     // Takes the press that closes the picture, so nothing under it is pressed too.
     GameObject* absorb = ui.Blocker(help, 0.0f);
     absorb->SetName("Absorb");
@@ -346,12 +301,12 @@ GameObject* BuildHelp(UiBuilder& ui, GameObject* canvas, bool zh, Vec2 full)
     for (int i = 0; i < art::kHelpRows; ++i) {
         const HelpRow& r = kHelpRowsText[i];
         const float y = top - art::HelpRowCentre(i);
-        UiBuilder::Label(ui.Rect("Head" + std::to_string(i), help, Vec2(textX, y + 44.0f), Vec2(textW, 56.0f)),
+        engine::SetLabel(ui.Rect("Head" + std::to_string(i), help, Vec2(textX, y + 44.0f), Vec2(textW, 56.0f)),
                          zh ? r.headZh : r.headEn, 44.0f, kGold, TextAlign::Left, true, kOutline);
-        UiBuilder::Label(ui.Rect("Body" + std::to_string(i), help, Vec2(textX, y - 26.0f), Vec2(textW, 96.0f)),
+        engine::SetLabel(ui.Rect("Body" + std::to_string(i), help, Vec2(textX, y - 26.0f), Vec2(textW, 96.0f)),
                          zh ? r.bodyZh : r.bodyEn, 35.0f, kWhite, TextAlign::Left, false);
     }
-    UiBuilder::Label(ui.Rect("Footer", help, Vec2(0.0f, -top + 110.0f), Vec2(900.0f, 60.0f)),
+    engine::SetLabel(ui.Rect("Footer", help, Vec2(0.0f, -top + 110.0f), Vec2(900.0f, 60.0f)),
                      ui.Pick("Tap anywhere to close", "點一下任意處關閉"), 38.0f, kCaption, TextAlign::Center, false);
     return dim;
 }
@@ -361,8 +316,8 @@ void BuildProgressPanel(UiBuilder& ui, GameObject* canvas, MenuScript* menu, Vec
     GameObject* layer = ui.Full("ProgressPanel", canvas, full);
     ui.Blocker(layer, 0.55f);
     GameObject* panel = ui.Rect("Panel", layer, Vec2(0.0f, 40.0f), Vec2(960.0f, 880.0f));
-    UiBuilder::Image(panel, kDialog, 48.0f);
-    UiBuilder::Label(ui.Rect("Title", panel, Vec2(0.0f, 350.0f), Vec2(880.0f, 100.0f)), ui.Pick("Saved games", "繼續遊戲"),
+    engine::SetImage(panel, kDialog, 48.0f);
+    engine::SetLabel(ui.Rect("Title", panel, Vec2(0.0f, 350.0f), Vec2(880.0f, 100.0f)), ui.Pick("Saved games", "繼續遊戲"),
                      66.0f, kGold, TextAlign::Center, true, kOutline);
     ui.Rect("PbOrgLoc", panel, Vec2(0.0f, 226.0f), Vec2(10.0f, 10.0f));
     ui.Button("PbReturn", panel, Vec2(0.5f), Vec2(0.0f, -352.0f), Vec2(420.0f, 120.0f), kNo, ui.Pick("Back", "返回"), 48.0f,
@@ -383,10 +338,10 @@ void BuildDemoPanel(UiBuilder& ui, GameObject* canvas, MenuScript* menu, Vec2 fu
         {"ZhImage", "歡迎！", "第一次玩嗎？\n先玩一場簡短的教學關卡，\n學會怎麼消除方塊吧！"}};
     for (const Prompt& p : prompts) {
         GameObject* box = ui.Rect(p.name, layer, Vec2(0.0f, 60.0f), Vec2(920.0f, 620.0f));
-        UiBuilder::Image(box, kDialog, 48.0f);
-        UiBuilder::Label(ui.Rect("Title", box, Vec2(0.0f, 200.0f), Vec2(840.0f, 110.0f)), p.title, 76.0f, kGold,
+        engine::SetImage(box, kDialog, 48.0f);
+        engine::SetLabel(ui.Rect("Title", box, Vec2(0.0f, 200.0f), Vec2(840.0f, 110.0f)), p.title, 76.0f, kGold,
                          TextAlign::Center, true, kOutline);
-        UiBuilder::Label(ui.Rect("Body", box, Vec2(0.0f, 40.0f), Vec2(800.0f, 190.0f)), p.body, 46.0f, kWhite);
+        engine::SetLabel(ui.Rect("Body", box, Vec2(0.0f, 40.0f), Vec2(800.0f, 190.0f)), p.body, 46.0f, kWhite);
     }
     ui.Button("PbDemoYes", layer, Vec2(0.5f), Vec2(-215.0f, -130.0f), Vec2(390.0f, 140.0f), kYes,
               ui.Pick("Tutorial", "開始教學"), 50.0f, [menu] { menu->OnButtonDemoYes(); });
@@ -420,7 +375,7 @@ void BuildMenuScene(Engine& e)
     // One composition round the screen's centre: taller or wider screens get more sky round it.
     GameObject* title = ui.Rect("title", canvas, Vec2(0.5f), Vec2(0.0f, 710.0f),
                                 Vec2(art::kMenuTitleW, art::kMenuTitleH));
-    UiBuilder::Image(title, kWhite, 0.0f, "Menu/title_en");
+    engine::SetImage(title, kWhite, 0.0f, "Menu/title_en");
 
     GameObject* themeName = nullptr;
     BuildCarousel(ui, canvas, &shift, themeName);

@@ -1,6 +1,7 @@
 #include "playscreen/PlayScenes.h"
 
 #include "board/MakeCube.h"
+#include "engine/UiBuild.h"
 #include "playscreen/CameraWallClip.h"
 #include "playscreen/FinalProc.h"
 #include "playscreen/OrbitCameraRig.h"
@@ -23,20 +24,6 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-
-// Keeps a full-screen container as large as its parent (the canvas root is sized by the engine).
-class FillParentRect : public GameScript {
-public:
-    void Start() override { Fill(); }
-    void Update() override { Fill(); }
-
-private:
-    void Fill()
-    {
-        GameObject& o = Object();
-        if (o.rect && o.Parent() && o.Parent()->rect) o.rect->size = o.Parent()->rect->size;
-    }
-};
 
 // A screen-space layer of the display: always covers the whole screen, wherever its parent is. The
 // panel's elements are laid out on it, so moving the panel object itself moves nothing on screen;
@@ -93,18 +80,12 @@ public:
 
     GameObject* Rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size)
     {
-        GameObject* o = e_.CreateObject(name, parent);
-        engine::RectTransform r;
-        r.anchor = anchor;
-        r.size = size;
-        o->rect = r;
-        o->SetLocalPosition(Vec3(pos, 0.0f));
-        return o;
+        return engine::UiNode(e_, parent, name, size, anchor, Vec3(pos, 0.0f));
     }
     GameObject* Full(const std::string& name, GameObject* parent, Vec2 size)
     {
         GameObject* o = Rect(name, parent, Vec2(0.5f), Vec2(0.0f), size);
-        o->AddScript<FillParentRect>();
+        o->AddScript<engine::FillParentRect>();
         return o;
     }
     GameObject* Layer(const std::string& name, GameObject* parent, Vec2 size)
@@ -113,39 +94,14 @@ public:
         o->AddScript<PinToScreen>();
         return o;
     }
-    static void Image(GameObject* o, Vec4 color, float radius)
-    {
-        engine::Image img;
-        img.color = color;
-        img.cornerRadius = radius;
-        o->image = img;
-    }
-    static void Label(GameObject* o, const std::string& text, float size, Vec4 color = kValue,
-                      TextAlign align = TextAlign::Center, bool bold = false, Vec4 outline = Vec4(0.0f))
-    {
-        engine::Text t;
-        t.text = text;
-        t.fontSize = size;
-        t.color = color;
-        t.align = align;
-        t.bold = bold;
-        t.outline = outline;
-        o->text = t;
-    }
-    static void OnClick(GameObject* o, std::function<void()> f)
-    {
-        engine::Button b;
-        b.onClick.push_back(std::move(f));
-        o->button = b;
-    }
     // A rounded button with a centred label.
     GameObject* Button(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color,
                        const std::string& label, float fontSize, std::function<void()> f)
     {
         GameObject* o = Rect(name, parent, anchor, pos, size);
-        Image(o, color, 30.0f);
-        Label(o, label, fontSize, kValue, TextAlign::Center, true, Vec4(0.0f, 0.0f, 0.0f, 0.35f));
-        OnClick(o, std::move(f));
+        engine::SetImage(o, color, 30.0f);
+        engine::SetLabel(o, label, fontSize, kValue, TextAlign::Center, true, Vec4(0.0f, 0.0f, 0.0f, 0.35f));
+        engine::SetOnClick(o, std::move(f));
         return o;
     }
 
@@ -159,7 +115,7 @@ void BuildTopPanel(UiBuilder& ui, GameObject* canvas)
 {
     const Vec2 top(0.5f, 1.0f);
     GameObject* back = ui.Rect("TopBack", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2), Vec2(1040.0f, kTopHeight));
-    UiBuilder::Image(back, kPanel, 36.0f);
+    engine::SetImage(back, kPanel, 36.0f);
 
     struct Cell {
         const char* caption;
@@ -175,15 +131,15 @@ void BuildTopPanel(UiBuilder& ui, GameObject* canvas)
                           {"CaptionBest", "TextBest", "Best", "最佳", 260.0f, row2}};
     for (const Cell& c : cells) {
         GameObject* cap = ui.Rect(c.caption, canvas, top, Vec2(c.x - 150.0f, c.y), Vec2(200.0f, 70.0f));
-        UiBuilder::Label(cap, ui.Pick(c.en, c.zh), 38.0f, kCaption, TextAlign::Left);
+        engine::SetLabel(cap, ui.Pick(c.en, c.zh), 38.0f, kCaption, TextAlign::Left);
         GameObject* val = ui.Rect(c.value, canvas, top, Vec2(c.x + 70.0f, c.y), Vec2(340.0f, 90.0f));
-        UiBuilder::Label(val, "", 56.0f, kValue, TextAlign::Right, true);
+        engine::SetLabel(val, "", 56.0f, kValue, TextAlign::Right, true);
     }
     // A thin divider between the two rows.
     GameObject* line = ui.Rect("TopDivider", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2), Vec2(980.0f, 3.0f));
-    UiBuilder::Image(line, Vec4(1.0f, 1.0f, 1.0f, 0.12f), 0.0f);
+    engine::SetImage(line, Vec4(1.0f, 1.0f, 1.0f, 0.12f), 0.0f);
     GameObject* split = ui.Rect("TopDividerV", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2), Vec2(3.0f, 190.0f));
-    UiBuilder::Image(split, Vec4(1.0f, 1.0f, 1.0f, 0.12f), 0.0f);
+    engine::SetImage(split, Vec4(1.0f, 1.0f, 1.0f, 0.12f), 0.0f);
     ui.Rect("PanelLimit", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight - 4.0f), Vec2(1080.0f, 4.0f));
 }
 
@@ -194,8 +150,8 @@ GameObject* CountButton(UiBuilder& ui, GameObject* canvas, const char* name, flo
     GameObject* b = ui.Button(name, canvas, Vec2(0.5f), Vec2(x, kBarY), Vec2(kButtonW, kButtonH), color, label,
                               40.0f, std::move(f));
     GameObject* badge = ui.Rect("Text", b, Vec2(0.5f), Vec2(kButtonW / 2 - 30.0f, kButtonH / 2 - 22.0f), Vec2(58.0f, 58.0f));
-    UiBuilder::Image(badge, kBadge, 29.0f);
-    UiBuilder::Label(badge, "", 36.0f, kValue, TextAlign::Center, true);
+    engine::SetImage(badge, kBadge, 29.0f);
+    engine::SetLabel(badge, "", 36.0f, kValue, TextAlign::Center, true);
     return b;
 }
 
@@ -203,10 +159,10 @@ GameObject* CountButton(UiBuilder& ui, GameObject* canvas, const char* name, flo
 void BuildBottomBar(UiBuilder& ui, GameObject* canvas, const PlayControls& k)
 {
     GameObject* back = ui.Rect("BottomBack", canvas, Vec2(0.5f), Vec2(0.0f, kBarY), Vec2(1060.0f, kButtonH + 36.0f));
-    UiBuilder::Image(back, kPanel, 40.0f);
+    engine::SetImage(back, kPanel, 40.0f);
     // The bar itself is a button too, so a press between two buttons is a button press, not a miss.
     auto& barScript = back->AddScript<PlayBottonScript>();
-    UiBuilder::OnClick(back, [&barScript] { barScript.BottonProc1(); });
+    engine::SetOnClick(back, [&barScript] { barScript.BottonProc1(); });
     const int slots = k.Sound ? 6 : 5;
     int slot = 0;
     auto at = [&](int i) { return Vec2((i - (slots - 1) * 0.5f) * kButtonStep, kBarY); };
@@ -271,8 +227,8 @@ void BuildDemoDialogs(UiBuilder& ui, GameObject* canvas, const char* group, cons
                          {"DemoZoom", t.zoom, mid, barTop + 16.0f + 70.0f, 140.0f}};
     for (const Box& b : tutorial ? apart : paired) {
         GameObject* o = ui.Rect(b.name, g, b.anchor, Vec2(0.0f, b.y), Vec2(1010.0f, b.h));
-        UiBuilder::Image(o, kTutor, 30.0f);
-        UiBuilder::Label(o, b.text, 38.0f, kValue);
+        engine::SetImage(o, kTutor, 30.0f);
+        engine::SetLabel(o, b.text, 38.0f, kValue);
         o->SetActive(false);
     }
 }
@@ -289,20 +245,20 @@ void BuildFinalPanel(UiBuilder& ui, GameObject* root, const PlayControls& k, Vec
     // Everything of the level dialog; hidden in the tutorial, whose final dialog is its own group.
     std::vector<GameObject*> levelDialog;
     GameObject* backdrop = ui.Rect("Backdrop", canvas, Vec2(0.5f), Vec2(0.0f), Vec2(4000.0f, 6000.0f));
-    UiBuilder::Image(backdrop, Vec4(0.0f, 0.0f, 0.0f, 0.45f), 0.0f);
-    UiBuilder::OnClick(backdrop, [] {}); // takes the clicks meant for the buttons below
+    engine::SetImage(backdrop, Vec4(0.0f, 0.0f, 0.0f, 0.45f), 0.0f);
+    engine::SetOnClick(backdrop, [] {}); // takes the clicks meant for the buttons below
     levelDialog.push_back(backdrop);
     GameObject* back = ui.Rect("DialogBack", canvas, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(880.0f, 760.0f));
-    UiBuilder::Image(back, kDialog, 48.0f);
+    engine::SetImage(back, kDialog, 48.0f);
     levelDialog.push_back(back);
     GameObject* title = ui.Rect("TextTitle", canvas, Vec2(0.5f), Vec2(0.0f, 330.0f), Vec2(820.0f, 110.0f));
-    UiBuilder::Label(title, ui.Pick("Level complete!", "恭喜過關！"), 76.0f, kGold, TextAlign::Center, true, kOutline);
+    engine::SetLabel(title, ui.Pick("Level complete!", "恭喜過關！"), 76.0f, kGold, TextAlign::Center, true, kOutline);
     levelDialog.push_back(title);
     GameObject* cap = ui.Rect("TextTimeCaption", canvas, Vec2(0.5f), Vec2(0.0f, 190.0f), Vec2(600.0f, 70.0f));
-    UiBuilder::Label(cap, ui.Pick("Your time", "完成時間"), 44.0f, kCaption);
+    engine::SetLabel(cap, ui.Pick("Your time", "完成時間"), 44.0f, kCaption);
     levelDialog.push_back(cap);
     GameObject* time = ui.Rect("TextFinal", canvas, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(700.0f, 160.0f));
-    UiBuilder::Label(time, "", 120.0f, kValue, TextAlign::Center, true, kOutline);
+    engine::SetLabel(time, "", 120.0f, kValue, TextAlign::Center, true, kOutline);
     levelDialog.push_back(time);
     levelDialog.push_back(ui.Button("ButtonAgain", canvas, Vec2(0.5f), Vec2(-200.0f, -170.0f), Vec2(360.0f, 150.0f),
                                     kShuffle, ui.Pick("Play again", "再玩一次"), 48.0f, k.Again));
@@ -325,14 +281,14 @@ void BuildFinalPanel(UiBuilder& ui, GameObject* root, const PlayControls& k, Vec
     for (const DemoFinal& d : groups) {
         GameObject* g = ui.Full(d.group, canvas, full);
         GameObject* dim = ui.Rect("Backdrop", g, Vec2(0.5f), Vec2(0.0f), Vec2(4000.0f, 6000.0f));
-        UiBuilder::Image(dim, Vec4(0.0f, 0.0f, 0.0f, 0.45f), 0.0f);
-        UiBuilder::OnClick(dim, [] {});
+        engine::SetImage(dim, Vec4(0.0f, 0.0f, 0.0f, 0.45f), 0.0f);
+        engine::SetOnClick(dim, [] {});
         GameObject* box = ui.Rect("DialogBack", g, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(880.0f, 640.0f));
-        UiBuilder::Image(box, kDialog, 48.0f);
+        engine::SetImage(box, kDialog, 48.0f);
         GameObject* t = ui.Rect("TextTitle", g, Vec2(0.5f), Vec2(0.0f, 280.0f), Vec2(820.0f, 110.0f));
-        UiBuilder::Label(t, d.title, 72.0f, kGold, TextAlign::Center, true, kOutline);
+        engine::SetLabel(t, d.title, 72.0f, kGold, TextAlign::Center, true, kOutline);
         GameObject* body = ui.Rect("TextBody", g, Vec2(0.5f), Vec2(0.0f, 110.0f), Vec2(820.0f, 180.0f));
-        UiBuilder::Label(body, d.body, 44.0f, kValue);
+        engine::SetLabel(body, d.body, 44.0f, kValue);
         ui.Button("ButtonAgain", g, Vec2(0.5f), Vec2(-200.0f, -110.0f), Vec2(360.0f, 150.0f), kShuffle, d.again, 48.0f,
                   k.Again);
         ui.Button("ButtonExit", g, Vec2(0.5f), Vec2(200.0f, -110.0f), Vec2(360.0f, 150.0f), kHint, d.menu, 48.0f,
@@ -366,7 +322,7 @@ void BuildUi(Engine& e, const SharedState& s, const PlayControls& k, bool tutori
     // everything else of the panel.
     const float msgY = -kTopMargin - kTopHeight - (tutorial ? 16.0f + 190.0f + 110.0f : 140.0f);
     GameObject* msg = ui.Rect("TextMessage", canvas, Vec2(0.5f, 1.0f), Vec2(0.0f, msgY), Vec2(1040.0f, 240.0f));
-    UiBuilder::Label(msg, "", 50.0f, kMessage, TextAlign::Center, true, kOutline);
+    engine::SetLabel(msg, "", 50.0f, kMessage, TextAlign::Center, true, kOutline);
 
     BuildFinalPanel(ui, root, k, full, s.MenuScript.DemoRunFlag);
 }
