@@ -48,9 +48,9 @@ void Crown(MeshKit& k, Rng& rng, const Vec3& c, const Vec3& r, int detail = 1, f
     k.Blob(c, r, detail, jitter, rng.Next());
 }
 
-const std::map<std::string, DecoSpec>& Specs()
+const std::map<std::string, DecoSpec>& DecoTable()
 {
-    static const std::map<std::string, DecoSpec> specs = {
+    static const std::map<std::string, DecoSpec> table = {
         {"Banyan",
          {{"BarkDark", "LeafDark"},
           [](MeshKit& k, Rng& rng) {
@@ -281,7 +281,7 @@ const std::map<std::string, DecoSpec>& Specs()
               Crown(k, rng, Vec3(0.8f, 2.6f, -0.4f), Vec3(0.7f));
           }}},
     };
-    return specs;
+    return table;
 }
 
 } // namespace
@@ -297,8 +297,8 @@ const std::array<std::string, kDecorationCount>& DecorationNames()
 
 engine::MeshData BuildDecoration(const std::string& name)
 {
-    auto it = Specs().find(name);
-    if (it == Specs().end()) return {};
+    auto it = DecoTable().find(name);
+    if (it == DecoTable().end()) return {};
     MeshKit kit(static_cast<int>(it->second.looks.size()));
     Rng rng(HashName(name));
     it->second.build(kit, rng);
@@ -308,8 +308,8 @@ engine::MeshData BuildDecoration(const std::string& name)
 std::vector<std::string> DecorationMaterials(const std::string& name)
 {
     std::vector<std::string> v;
-    auto it = Specs().find(name);
-    if (it == Specs().end()) return v;
+    auto it = DecoTable().find(name);
+    if (it == DecoTable().end()) return v;
     for (const std::string& look : it->second.looks) v.push_back(LookPath(look));
     return v;
 }
