@@ -199,7 +199,8 @@ struct Row {
     engine::DrawStats stats;
 };
 
-// Frames of a slowly orbiting camera; with `moving` one area turns, so the shadow map is redrawn.
+// Frames of a slowly orbiting camera; with `moving` one area turns, so its tiles cast shadows
+// through the per-frame layer of the shadow map.
 Row Measure(engine::OffscreenRenderer& r, Engine& e, Board& b, const engine::RenderSettings& s, int frames,
             bool moving, const char* mode)
 {
@@ -286,6 +287,16 @@ int main(int argc, char** argv)
     const auto buildStart = Clock::now();
     Board board = BuildBoard(e, standIns, scenery);
     const double buildS = Since(buildStart);
+    // The art's pictures and meshes are made on first use; make them here to tell their share.
+    const auto artStart = Clock::now();
+    e.ForEachActiveObject([&](GameObject& o) {
+        if (!o.meshRenderer) return;
+        e.GetResources().LoadMesh(o.meshRenderer->mesh);
+        for (const auto& m : o.meshRenderer->materials)
+            if (m && !m->texture.empty()) e.GetResources().LoadTexture(m->texture);
+    });
+    if (board.camera->camera->sky.size()) e.GetResources().LoadTexture(board.camera->camera->sky);
+    const double artS = Since(artStart);
     const auto firstStart = Clock::now();
     e.Step(1.0f / 60.0f);
     r.Render(e);
@@ -298,8 +309,8 @@ int main(int argc, char** argv)
                 engine::GlRendererName().c_str(), kTiles, kAreas,
                 board.artTiles ? "the art's MjCube/MjCubeBox__space tiles" : "stand-in tiles", frames);
     std::printf("first frame presented %.0f ms after process start (window, GL and font atlas %.0f ms, "
-                "scene build %.0f ms, first frame with texture generation %.0f ms)\n\n",
-                sinceProcess * 1000.0, openS * 1000.0, buildS * 1000.0, firstS * 1000.0);
+                "scene build %.0f ms, the art's textures and meshes %.0f ms, first frame %.0f ms)\n\n",
+                sinceProcess * 1000.0, openS * 1000.0, buildS * 1000.0, artS * 1000.0, firstS * 1000.0);
     if (!saveDir.empty()) {
         engine::WritePng(r.ReadPixels(), saveDir + "/bench_1080x1920.png", err);
     }
@@ -318,7 +329,7 @@ int main(int argc, char** argv)
             }
         }
         const Row a = Measure(r, e, board, instanced, frames, false, "instanced");
-        const Row m = Measure(r, e, board, instanced, frames / 2, true, "instanced, shadow redrawn per frame");
+        const Row m = Measure(r, e, board, instanced, frames / 2, true, "instanced, one area turning");
         const Row s = Measure(r, e, board, single, frames / 2, false, "one tile per draw (baseline)");
         Print(a);
         Print(m);

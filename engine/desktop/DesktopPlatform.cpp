@@ -56,7 +56,30 @@ private:
     bool background_ = false;
     bool minimised_ = false;
     float lastDt_ = 1.0f / 60.0f;
+    // Frame statistics for the log, every kStatsFrames frames.
+    void NoteFrame(float dt);
+    static constexpr int kStatsFrames = 600;
+    int statFrames_ = 0, shadowRedraws_ = 0;
+    double statSeconds_ = 0.0;
 };
+
+void DesktopRun::NoteFrame(float dt)
+{
+    const DrawStats s = renderer_.Stats();
+    ++statFrames_;
+    statSeconds_ += dt;
+    if (s.shadowRedrawn) ++shadowRedraws_;
+    if (statFrames_ < kStatsFrames) return;
+    char line[160];
+    std::snprintf(line, sizeof(line),
+                  "desktop: %.1f fps over %d frames; last frame %d draw calls, %d objects, %lld triangles; shadow map "
+                  "redrawn %d times",
+                  statFrames_ / std::max(1e-6, statSeconds_), statFrames_, s.drawCalls, s.instances, s.triangles,
+                  shadowRedraws_);
+    engine_.GetLog().Write(line);
+    statFrames_ = shadowRedraws_ = 0;
+    statSeconds_ = 0.0;
+}
 
 void DesktopRun::SyncSize()
 {
@@ -200,6 +223,7 @@ int DesktopRun::Run(std::string& error)
         renderer_.Draw(engine_, 0, drawW_, drawH_, dt);
         window_.Swap();
         ++frames;
+        NoteFrame(dt);
         if (firstFrame) {
             firstFrame = false;
             char line[96];

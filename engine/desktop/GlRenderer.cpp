@@ -211,6 +211,8 @@ constexpr float kLodErrors[] = {0.045f, 0.12f};
 constexpr float kLodPixels = 8.0f;
 constexpr size_t kLodMinTriangles = 200;
 constexpr size_t kLodMaxTriangles = 6000;
+constexpr size_t kPipelineChunk = 400; // objects per flush on a software rasteriser
+constexpr int kStillFrames = 20;        // frames a caster keeps still before it joins the cached shadow layer
 constexpr int kKeySubShift = 36;
 constexpr int kKeyTexShift = 8;
 
@@ -329,7 +331,8 @@ void GlRenderer::ForgetResources()
     meshes_.clear();
     meshIndex_.clear();
     textures_.Clear();
-    shadowValid_ = false;
+    shadowValid_ = staticValid_ = false;
+    casterState_.clear();
 }
 
 GlRenderer::~GlRenderer()
@@ -340,8 +343,10 @@ GlRenderer::~GlRenderer()
         if (b) glDeleteBuffers(1, &b);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    for (GLuint f : {shadowFbo_, staticFbo_})
+        if (f) glDeleteFramebuffers(1, &f);
+    for (GLuint t : {shadowTexture_, staticTexture_})
+        if (t) glDeleteTextures(1, &t);
 }
 
 bool GlRenderer::Init(std::string& error)
@@ -406,24 +411,29 @@ bool GlRenderer::Init(std::string& error)
     }
     glBindVertexArray(0);
 
-    // The shadow map: a depth texture compared in the sampler (bilinear percentage-closer filtering).
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // The shadow map: depth textures compared in the sampler (bilinear percentage-closer
+    // filtering), one for the casters that keep still and one for that layer plus the moving ones.
+    bool shadowOk = true;
+    for (auto [texture, fbo] : {std::pair{&staticTexture_, &staticFbo_}, std::pair{&shadowTexture_, &shadowFbo_}}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *texture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        shadowOk = shadowOk && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowTextureInUse_ = staticTexture_;
     if (!shadowOk) settings_.shadows = false;
     return true;
 }
@@ -619,6 +629,7 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
                 d.scale = scale;
                 d.mesh = mi;
                 d.lodSet = lodSet;
+                d.owner = &o;
                 d.sub = static_cast<int>(s);
                 d.texture = tex;
                 d.flags = flags;
@@ -639,6 +650,7 @@ void GlRenderer::Collect(Engine& engine)
     if (meshSceneLoads_ != engine.SceneLoadCount()) {
         // A new scene may register resources that were missing before.
         meshSceneLoads_ = engine.SceneLoadCount();
+        casterState_.clear(); // a new scene's objects may live where the old ones did
         for (auto it = meshIndex_.begin(); it != meshIndex_.end();) {
             if (it->second < 0) it = meshIndex_.erase(it);
             else ++it;
@@ -663,69 +675,119 @@ void GlRenderer::UpdateShadowMap()
         shadowValid_ = false;
         return;
     }
+    // Casters that kept still for a while go into a cached layer; the others (a floating
+    // ornament, a turning area) are drawn over a copy of it every frame.
+    ++shadowFrame_;
     casters_.clear();
-    uint64_t hash = Fnv(1469598103934665603ull, &lightDir_, sizeof(lightDir_));
+    moving_.clear();
     for (size_t i = 0; i < objects_.size(); ++i) {
         const DrawObject& d = objects_[i];
         if (!(d.flags & kCastShadow)) continue;
+        auto [it, seen] = casterState_.try_emplace(d.owner);
+        CasterState& st = it->second;
+        if (seen) { // new objects count as still until they move
+            st.model = d.inst.model;
+            st.still = kStillFrames;
+        }
+        if (st.frame != shadowFrame_) {
+            if (st.model != d.inst.model) {
+                st.model = d.inst.model;
+                st.still = 0;
+            } else if (st.still < kStillFrames) {
+                ++st.still;
+            }
+            st.frame = shadowFrame_;
+        }
         // The lightest version is plenty for a soft shadow.
-        casters_.push_back({settings_.lod ? LodKey(d, 0.0f) : d.key, 0.0f, static_cast<uint32_t>(i)});
-        hash = Fnv(hash, &d.inst.model, sizeof(Mat4));
-        hash = Fnv(hash, &d.mesh, sizeof(d.mesh));
+        const SortItem item{settings_.lod ? LodKey(d, 0.0f) : d.key, 0.0f, static_cast<uint32_t>(i)};
+        if (st.still >= kStillFrames) casters_.push_back(item);
+        else moving_.push_back(item);
     }
-    if (casters_.empty()) {
+    // Objects gone from the scene are forgotten now and then.
+    if (casterState_.size() > objects_.size() * 2 + 64)
+        for (auto it = casterState_.begin(); it != casterState_.end();)
+            it = it->second.frame != shadowFrame_ ? casterState_.erase(it) : std::next(it);
+    if (casters_.empty() && moving_.empty()) {
         shadowValid_ = false;
         return;
     }
-    if (shadowValid_ && hash == shadowHash_) return;
-    shadowHash_ = hash;
 
     // The map covers the ordinary casters (tiles, decorations); one huge object (a ring of props
     // far around the board) would spread its texels over hundreds of units, so objects far larger
-    // than the typical caster still cast, but only inside that cover.
+    // than the typical caster still cast, but only inside that cover. The cover is rounded so
+    // that small movements do not change it (and with it the cached layer).
     radii_.clear();
-    for (const SortItem& c : casters_) radii_.push_back(objects_[c.object].radius);
+    for (const auto* list : {&casters_, &moving_})
+        for (const SortItem& c : *list) radii_.push_back(objects_[c.object].radius);
     std::nth_element(radii_.begin(), radii_.begin() + static_cast<std::ptrdiff_t>(radii_.size() / 2), radii_.end());
     const float typical = radii_[radii_.size() / 2];
     Vec3 lo(1e30f), hi(-1e30f);
-    for (const SortItem& c : casters_) {
-        const DrawObject& d = objects_[c.object];
-        if (d.radius > typical * 8.0f && casters_.size() > 1) continue;
-        lo = glm::min(lo, d.center - Vec3(d.radius));
-        hi = glm::max(hi, d.center + Vec3(d.radius));
-    }
+    for (const auto* list : {&casters_, &moving_})
+        for (const SortItem& c : *list) {
+            const DrawObject& d = objects_[c.object];
+            if (d.radius > typical * 8.0f && radii_.size() > 1) continue;
+            lo = glm::min(lo, d.center - Vec3(d.radius));
+            hi = glm::max(hi, d.center + Vec3(d.radius));
+        }
     if (lo.x > hi.x) {
-        lo = objects_[casters_[0].object].center - Vec3(objects_[casters_[0].object].radius);
-        hi = objects_[casters_[0].object].center + Vec3(objects_[casters_[0].object].radius);
+        const DrawObject& d = objects_[(casters_.empty() ? moving_ : casters_)[0].object];
+        lo = d.center - Vec3(d.radius);
+        hi = d.center + Vec3(d.radius);
     }
-    const Vec3 centre = (lo + hi) * 0.5f;
-    const float radius = std::max(0.01f, glm::length(hi - lo) * 0.5f);
+    const float radius = std::exp2(std::ceil(std::log2(std::max(0.01f, glm::length(hi - lo) * 0.5f)) * 4.0f) / 4.0f);
+    const Vec3 centre = glm::round((lo + hi) * 0.5f / (radius * 0.125f)) * (radius * 0.125f);
     const Vec3 up = std::fabs(lightDir_.y) > 0.95f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
     // Receivers below the casters (the ground) must lie inside the depth range too.
     const Mat4 view = glm::lookAt(centre + lightDir_ * (radius * 2.0f), centre, up);
     const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 12.0f);
-    shadowViewProj_ = proj * view;
+    const Mat4 viewProj = proj * view;
 
-    std::sort(casters_.begin(), casters_.end(), [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
-    staging_.clear();
-    for (const SortItem& c : casters_) staging_.push_back(objects_[c.object].inst);
-    Upload(shadowInstanceBuffer_, staging_.data(), staging_.size() * sizeof(Instance), shadowInstanceCapacity_);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    glDisable(GL_CULL_FACE);
-    shadowProgram_.Use();
-    glUniformMatrix4fv(su_.viewProj, 1, GL_FALSE, &shadowViewProj_[0][0]);
-    DrawItems(casters_, 0, casters_.size(), 0, true);
+    uint64_t hash = Fnv(1469598103934665603ull, &viewProj, sizeof(viewProj));
+    for (const SortItem& c : casters_) {
+        hash = Fnv(hash, &objects_[c.object].inst.model, sizeof(Mat4));
+        hash = Fnv(hash, &c.key, sizeof(c.key));
+    }
+    const auto begin = [&](GLuint fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glDisable(GL_CULL_FACE);
+        shadowProgram_.Use();
+        glUniformMatrix4fv(su_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    };
+    const auto draw = [&](std::vector<SortItem>& list) {
+        std::sort(list.begin(), list.end(), [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
+        staging_.clear();
+        for (const SortItem& c : list) staging_.push_back(objects_[c.object].inst);
+        Upload(shadowInstanceBuffer_, staging_.data(), staging_.size() * sizeof(Instance), shadowInstanceCapacity_);
+        DrawItems(list, 0, list.size(), 0, true);
+    };
+    if (!staticValid_ || hash != staticHash_) {
+        begin(staticFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (!casters_.empty()) draw(casters_);
+        staticHash_ = hash;
+        staticValid_ = true;
+        stats_.shadowRedrawn = true;
+    }
+    if (moving_.empty()) {
+        shadowTextureInUse_ = staticTexture_;
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        begin(shadowFbo_);
+        draw(moving_);
+        shadowTextureInUse_ = shadowTexture_;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowViewProj_ = viewProj;
     shadowValid_ = true;
-    stats_.shadowRedrawn = true;
 }
 
 void GlRenderer::DrawItems(const std::vector<SortItem>& items, size_t begin, size_t end, size_t base, bool shadowPass)
@@ -733,6 +795,7 @@ void GlRenderer::DrawItems(const std::vector<SortItem>& items, size_t begin, siz
     uint64_t currentKey = ~0ull;
     int currentMesh = -1;
     int currentVariant = -1;
+    size_t sinceFlush = 0;
     size_t i = begin;
     while (i < end) {
         const DrawObject& first = objects_[items[i].object];
@@ -767,13 +830,19 @@ void GlRenderer::DrawItems(const std::vector<SortItem>& items, size_t begin, siz
             currentKey = key;
         }
         const GpuMesh::Sub& sub = mesh.subs[static_cast<size_t>(subIndex)];
-        static const size_t chunk = getenv("MJ_CHUNK") ? static_cast<size_t>(atoi(getenv("MJ_CHUNK"))) : 0;
-        if (chunk && !shadowPass && runEnd - i > chunk) runEnd = i + chunk;
+        // A software rasteriser starts on its queued work only at a flush; flushing every few
+        // hundred objects lets its threads fill in pixels while this thread sets up the next ones.
+        const size_t chunk = software_ && !shadowPass ? kPipelineChunk : 0;
+        if (chunk && runEnd - i > chunk) runEnd = i + chunk;
         BindInstances(base + (i - begin));
         const GLsizei count = static_cast<GLsizei>(runEnd - i);
         glDrawElementsInstanced(GL_TRIANGLES, sub.count, GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(sub.offsetBytes), count);
-        if (chunk && !shadowPass) glFlush();
+        sinceFlush += static_cast<size_t>(count);
+        if (chunk && sinceFlush >= chunk) {
+            glFlush();
+            sinceFlush = 0;
+        }
         ++stats_.drawCalls;
         if (!shadowPass) {
             stats_.instances += count;
@@ -894,7 +963,7 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
         glUniform1f(u.shadowOn, shadowValid_ ? 1.0f : 0.0f);
     }
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTextureInUse_);
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);

@@ -98,6 +98,7 @@ private:
         float scale; // largest axis scale of the object
         int mesh;
         int lodSet; // in the mesh's lodSets, -1 for none
+        const GameObject* owner;
         int sub;
         GLuint texture;
         uint8_t flags;
@@ -173,15 +174,24 @@ private:
     size_t particleCapacity_ = 0;
     GLuint skyVao_ = 0;
 
-    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    // The shadow map: a cached layer of the casters that keep still, and a copy of it with the
+    // moving casters drawn in, redrawn every frame while anything moves.
+    GLuint staticFbo_ = 0, staticTexture_ = 0, shadowFbo_ = 0, shadowTexture_ = 0, shadowTextureInUse_ = 0;
     int shadowSize_ = 2048;
-    bool shadowValid_ = false;
-    uint64_t shadowHash_ = 0;
+    bool shadowValid_ = false, staticValid_ = false;
+    uint64_t staticHash_ = 0;
+    long long shadowFrame_ = 0;
     Mat4 shadowViewProj_{1.0f};
+    struct CasterState {
+        Mat4 model{0.0f};
+        int still = 0;
+        long long frame = -1;
+    };
+    std::unordered_map<const GameObject*, CasterState> casterState_;
 
     // Per-frame lists, kept to reuse their memory.
     std::vector<DrawObject> objects_;
-    std::vector<SortItem> opaque_, transparent_, casters_, ordered_;
+    std::vector<SortItem> opaque_, transparent_, casters_, moving_, ordered_;
     struct Run {
         float reach;
         size_t begin, end;

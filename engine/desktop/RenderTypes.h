@@ -7,7 +7,8 @@ struct RenderSettings {
     // Objects sharing a mesh and a texture go out in one instanced draw per submesh. Off: one
     // draw call per object and submesh (the baseline the benchmark compares against).
     bool instancing = true;
-    // A shadow map from the scene's light, redrawn only when a shadow caster or the light moves.
+    // A shadow map from the scene's light: casters that keep still are drawn into a cached layer
+    // (again only when they or the light change), moving ones over a copy of it every frame.
     bool shadows = true;
     // Small objects (a far tile) are drawn from lighter versions of their mesh, made when the mesh
     // is first drawn, whose surface lies within a pixel of the full one.
@@ -24,7 +25,7 @@ struct DrawStats {
     long long triangles = 0;
     int uiDrawCalls = 0;    // of drawCalls, those of the UI pass
     int culled = 0;         // objects left out by the view-frustum test
-    bool shadowRedrawn = false;
+    bool shadowRedrawn = false; // the cached shadow layer (casters that keep still) was drawn again
 };
 
 } // namespace engine

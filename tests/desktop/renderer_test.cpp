@@ -39,6 +39,7 @@ protected:
     {
         if (!renderer) GTEST_SKIP() << "no offscreen GL: " << openError;
         renderer->Settings() = engine::RenderSettings{};
+        renderer->ForgetResources(); // a new engine for every test
         e.GetResources().RegisterMesh("CubeCcw", [] { return MakeCube(true); });
         e.GetResources().RegisterMesh("CubeCw", [] { return MakeCube(false); });
         e.SetScreenSize(kW, kH);
