@@ -54,4 +54,14 @@ void FillParentRect::Fill()
     if (o.rect && o.Parent() && o.Parent()->rect) o.rect->size = o.Parent()->rect->size;
 }
 
+void PinToScreen::Pin()
+{
+    GameObject& o = Object();
+    GameObject* root = &o;
+    while (root->Parent()) root = root->Parent();
+    if (o.rect && root->rect) o.rect->size = root->rect->size;
+    const Engine& e = GetEngine();
+    o.SetPosition(Vec3(e.ScreenWidth() * 0.5f, e.ScreenHeight() * 0.5f, 0.0f));
+}
+
 } // namespace engine

@@ -39,4 +39,15 @@ private:
     void Fill();
 };
 
+// A screen-space layer: always covers the whole screen wherever its parent is, so that moving the
+// layer object itself moves nothing on screen; only its elements' own moves show.
+class PinToScreen : public Script {
+public:
+    void Start() override { Pin(); }
+    void Update() override { Pin(); }
+
+private:
+    void Pin();
+};
+
 } // namespace engine

@@ -37,24 +37,6 @@ const Vec4 kOutline{0.0f, 0.0f, 0.0f, 0.85f};
 const Vec4 kButtonBlue{0.20f, 0.52f, 0.92f, 0.95f};
 const Vec4 kClear{0.06f, 0.08f, 0.15f, 1.0f};
 
-// A screen-space layer: always covers the whole screen wherever its parent is, so that moving the
-// layer object itself moves nothing on screen; only its elements' own moves show.
-class ScreenLayer : public GameScript {
-public:
-    void Start() override { Pin(); }
-    void Update() override { Pin(); }
-
-private:
-    void Pin()
-    {
-        GameObject& o = Object();
-        GameObject* root = &o;
-        while (root->Parent()) root = root->Parent();
-        if (o.rect && root->rect) o.rect->size = root->rect->size;
-        o.SetPosition(Vec3(GetEngine().ScreenWidth() * 0.5f, GetEngine().ScreenHeight() * 0.5f, 0.0f));
-    }
-};
-
 class Ui {
 public:
     explicit Ui(Engine& e) : e_(e) {}
@@ -71,7 +53,7 @@ public:
     GameObject* Layer(const std::string& name, GameObject* parent)
     {
         GameObject* o = Rect(name, parent, Vec2(0.5f), Vec2(0.0f), Vec2(1080.0f, 1920.0f));
-        o->AddScript<ScreenLayer>();
+        o->AddScript<engine::PinToScreen>();
         return o;
     }
     GameObject* Rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size)

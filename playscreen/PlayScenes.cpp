@@ -25,26 +25,6 @@ using engine::Vec4;
 
 namespace {
 
-// A screen-space layer of the display: always covers the whole screen, wherever its parent is. The
-// panel's elements are laid out on it, so moving the panel object itself moves nothing on screen;
-// only the elements' own moves show.
-class PinToScreen : public GameScript {
-public:
-    void Start() override { Pin(); }
-    void Update() override { Pin(); }
-
-private:
-    void Pin()
-    {
-        GameObject& o = Object();
-        GameObject* root = &o;
-        while (root->Parent()) root = root->Parent();
-        if (o.rect && root->rect) o.rect->size = root->rect->size;
-        const engine::Engine& e = GetEngine();
-        o.SetPosition(Vec3(e.ScreenWidth() * 0.5f, e.ScreenHeight() * 0.5f, 0.0f));
-    }
-};
-
 // Colours of the heads-up display.
 const Vec4 kPanel{0.05f, 0.07f, 0.13f, 0.80f};
 const Vec4 kCaption{0.70f, 0.78f, 0.93f, 1.0f};
@@ -91,7 +71,7 @@ public:
     GameObject* Layer(const std::string& name, GameObject* parent, Vec2 size)
     {
         GameObject* o = Rect(name, parent, Vec2(0.5f), Vec2(0.0f), size);
-        o->AddScript<PinToScreen>();
+        o->AddScript<engine::PinToScreen>();
         return o;
     }
     // A rounded button with a centred label.
