@@ -30,9 +30,15 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iUvRect;
 uniform mat4 uViewProj;
+uniform mat4 uShadowViewProj;
 #ifdef LIT
-out vec3 vWorld;
+// The shadow map's coordinates are linear in the world position (an orthographic light), so
+// they are interpolated from the corners instead of transformed at every pixel.
+out vec3 vShadow;
 out vec3 vNormal;
+#ifdef SPECULAR
+out vec3 vWorld;
+#endif
 #endif
 #ifdef TEXTURED
 out vec2 vUv;
@@ -42,8 +48,11 @@ void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
 #ifdef LIT
-    vWorld = w.xyz;
+    vShadow = (uShadowViewProj * w).xyz * 0.5 + 0.5;
     vNormal = mat3(m) * aNormal;
+#ifdef SPECULAR
+    vWorld = w.xyz;
+#endif
 #endif
 #ifdef TEXTURED
     vUv = iUvRect.xy + aUv * iUvRect.zw;
@@ -55,8 +64,11 @@ void main() {
 
 const char* const kMeshFs = R"(
 #ifdef LIT
-in vec3 vWorld;
+in vec3 vShadow;
 in vec3 vNormal;
+#ifdef SPECULAR
+in vec3 vWorld;
+#endif
 #endif
 #ifdef TEXTURED
 in vec2 vUv;
@@ -64,7 +76,6 @@ in vec2 vUv;
 flat in vec4 vColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -85,7 +96,7 @@ void main() {
     float ndl = max(dot(n, uLightDir), 0.0);
     float lit = 1.0;
     if (uShadowOn > 0.5 && ndl > 0.0) {
-        vec3 s = (uShadowViewProj * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
+        vec3 s = vShadow;
         // One compare with bilinear filtering: a soft-edged 2 x 2 percentage-closer lookup.
         if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0)))) lit = texture(uShadowMap, s);
     }
@@ -207,7 +218,13 @@ constexpr int kKeyMeshShift = 44;
 // Mesh versions: surface error relative to the mesh's radius; a version is used while its error
 // covers at most kLodPixels on screen. The quadric error overstates how far the outline moves,
 // and the kept normals keep the shading, so at tile sizes 8 pixels of it look like the full mesh.
-constexpr float kLodErrors[] = {0.045f, 0.12f};
+// The last, for objects of a few dozen pixels, may also bevel rounded edges (normals up to 50
+// degrees apart joined).
+struct LodLevel {
+    float error;
+    float sameNormal;
+};
+constexpr LodLevel kLodLevels[] = {{0.045f, 0.94f}, {0.12f, 0.94f}, {0.25f, 0.3f}};
 constexpr float kLodPixels = 8.0f;
 constexpr size_t kLodMinTriangles = 200;
 constexpr size_t kLodMaxTriangles = 6000;
@@ -481,9 +498,9 @@ int GlRenderer::LodSetIndex(Engine& engine, const std::string& name, int mesh, u
     if (data) {
         size_t previous = TriangleCount(*data);
         const float radius = meshes_[static_cast<size_t>(mesh)].radius;
-        for (float relative : kLodErrors) {
-            const float error = radius * relative;
-            const MeshData lod = SimplifyMesh(*data, error, seamFree);
+        for (const LodLevel& level : kLodLevels) {
+            const float error = radius * level.error;
+            const MeshData lod = SimplifyMesh(*data, error, seamFree, level.sameNormal);
             const size_t n = TriangleCount(lod);
             if (n > previous * 9 / 10) continue;
             previous = n;

@@ -10,8 +10,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kSameNormal = 0.94f; // cos 20 degrees
-
 // A symmetric 4 x 4 error quadric: the sum of squared distances to a set of planes.
 struct Quadric {
     std::array<double, 10> q{};
@@ -42,8 +40,8 @@ struct Tri {
 
 class Simplifier {
 public:
-    Simplifier(const MeshData& mesh, float maxError, uint32_t seamFree)
-        : mesh_(mesh), maxCost_(double(maxError) * maxError), seamFree_(seamFree)
+    Simplifier(const MeshData& mesh, float maxError, uint32_t seamFree, float sameNormal)
+        : mesh_(mesh), maxCost_(double(maxError) * maxError), seamFree_(seamFree), sameNormal_(sameNormal)
     {
     }
 
@@ -211,7 +209,7 @@ private:
         if (locked_[from] || dead_[from] || dead_[to]) return false;
         // Only onto a vertex that faces nearly the same way: a big triangle between far-apart
         // normals would shade a flat part as if it were curved.
-        if (glm::dot(Normal(from), Normal(to)) < kSameNormal) return false;
+        if (glm::dot(Normal(from), Normal(to)) < sameNormal_) return false;
         shared.clear();
         for (uint32_t ti : around_[from])
             if (tris_[ti].alive && Contains(tris_[ti], to)) shared.push_back(ti);
@@ -304,6 +302,7 @@ private:
     double maxCost_;
     uint32_t welded_ = 0;
     uint32_t seamFree_;
+    float sameNormal_;
     std::vector<uint32_t> weldOf_;
     std::vector<int> subOfOriginal_;
     std::vector<Vec3> position_;
@@ -324,9 +323,9 @@ size_t TriangleCount(const MeshData& mesh)
     return n;
 }
 
-MeshData SimplifyMesh(const MeshData& mesh, float maxError, uint32_t seamFreeSubmeshes)
+MeshData SimplifyMesh(const MeshData& mesh, float maxError, uint32_t seamFreeSubmeshes, float sameNormal)
 {
-    return Simplifier(mesh, maxError, seamFreeSubmeshes).Run();
+    return Simplifier(mesh, maxError, seamFreeSubmeshes, sameNormal).Run();
 }
 
 } // namespace engine
