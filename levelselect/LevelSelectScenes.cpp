@@ -3,6 +3,7 @@
 #include "art/LevelMapArt.h"
 #include "art/TileFaces.h"
 #include "engine/UiBuild.h"
+#include "state/UiColours.h"
 #include "levelselect/LavelTabFile.h"
 #include "levelselect/LevelMapScript.h"
 #include "levelselect/LevelRandScript.h"
@@ -28,13 +29,10 @@ using engine::Vec4;
 
 namespace {
 
-// Colours shared with the play screen's display.
-const Vec4 kPanel{0.05f, 0.07f, 0.13f, 0.80f};
+using namespace ui_colours;
+
+// Colours of the level screens (the shared ones are in state/UiColours.h).
 const Vec4 kCaption{0.70f, 0.78f, 0.93f, 1.0f};
-const Vec4 kValue{1.0f, 1.0f, 1.0f, 1.0f};
-const Vec4 kGold{1.0f, 0.84f, 0.35f, 1.0f};
-const Vec4 kOutline{0.0f, 0.0f, 0.0f, 0.85f};
-const Vec4 kButtonBlue{0.20f, 0.52f, 0.92f, 0.95f};
 const Vec4 kClear{0.06f, 0.08f, 0.15f, 1.0f};
 
 class Ui {

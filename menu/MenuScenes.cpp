@@ -2,6 +2,7 @@
 
 #include "art/MenuArt.h"
 #include "engine/UiBuild.h"
+#include "state/UiColours.h"
 #include "menu/MenuAniProc.h"
 #include "menu/MenuScript.h"
 #include "menu/MenuShiftScript.h"
@@ -21,6 +22,8 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
+
+using namespace ui_colours;
 
 struct ThemeName {
     const char* en;
@@ -96,12 +99,9 @@ private:
 };
 
 // Colours, shared in spirit with the play screen's display.
-const Vec4 kPanel{0.05f, 0.07f, 0.13f, 0.80f};
 const Vec4 kDialog{0.09f, 0.13f, 0.25f, 1.0f};
 const Vec4 kCaption{0.78f, 0.85f, 0.97f, 1.0f};
 const Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const Vec4 kGold{1.0f, 0.84f, 0.35f, 1.0f};
-const Vec4 kOutline{0.0f, 0.0f, 0.0f, 0.85f};
 const Vec4 kPlay{0.95f, 0.56f, 0.13f, 1.0f};
 const Vec4 kContinue{0.20f, 0.52f, 0.92f, 1.0f};
 const Vec4 kHelp{0.45f, 0.36f, 0.78f, 1.0f};

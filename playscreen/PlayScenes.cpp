@@ -2,6 +2,7 @@
 
 #include "board/MakeCube.h"
 #include "engine/UiBuild.h"
+#include "state/UiColours.h"
 #include "playscreen/CameraWallClip.h"
 #include "playscreen/FinalProc.h"
 #include "playscreen/OrbitCameraRig.h"
@@ -25,13 +26,11 @@ using engine::Vec4;
 
 namespace {
 
+using namespace ui_colours;
+
 // Colours of the heads-up display.
-const Vec4 kPanel{0.05f, 0.07f, 0.13f, 0.80f};
 const Vec4 kCaption{0.70f, 0.78f, 0.93f, 1.0f};
-const Vec4 kValue{1.0f, 1.0f, 1.0f, 1.0f};
 const Vec4 kMessage{1.0f, 0.90f, 0.40f, 1.0f};
-const Vec4 kOutline{0.0f, 0.0f, 0.0f, 0.85f};
-const Vec4 kHint{0.20f, 0.52f, 0.92f, 0.95f};
 const Vec4 kShuffle{0.16f, 0.62f, 0.45f, 0.95f};
 const Vec4 kLockOff{0.33f, 0.38f, 0.50f, 0.95f};
 const Vec4 kLockOn{0.93f, 0.58f, 0.13f, 0.97f};
@@ -42,7 +41,6 @@ const Vec4 kExit{0.80f, 0.27f, 0.27f, 0.95f};
 const Vec4 kBadge{0.97f, 0.47f, 0.12f, 1.0f};
 const Vec4 kDialog{0.09f, 0.13f, 0.25f, 0.97f};
 const Vec4 kTutor{0.05f, 0.26f, 0.30f, 0.92f};
-const Vec4 kGold{1.0f, 0.84f, 0.35f, 1.0f};
 
 // Reference layout (1080 units wide).
 constexpr float kTopMargin = 20.0f;
@@ -147,7 +145,7 @@ void BuildBottomBar(UiBuilder& ui, GameObject* canvas, const PlayControls& k)
     int slot = 0;
     auto at = [&](int i) { return Vec2((i - (slots - 1) * 0.5f) * kButtonStep, kBarY); };
     const Vec2 size(kButtonW, kButtonH);
-    CountButton(ui, canvas, "ButtonHint", at(slot++).x, kHint, ui.Pick("Hint", "提示"), k.Hint);
+    CountButton(ui, canvas, "ButtonHint", at(slot++).x, kButtonBlue, ui.Pick("Hint", "提示"), k.Hint);
     CountButton(ui, canvas, "ButtonReshuffle", at(slot++).x, kShuffle, ui.Pick("Shuffle", "洗牌"), k.Reshuffle);
     ui.Button("ButtonLock0", canvas, Vec2(0.5f), at(slot), size, kLockOff, ui.Pick("Lock", "鎖定"), 40.0f,
               [k] { k.Lock(0); });
@@ -243,7 +241,7 @@ void BuildFinalPanel(UiBuilder& ui, GameObject* root, const PlayControls& k, Vec
     levelDialog.push_back(ui.Button("ButtonAgain", canvas, Vec2(0.5f), Vec2(-200.0f, -170.0f), Vec2(360.0f, 150.0f),
                                     kShuffle, ui.Pick("Play again", "再玩一次"), 48.0f, k.Again));
     levelDialog.push_back(ui.Button("ButtonExit", canvas, Vec2(0.5f), Vec2(200.0f, -170.0f), Vec2(360.0f, 150.0f),
-                                    kHint, ui.Pick("Menu", "回選單"), 48.0f, k.Exit));
+                                    kButtonBlue, ui.Pick("Menu", "回選單"), 48.0f, k.Exit));
     if (demo)
         for (GameObject* o : levelDialog) o->SetActive(false);
 
@@ -271,7 +269,7 @@ void BuildFinalPanel(UiBuilder& ui, GameObject* root, const PlayControls& k, Vec
         engine::SetLabel(body, d.body, 44.0f, kValue);
         ui.Button("ButtonAgain", g, Vec2(0.5f), Vec2(-200.0f, -110.0f), Vec2(360.0f, 150.0f), kShuffle, d.again, 48.0f,
                   k.Again);
-        ui.Button("ButtonExit", g, Vec2(0.5f), Vec2(200.0f, -110.0f), Vec2(360.0f, 150.0f), kHint, d.menu, 48.0f,
+        ui.Button("ButtonExit", g, Vec2(0.5f), Vec2(200.0f, -110.0f), Vec2(360.0f, 150.0f), kButtonBlue, d.menu, 48.0f,
                   k.Exit);
         g->SetActive(demo);
     }
