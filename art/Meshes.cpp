@@ -1,6 +1,8 @@
 #include "art/Meshes.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace mj::art {
 
@@ -29,44 +31,68 @@ Vec3 FaceUp(const Vec3& n)
 
 engine::MeshData BuildTileCube()
 {
+    // A chamfered cube kept light on purpose: boards draw well over a thousand of these, and a
+    // software rasteriser pays for every triangle. Each face is one picture quad; the bevel is a
+    // strip along each edge and a triangle at each corner, shaded round by the faces' normals.
     engine::MeshData mesh;
     mesh.submeshes.resize(2);
-    const float h = kTileEdge * 0.5f, r = kTileBevel, e = h - r, q = kFacePanelHalf;
-    // Grid lines across a face: bevel steps of 15 degrees, the flat frame, the panel.
-    const float t15 = std::tan(15.0f * engine::kDeg2Rad) * r, t30 = std::tan(30.0f * engine::kDeg2Rad) * r;
-    const float grid[10] = {-h, -(e + t30), -(e + t15), -e, -q, q, e, e + t15, e + t30, h};
-    for (const Vec3& n : kNormals) {
+    const float h = kTileEdge * 0.5f, e = kFacePanelHalf;
+    const Vec2 corners[4] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}}; // (right, up) signs, picture order
+    uint32_t body[6][4];
+    for (int f = 0; f < 6; ++f) {
+        const Vec3 n = kNormals[f];
         const Vec3 up = FaceUp(n);
         const Vec3 right = glm::cross(n, up); // seen from outside, in the left-handed world
-        // Body: every grid cell but the middle one, as a rounded-cube mapping of a cube face.
         const uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
-        for (int j = 0; j < 10; ++j) {
-            for (int i = 0; i < 10; ++i) {
-                const Vec3 onCube = n * h + right * grid[i] + up * grid[j];
-                const Vec3 inner = glm::clamp(onCube, Vec3(-e), Vec3(e));
-                const Vec3 dir = glm::normalize(onCube - inner);
-                const Vec3 p = inner + dir * r;
-                mesh.vertices.push_back({p, dir, Vec2((grid[i] + h) / (2 * h), (h - grid[j]) / (2 * h))});
-            }
+        for (int k = 0; k < 4; ++k) {
+            const Vec3 p = n * h + right * (corners[k].x * e) + up * (corners[k].y * e);
+            const Vec2 uv((corners[k].x + 1.0f) * 0.5f, (1.0f - corners[k].y) * 0.5f); // (0, 0) at the top left
+            mesh.vertices.push_back({p, n, uv});
+            body[f][k] = first + 4 + static_cast<uint32_t>(k);
         }
-        for (int j = 0; j < 9; ++j) {
-            for (int i = 0; i < 9; ++i) {
-                if (i == 4 && j == 4) continue;
-                const uint32_t a = first + static_cast<uint32_t>(j * 10 + i);
-                AddTri(mesh.submeshes[0], a, a + 1, a + 11);
-                AddTri(mesh.submeshes[0], a, a + 11, a + 10);
-            }
+        for (int k = 0; k < 4; ++k) { // the same corners for the body, its grain mapped across the face
+            const engine::MeshData::Vertex& v = mesh.vertices[first + static_cast<uint32_t>(k)];
+            mesh.vertices.push_back({v.position, n, (v.uv - 0.5f) * (e / h) + 0.5f});
         }
-        // The face panel: uv (0, 0) at the picture's top left.
-        const uint32_t f = static_cast<uint32_t>(mesh.vertices.size());
-        const Vec3 c = n * h;
-        mesh.vertices.push_back({c - right * q + up * q, n, Vec2(0, 0)});
-        mesh.vertices.push_back({c + right * q + up * q, n, Vec2(1, 0)});
-        mesh.vertices.push_back({c + right * q - up * q, n, Vec2(1, 1)});
-        mesh.vertices.push_back({c - right * q - up * q, n, Vec2(0, 1)});
-        AddTri(mesh.submeshes[1], f, f + 1, f + 2);
-        AddTri(mesh.submeshes[1], f, f + 2, f + 3);
+        AddTri(mesh.submeshes[1], first, first + 1, first + 2);
+        AddTri(mesh.submeshes[1], first, first + 2, first + 3);
     }
+    // Every triangle is wound counter-clockwise seen from outside, like the pictures above.
+    const auto outward = [&mesh](uint32_t a, uint32_t b, uint32_t c) {
+        const Vec3 &pa = mesh.vertices[a].position, &pb = mesh.vertices[b].position, &pc = mesh.vertices[c].position;
+        if (glm::dot(glm::cross(pb - pa, pc - pa), pa + pb + pc) < 0.0f) std::swap(b, c);
+        AddTri(mesh.submeshes[0], a, b, c);
+    };
+    // Body corners of face f that lie on the side of direction d (two per edge, one per corner).
+    const auto near = [&](int f, const Vec3& d, float limit) {
+        std::vector<uint32_t> found;
+        for (uint32_t id : body[f])
+            if (glm::dot(mesh.vertices[id].position, d) > limit) found.push_back(id);
+        return found;
+    };
+    for (int a = 0; a < 6; ++a)
+        for (int b = a + 1; b < 6; ++b) {
+            if (glm::dot(kNormals[a], kNormals[b]) < -0.5f) continue; // opposite faces share no edge
+            // The edge strip: face a's two corners towards face b, and face b's towards face a.
+            const std::vector<uint32_t> pa = near(a, kNormals[b], e * 0.5f), pb = near(b, kNormals[a], e * 0.5f);
+            // Pair each corner of a with the corner of b at the same place along the edge.
+            const Vec3 along = glm::cross(kNormals[a], kNormals[b]);
+            const auto at = [&](uint32_t id) { return glm::dot(mesh.vertices[id].position, along); };
+            const uint32_t a0 = at(pa[0]) < at(pa[1]) ? pa[0] : pa[1], a1 = a0 == pa[0] ? pa[1] : pa[0];
+            const uint32_t b0 = at(pb[0]) < at(pb[1]) ? pb[0] : pb[1], b1 = b0 == pb[0] ? pb[1] : pb[0];
+            outward(a0, a1, b1);
+            outward(a0, b1, b0);
+        }
+    for (int sx = -1; sx <= 1; sx += 2)
+        for (int sy = -1; sy <= 1; sy += 2)
+            for (int sz = -1; sz <= 1; sz += 2) {
+                const Vec3 d(sx, sy, sz);
+                uint32_t tri[3];
+                int k = 0;
+                for (int f = 0; f < 6; ++f)
+                    if (glm::dot(kNormals[f], d) > 0.5f) tri[k++] = near(f, d, e * 1.5f)[0];
+                outward(tri[0], tri[1], tri[2]);
+            }
     return mesh;
 }
 

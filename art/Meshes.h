@@ -1,7 +1,7 @@
 // The tile meshes.
 //
-// "MjCube": a cube of edge kTileEdge with rounded edges, centred at the origin. Submesh 0 is the
-// body (rounded edges and a narrow flat frame round each face), submesh 1 the six face panels,
+// "MjCube": a cube of edge kTileEdge with bevelled edges, centred at the origin. Submesh 0 is the
+// body (the bevels, shaded round), submesh 1 the six flat faces,
 // each with uv 0..1 (v = 0 at the image's top row). Panels are oriented so that a tile turned
 // 270 degrees about x shows its picture upright from the front and from above: on the local +z
 // face the picture's up points to local -y, on the local +y face to local +z, on the -y and +-x
@@ -14,8 +14,8 @@
 namespace mj::art {
 
 inline constexpr float kTileEdge = 0.78f;
-inline constexpr float kTileBevel = 0.07f;      // radius of the rounded edges
-inline constexpr float kFacePanelHalf = 0.305f; // half the edge of a face panel
+inline constexpr float kTileBevel = 0.07f; // how far the bevel cuts into each face
+inline constexpr float kFacePanelHalf = kTileEdge * 0.5f - kTileBevel; // half the edge of a flat face
 inline constexpr float kShellEdge = 0.86f;
 
 engine::MeshData BuildTileCube();

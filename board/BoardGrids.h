@@ -104,4 +104,17 @@ using FaceTypeGrid = BoardGrid<std::int8_t>;
 // childCubeObjMastId: area of the tile in a cell.
 using AreaGrid = BoardGrid<std::int8_t>;
 
+// A tile with tiles of its own area on all six sides: no camera can see it, so it need not be drawn.
+inline bool TileEnclosed(const TileIndexGrid& tiles, const AreaGrid& areas, int x, int y, int z)
+{
+    static constexpr int kSides[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const int area = areas.Get(x, y, z);
+    for (const auto& d : kSides) {
+        const int nx = x + d[0], ny = y + d[1], nz = z + d[2];
+        if (tiles.Get(nx, ny, nz) < 0 || areas.Get(nx, ny, nz) != area)
+            return false;
+    }
+    return tiles.Get(x, y, z) >= 0;
+}
+
 } // namespace mj

@@ -651,7 +651,27 @@ int MakeCube::PreCreateCube(int r, int ReLoadType)
         ++created;
         ++childCubeObjCount;
     });
+    // Tiles deep inside a stack are not drawn until a neighbour goes (a big board draws a quarter
+    // fewer tiles). Only the drawing changes: picks go by the grid and the colliders.
+    ForEachTileCell(*OneSegmentLoc, [&](int x, int y, int z) { UpdateTileShown(X + x, Y + y, Z + z); });
     return created;
+}
+
+void MakeCube::UpdateTileShown(int gx, int gy, int gz)
+{
+    const int idx = childCubeObjIdx.Get(gx, gy, gz);
+    GameObject* tile = idx >= 0 ? TileObject(idx) : nullptr;
+    if (tile && tile->meshRenderer)
+        tile->meshRenderer->enabled = !TileEnclosed(childCubeObjIdx, childCubeObjMastId, gx, gy, gz);
+}
+
+void MakeCube::UpdateNeighboursShown(int gx, int gy, int gz)
+{
+    for (int d = -1; d <= 1; d += 2) {
+        UpdateTileShown(gx + d, gy, gz);
+        UpdateTileShown(gx, gy + d, gz);
+        UpdateTileShown(gx, gy, gz + d);
+    }
 }
 
 const engine::MaterialPtr& MakeCube::FaceMaterial(int i)
@@ -974,6 +994,8 @@ void MakeCube::RemovePair(const std::string& str, const Vec3& pos)
     childCubeObjType.Set(TouchLocX0, TouchLocY0, TouchLocZ0, -1);
     childCubeObjIdx.Set(TouchLocX1, TouchLocY1, TouchLocZ1, -1);
     childCubeObjType.Set(TouchLocX1, TouchLocY1, TouchLocZ1, -1);
+    UpdateNeighboursShown(TouchLocX0, TouchLocY0, TouchLocZ0);
+    UpdateNeighboursShown(TouchLocX1, TouchLocY1, TouchLocZ1);
 
     HideMasks();
     SeledCount = 0;

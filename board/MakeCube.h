@@ -90,6 +90,9 @@ public:
     void ChangeShapeProc();
     int GetShapeExist();
     void StartupRemovedCube(int rei);
+    // Draws the tile of a cell unless tiles of its area enclose it on all six sides.
+    void UpdateTileShown(int gx, int gy, int gz);
+    void UpdateNeighboursShown(int gx, int gy, int gz);
     void PreRemovedCubeProc(float dtime);
     void RemarkCubeExist(int idx, int rev);
     void ShowMaskCube0(const engine::Vec3& pos);

@@ -467,3 +467,38 @@ TEST(BoardEnd, LastPairOfAnAreaAgainstLastPairOfTheLevel)
     EXPECT_TRUE(mc.FinalFlag);
     EXPECT_TRUE(b.CheckedProgressFlag);
 }
+
+TEST(BoardDrawing, EnclosedTileIsDrawnOnlyOnceANeighbourGoes)
+{
+    // Area 0: a 3 x 3 block on a 3 x 3 block, one tile on top of the middle; its middle tile is
+    // enclosed on all six sides. Area 1 sits beside it and encloses nothing.
+    BoardWorld w;
+    const std::string block = "###-###-###/";
+    w.WriteLevel(0, 0, LevelText(0, {Area(0, 50, 0, 50), Area(1, 50, 0, 80), Deco(0)}),
+                 block + block + "...-.#.-.../z" + "###-###-###/z");
+    w.Start(0);
+    const auto drawn = [&](const Cell& c) {
+        engine::GameObject* t = w.TileAt(c);
+        return t && t->meshRenderer && t->meshRenderer->enabled;
+    };
+    const Cell middle = ShapeCell(50, 0, 50, 3, 3, 1, 1, 1), top = ShapeCell(50, 0, 50, 3, 3, 1, 1, 2);
+    const Cell corner = ShapeCell(50, 0, 50, 3, 3, 0, 0, 1);
+    ASSERT_NE(w.TileAt(middle), nullptr);
+    EXPECT_FALSE(drawn(middle));
+    int shown = 0;
+    for (int l = 0; l < 2; ++l)
+        for (int r = 0; r < 3; ++r)
+            for (int a = 0; a < 3; ++a) shown += drawn(ShapeCell(50, 0, 50, 3, 3, a, r, l));
+    EXPECT_EQ(shown, 17) << "every other tile of the block is drawn";
+    EXPECT_TRUE(drawn(top));
+    EXPECT_TRUE(drawn(ShapeCell(50, 0, 80, 3, 3, 1, 1, 0))) << "the middle of a single layer is not enclosed";
+
+    // Taking the top tile (with a corner) opens the middle to the sky.
+    w.SetAllFaces(0, 1);
+    w.SetFace(top, 30);
+    w.SetFace(corner, 30);
+    w.Pick(top);
+    w.Pick(corner);
+    EXPECT_EQ(w.Board().childCubeObjIdx.Get(top.x, top.y, top.z), -1) << "the pair was removed";
+    EXPECT_TRUE(drawn(middle));
+}

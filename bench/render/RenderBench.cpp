@@ -1,13 +1,15 @@
 // Render benchmark: a synthetic board of 1570 tiles in 8 areas, with a themed ground, props, sky
 // and a play-screen UI, drawn offscreen at phone sizes. Prints frames per second and draw calls
-// with instancing and with one tile per draw call (the baseline), and the time from process start
-// to the first presented frame.
+// with instancing (still tiles baked into one static batch per stack), with instancing alone, and
+// with one tile per draw call (the baseline), and the time from process start to the first
+// presented frame.
 //
-//   mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080]
+//   mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--draw-enclosed] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080]
 // (--stand-in-tiles: plain 24-triangle cubes instead of the art's tile, to see the mesh's share.)
 // Needs a display or SDL_VIDEODRIVER=offscreen.
 #include "art/ArtRegistry.h"
 #include "art/TileFaces.h"
+#include "board/BoardGrids.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/desktop/FrameRenderer.h"
@@ -16,13 +18,16 @@
 #include "engine/desktop/Screenshot.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::Engine;
@@ -95,6 +100,7 @@ void RegisterStandIns(engine::Resources& res)
 
 struct Board {
     bool artTiles = false;
+    int drawnTiles = 0;
     GameObject* camera = nullptr;
     GameObject* pivot = nullptr;
     std::vector<GameObject*> areas;
@@ -122,7 +128,7 @@ GameObject* UiBox(Engine& e, GameObject* parent, const char* name, Vec2 anchor, 
     return o;
 }
 
-Board BuildBoard(Engine& e, bool standIns, bool scenery)
+Board BuildBoard(Engine& e, bool standIns, bool scenery, bool drawEnclosed)
 {
     engine::Resources& res = e.GetResources();
     mj::art::RegisterAll(res);
@@ -147,6 +153,11 @@ Board BuildBoard(Engine& e, bool standIns, bool scenery)
     const std::vector<std::string>& faces = mj::art::FaceNames(mj::art::FaceStyle::Mahjong);
     const std::string faceFolder = mj::art::FaceMaterialFolder(mj::art::FaceStyle::Mahjong);
     int made = 0;
+    // The board's grids, to leave out the tiles enclosed on all six sides as the game does.
+    auto cells = std::make_unique<mj::TileIndexGrid>(-1, -1);
+    auto cellAreas = std::make_unique<mj::AreaGrid>(0, -1);
+    const auto cell = [](int a, int i) { return std::array<int, 3>{a * 10 + i % 7, i / 49, (i / 7) % 7}; };
+    std::vector<std::pair<GameObject*, std::array<int, 3>>> placed;
     for (int a = 0; a < kAreas; ++a) {
         GameObject* area = e.CreateObject("Area" + std::to_string(a));
         area->SetPosition(Vec3((a % 2) * 7.5f - 3.75f, 10.5f - (a / 2) * 7.0f, 0.0f));
@@ -161,6 +172,10 @@ Board BuildBoard(Engine& e, bool standIns, bool scenery)
             t->SetLocalPosition(Vec3((x - 3) * kPitch, (y - 3) * kPitch, (z - 1.5f) * kPitch));
             t->SetLocalEulerAngles(Vec3(270, 0, 0));
             t->SetName("M:" + std::to_string(a) + ":" + std::to_string(i));
+            const std::array<int, 3> c = cell(a, i);
+            cells->Set(c[0], c[1], c[2], made);
+            cellAreas->Set(c[0], c[1], c[2], a);
+            placed.push_back({t, c});
             if (!t->meshRenderer) t->meshRenderer.emplace();
             if (b.artTiles) {
                 t->meshRenderer->materials = {body, res.LoadMaterial(faceFolder + faces[(made * 7 + a) % faces.size()])};
@@ -175,6 +190,11 @@ Board BuildBoard(Engine& e, bool standIns, bool scenery)
                 t->meshRenderer->materials = {bodyMat, faceMat};
             }
         }
+    }
+
+    for (auto& [t, c] : placed) {
+        if (!drawEnclosed && mj::TileEnclosed(*cells, *cellAreas, c[0], c[1], c[2])) t->meshRenderer->enabled = false;
+        else ++b.drawnTiles;
     }
 
     // The play screen's UI: a top bar with four texts, three buttons at the bottom.
@@ -255,7 +275,7 @@ int main(int argc, char** argv)
 {
     int frames = 300;
     std::string saveDir;
-    bool standIns = false, scenery = true;
+    bool standIns = false, scenery = true, drawEnclosed = false;
     engine::RenderSettings base;
     std::string only; // "540" or "1080": one size only
     for (int i = 1; i < argc; ++i) {
@@ -265,10 +285,11 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--no-shadows")) base.shadows = false;
         else if (!std::strcmp(argv[i], "--no-lod")) base.lod = false;
         else if (!std::strcmp(argv[i], "--no-scenery")) scenery = false;
+        else if (!std::strcmp(argv[i], "--draw-enclosed")) drawEnclosed = true;
         else if (!std::strcmp(argv[i], "--anisotropy") && i + 1 < argc) base.anisotropy = static_cast<float>(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else {
-            std::fprintf(stderr, "usage: mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080]\n");
+            std::fprintf(stderr, "usage: mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--draw-enclosed] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080]\n");
             return 2;
         }
     }
@@ -285,7 +306,7 @@ int main(int argc, char** argv)
     Engine e;
     e.SetScreenSize(1080, 1920);
     const auto buildStart = Clock::now();
-    Board board = BuildBoard(e, standIns, scenery);
+    Board board = BuildBoard(e, standIns, scenery, drawEnclosed);
     const double buildS = Since(buildStart);
     // The art's pictures and meshes are made on first use; make them here to tell their share.
     const auto artStart = Clock::now();
@@ -308,6 +329,9 @@ int main(int argc, char** argv)
     std::printf("render benchmark on %s, %d tiles in %d areas (%s), %d frames per row\n",
                 engine::GlRendererName().c_str(), kTiles, kAreas,
                 board.artTiles ? "the art's MjCube/MjCubeBox__space tiles" : "stand-in tiles", frames);
+    std::printf("%d tiles drawn: %s\n", board.drawnTiles,
+                drawEnclosed ? "all of them (--draw-enclosed)"
+                             : "as in the game, tiles enclosed on all six sides are left out until a neighbour goes");
     std::printf("first frame presented %.0f ms after process start (window, GL and font atlas %.0f ms, "
                 "scene build %.0f ms, the art's textures and meshes %.0f ms, first frame %.0f ms)\n\n",
                 sinceProcess * 1000.0, openS * 1000.0, buildS * 1000.0, artS * 1000.0, firstS * 1000.0);
@@ -318,6 +342,8 @@ int main(int argc, char** argv)
     std::printf("%-10s %-34s %8s %9s %9s %9s %9s %8s %8s %10s\n", "size", "mode", "fps", "ms/frame", "p95 ms", "main cpu",
                 "all cpu", "draws", "objects", "triangles");
     engine::RenderSettings instanced = base;
+    engine::RenderSettings unbatched = base;
+    unbatched.staticBatches = false;
     engine::RenderSettings single = base;
     single.instancing = false;
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
@@ -330,9 +356,11 @@ int main(int argc, char** argv)
         }
         const Row a = Measure(r, e, board, instanced, frames, false, "instanced");
         const Row m = Measure(r, e, board, instanced, frames / 2, true, "instanced, one area turning");
+        const Row u = Measure(r, e, board, unbatched, frames / 2, false, "instanced, no static batches");
         const Row s = Measure(r, e, board, single, frames / 2, false, "one tile per draw (baseline)");
         Print(a);
         Print(m);
+        Print(u);
         Print(s);
         std::printf("%-10s %-34s %7.2fx fps, %.0fx fewer draws\n\n", a.size.c_str(), "instanced / baseline", a.fps / s.fps,
                     static_cast<double>(s.stats.drawCalls) / std::max(1, a.stats.drawCalls));

@@ -29,8 +29,10 @@ layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iUvRect;
+layout(location = 9) in vec4 aColor; // baked into static batches; (1, 1, 1, 1) elsewhere
 uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
+uniform float uShadowNormalOffset;
 #ifdef LIT
 // The shadow map's coordinates are linear in the world position (an orthographic light), so
 // they are interpolated from the corners instead of transformed at every pixel.
@@ -48,8 +50,11 @@ void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
 #ifdef LIT
-    vShadow = (uShadowViewProj * w).xyz * 0.5 + 0.5;
     vNormal = mat3(m) * aNormal;
+    // Looked up a little off the surface, along its normal, so that a surface does not shadow
+    // itself in the pattern of the map's texels (the acne at edges seen at a glancing light).
+    vec3 lookup = w.xyz + normalize(vNormal) * uShadowNormalOffset;
+    vShadow = (uShadowViewProj * vec4(lookup, 1.0)).xyz * 0.5 + 0.5;
 #ifdef SPECULAR
     vWorld = w.xyz;
 #endif
@@ -57,7 +62,7 @@ void main() {
 #ifdef TEXTURED
     vUv = iUvRect.xy + aUv * iUvRect.zw;
 #endif
-    vColor = iColor;
+    vColor = iColor * aColor;
     gl_Position = uViewProj * w;
 }
 )";
@@ -228,17 +233,10 @@ constexpr LodLevel kLodLevels[] = {{0.045f, 0.94f}, {0.12f, 0.94f}, {0.25f, 0.3f
 constexpr float kLodPixels = 8.0f;
 constexpr size_t kLodMinTriangles = 200;
 constexpr size_t kLodMaxTriangles = 6000;
-constexpr size_t kPipelineChunk = 400; // objects per flush on a software rasteriser
+constexpr size_t kPipelineTriangles = 16000; // triangles per flush on a software rasteriser
 constexpr int kStillFrames = 20;        // frames a caster keeps still before it joins the cached shadow layer
 constexpr int kKeySubShift = 36;
 constexpr int kKeyTexShift = 8;
-
-uint64_t MakeKey(int mesh, int sub, GLuint tex, uint8_t flags)
-{
-    return (static_cast<uint64_t>(mesh & 0xFFFFF) << kKeyMeshShift) |
-           (static_cast<uint64_t>(sub & 0xFF) << kKeySubShift) |
-           (static_cast<uint64_t>(tex & 0xFFFFFFF) << kKeyTexShift) | flags;
-}
 
 struct Frustum {
     Vec4 planes[6];
@@ -338,6 +336,13 @@ MeshShape Analyse(const MeshData& m)
 
 } // namespace
 
+uint64_t GlRenderer::MakeMeshKey(int mesh, int sub, GLuint tex, uint8_t flags)
+{
+    return (static_cast<uint64_t>(mesh & 0xFFFFF) << kKeyMeshShift) |
+           (static_cast<uint64_t>(sub & 0xFF) << kKeySubShift) |
+           (static_cast<uint64_t>(tex & 0xFFFFFFF) << kKeyTexShift) | flags;
+}
+
 void GlRenderer::ForgetResources()
 {
     for (GpuMesh& m : meshes_) {
@@ -347,6 +352,9 @@ void GlRenderer::ForgetResources()
     }
     meshes_.clear();
     meshIndex_.clear();
+    batches_.clear();
+    freeMeshSlots_.clear();
+    batchState_.clear();
     textures_.Clear();
     shadowValid_ = staticValid_ = false;
     casterState_.clear();
@@ -383,6 +391,7 @@ bool GlRenderer::Init(std::string& error)
         MeshUniforms& u = mu_[v];
         u.viewProj = p.Uniform("uViewProj");
         u.shadowViewProj = p.Uniform("uShadowViewProj");
+        u.shadowNormalOffset = p.Uniform("uShadowNormalOffset");
         u.tex = p.Uniform("uTex");
         u.shadowMap = p.Uniform("uShadowMap");
         u.lightDir = p.Uniform("uLightDir");
@@ -407,6 +416,7 @@ bool GlRenderer::Init(std::string& error)
 
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &shadowInstanceBuffer_);
+    glVertexAttrib4f(9, 1.0f, 1.0f, 1.0f, 1.0f); // the vertex colour of meshes that have none
     glGenVertexArrays(1, &skyVao_);
 
     // Particles: a unit quad and per-instance quads.
@@ -478,6 +488,7 @@ int GlRenderer::MeshIndex(Engine& engine, const std::string& name)
         return -1;
     }
     const int index = UploadMesh(*data);
+    meshes_[static_cast<size_t>(index)].name = name;
     meshIndex_.emplace(name, index);
     // Lighter versions for meshes detailed enough to gain from them (and small enough to simplify quickly).
     const size_t triangles = TriangleCount(*data);
@@ -588,7 +599,8 @@ void GlRenderer::BindInstances(size_t firstInstance)
 void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parentWorld)
 {
     if (o.IsDestroyed() || !o.ActiveSelf()) return;
-    const Mat4 world = parentWorld * o.LocalMatrix();
+    const Mat4 local = o.LocalMatrix();
+    const Mat4 world = parentWorld * local;
     if (o.camera && o.camera->enabled) cameras_.push_back({&o, world});
     if (o.light && !lightFound_) {
         lightFound_ = true;
@@ -637,7 +649,13 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
                 flags |= mesh.subs[s].cullable ? kCull : kTwoSided;
                 if (mr.castShadow && !mat->transparent && !mesh.flat) flags |= kCastShadow;
                 DrawObject d;
-                d.key = MakeKey(mi, static_cast<int>(s), tex, flags);
+                d.key = MakeMeshKey(mi, static_cast<int>(s), tex, flags);
+                d.parent = o.Parent();
+                d.local = local;
+                d.parentWorld = parentWorld;
+                d.batched = false;
+                d.members = 1;
+                d.content = 0;
                 d.inst.model = world;
                 d.inst.color = mat->color;
                 d.inst.uvRect = mat->uvRect;
@@ -699,7 +717,7 @@ void GlRenderer::UpdateShadowMap()
     moving_.clear();
     for (size_t i = 0; i < objects_.size(); ++i) {
         const DrawObject& d = objects_[i];
-        if (!(d.flags & kCastShadow)) continue;
+        if (!(d.flags & kCastShadow) || d.batched) continue;
         auto [it, seen] = casterState_.try_emplace(d.owner);
         CasterState& st = it->second;
         if (seen) { // new objects count as still until they move
@@ -763,6 +781,7 @@ void GlRenderer::UpdateShadowMap()
     for (const SortItem& c : casters_) {
         hash = Fnv(hash, &objects_[c.object].inst.model, sizeof(Mat4));
         hash = Fnv(hash, &c.key, sizeof(c.key));
+        hash = Fnv(hash, &objects_[c.object].content, sizeof(uint64_t));
     }
     const auto begin = [&](GLuint fbo) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -804,6 +823,7 @@ void GlRenderer::UpdateShadowMap()
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowViewProj_ = viewProj;
+    shadowTexel_ = 2.0f * radius / static_cast<float>(shadowSize_);
     shadowValid_ = true;
 }
 
@@ -848,21 +868,25 @@ void GlRenderer::DrawItems(const std::vector<SortItem>& items, size_t begin, siz
         }
         const GpuMesh::Sub& sub = mesh.subs[static_cast<size_t>(subIndex)];
         // A software rasteriser starts on its queued work only at a flush; flushing every few
-        // hundred objects lets its threads fill in pixels while this thread sets up the next ones.
-        const size_t chunk = software_ && !shadowPass ? kPipelineChunk : 0;
-        if (chunk && runEnd - i > chunk) runEnd = i + chunk;
+        // thousand triangles lets its threads fill in pixels while this thread sets up the next ones.
+        const bool pipeline = software_ && !shadowPass;
+        const size_t perInstance = std::max<size_t>(1, static_cast<size_t>(sub.count / 3));
+        const size_t chunk = std::max<size_t>(1, kPipelineTriangles / perInstance);
+        if (pipeline && runEnd - i > chunk) runEnd = i + chunk;
         BindInstances(base + (i - begin));
         const GLsizei count = static_cast<GLsizei>(runEnd - i);
         glDrawElementsInstanced(GL_TRIANGLES, sub.count, GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(sub.offsetBytes), count);
-        sinceFlush += static_cast<size_t>(count);
-        if (chunk && sinceFlush >= chunk) {
+        sinceFlush += perInstance * static_cast<size_t>(count);
+        if (pipeline && sinceFlush >= kPipelineTriangles) {
             glFlush();
             sinceFlush = 0;
         }
         ++stats_.drawCalls;
         if (!shadowPass) {
-            stats_.instances += count;
+            const int drawn = first.members > 1 ? first.members : count;
+            stats_.instances += drawn;
+            if (first.members > 1) stats_.batched += drawn;
             stats_.triangles += static_cast<long long>(sub.count / 3) * count;
         }
         i = runEnd;
@@ -924,6 +948,7 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
     transparent_.clear();
     for (size_t i = 0; i < objects_.size(); ++i) {
         const DrawObject& d = objects_[i];
+        if (d.batched) continue;
         if (!frustum.Sees(d.center, d.radius)) {
             ++stats_.culled;
             continue;
@@ -971,6 +996,7 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
         meshPrograms_[v].Use();
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
         glUniformMatrix4fv(u.shadowViewProj, 1, GL_FALSE, &shadowViewProj_[0][0]);
+        glUniform1f(u.shadowNormalOffset, shadowTexel_ * 1.5f);
         glUniform1i(u.tex, 0);
         glUniform1i(u.shadowMap, 1);
         glUniform3fv(u.lightDir, 1, &lightDir_[0]);
@@ -1027,6 +1053,7 @@ void GlRenderer::Render(Engine& engine, GLuint fbo, int w, int h)
     // ... and blending two mipmap levels costs it twice the reads of one.
     textures_.SetTrilinear(!software_);
     Collect(engine);
+    BuildBatches(engine);
     UpdateShadowMap();
     if (!particles_.empty())
         Upload(particleBuffer_, particles_.data(), particles_.size() * sizeof(ParticleQuad), particleCapacity_);

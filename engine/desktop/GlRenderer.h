@@ -10,6 +10,12 @@
 // lightest one and only again when a caster or the light moved. The mesh shader comes in variants
 // (lit or not, textured or not) so that each batch runs only what it needs.
 //
+// A software rasteriser also pays for each instance, so objects that keep still and share a batch
+// and a parent (the tiles of one stack) are baked into one static mesh in their parent's space
+// (GlBatches.cpp) and drawn as a single instance that follows the parent: a stack that turns costs
+// nothing to rebake. An object that moves or changes leaves its static batch until it keeps still
+// again; the batch is rebaked when its members change.
+//
 // Conventions: the world is left-handed and Engine::ViewMatrix flips z, so a triangle's winding on
 // screen is the mirror of its winding in the world. Meshes are analysed when uploaded: in a closed
 // mesh, a submesh whose triangles all turn the same way relative to their normals is drawn with
@@ -28,6 +34,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +68,7 @@ public:
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
+        std::string name; // the resource it was made from; empty for lighter versions and static batches
         struct Sub {
             GLsizei count = 0;
             size_t offsetBytes = 0;
@@ -102,6 +110,13 @@ private:
         int sub;
         GLuint texture;
         uint8_t flags;
+        // For static batches: the object's matrix in its parent's space, the parent and its world matrix.
+        const GameObject* parent;
+        Mat4 local;
+        Mat4 parentWorld;
+        bool batched;     // drawn as part of a static batch this frame
+        int members;      // objects this entry draws: 1, or a static batch's count
+        uint64_t content; // changes whenever a static batch is rebaked (0 for plain objects)
     };
     struct SortItem {
         uint64_t key;
@@ -122,12 +137,19 @@ private:
         kUntextured = 64,
     };
 
+    // Sort key of a batch: mesh, submesh, texture, flags.
+    static uint64_t MakeMeshKey(int mesh, int sub, GLuint tex, uint8_t flags);
     int MeshIndex(Engine& engine, const std::string& name);
     int UploadMesh(const MeshData& data);
     int LodSetIndex(Engine& engine, const std::string& name, int mesh, uint32_t seamFree);
     // The key with its mesh replaced by the lightest version whose error stays under a pixel.
     uint64_t LodKey(const DrawObject& d, float pixelsPerUnit) const;
     void Collect(Engine& engine);
+    // Bakes the static batches of this frame and appends them to objects_, marking their members.
+    void BuildBatches(Engine& engine);
+    struct Batch;
+    void BakeBatch(Engine& engine, Batch& batch, size_t begin, size_t end);
+    void ReleaseBatch(Batch& batch);
     void CollectObject(Engine& engine, GameObject& o, const Mat4& parentWorld);
     void UpdateShadowMap();
     void DrawCamera(Engine& engine, const CameraRef& cam, GLuint fbo, int w, int h);
@@ -149,7 +171,7 @@ private:
     GlProgram meshPrograms_[kMeshVariants];
     GlProgram shadowProgram_, skyProgram_, particleProgram_;
     struct MeshUniforms {
-        GLint viewProj, shadowViewProj, tex, shadowMap, lightDir, lightColor, ambient, camPos, twoSided, shadowOn;
+        GLint viewProj, shadowViewProj, shadowNormalOffset, tex, shadowMap, lightDir, lightColor, ambient, camPos, twoSided, shadowOn;
     };
     MeshUniforms mu_[kMeshVariants]{};
     struct {
@@ -182,12 +204,55 @@ private:
     uint64_t staticHash_ = 0;
     long long shadowFrame_ = 0;
     Mat4 shadowViewProj_{1.0f};
+    float shadowTexel_ = 0.0f; // a shadow-map texel's size in world units
     struct CasterState {
         Mat4 model{0.0f};
         int still = 0;
         long long frame = -1;
     };
     std::unordered_map<const GameObject*, CasterState> casterState_;
+
+    // Static batches by batch key and parent; objects are followed by object and submesh.
+    struct BatchState {
+        uint64_t key = 0;
+        Mat4 local{0.0f};
+        Vec4 color{0.0f}, uvRect{0.0f};
+        int still = 0;
+        long long frame = -1;
+        uint32_t version = 0; // bumped on every change, so a batch notices a member replaced in place
+    };
+    struct BatchId {
+        uint64_t key;
+        const GameObject* parent;
+        bool operator==(const BatchId& o) const { return key == o.key && parent == o.parent; }
+    };
+    struct BatchIdHash {
+        size_t operator()(const BatchId& b) const
+        {
+            return std::hash<uint64_t>()(b.key * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(b.parent));
+        }
+    };
+    struct Batch {
+        int mesh = -1;          // in meshes_
+        uint64_t membership = 0; // hash of the members and their versions when baked
+        uint64_t content = 0;
+        long long frame = -1;
+        Vec3 center{0.0f};      // bounding sphere in the parent's space
+        float radius = 0.0f;
+    };
+    struct Candidate {
+        BatchId id;
+        uint32_t object;
+        uint32_t version;
+    };
+    std::unordered_map<uint64_t, BatchState> batchState_;
+    std::unordered_map<BatchId, Batch, BatchIdHash> batches_;
+    std::vector<int> freeMeshSlots_;
+    std::vector<Candidate> candidates_;
+    std::vector<DrawObject> batchObjects_;
+    long long batchFrame_ = 0;
+    uint64_t batchContent_ = 0;
+    uint32_t batchVersions_ = 0;
 
     // Per-frame lists, kept to reuse their memory.
     std::vector<DrawObject> objects_;

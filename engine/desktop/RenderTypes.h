@@ -7,6 +7,9 @@ struct RenderSettings {
     // Objects sharing a mesh and a texture go out in one instanced draw per submesh. Off: one
     // draw call per object and submesh (the baseline the benchmark compares against).
     bool instancing = true;
+    // With instancing: objects that keep still and share a batch and a parent are baked into one
+    // static mesh per batch (a stack of tiles in one draw of one instance).
+    bool staticBatches = true;
     // A shadow map from the scene's light: casters that keep still are drawn into a cached layer
     // (again only when they or the light change), moving ones over a copy of it every frame.
     bool shadows = true;
@@ -22,6 +25,7 @@ struct RenderSettings {
 struct DrawStats {
     int drawCalls = 0;
     int instances = 0;      // mesh objects (times submeshes) drawn in the scene passes
+    int batched = 0;        // of instances, those drawn from static batches
     long long triangles = 0;
     int uiDrawCalls = 0;    // of drawCalls, those of the UI pass
     int culled = 0;         // objects left out by the view-frustum test
