@@ -161,6 +161,54 @@ TEST_F(RendererTest, SharedMeshAndTextureDrawInstancedAndMatchTheOneByOneBaselin
     EXPECT_LT(differ, single.rgba.size() / 1000) << "instances carry the wrong matrix or colour";
 }
 
+TEST_F(RendererTest, StillChildrenDrawAsOneStaticBatchThatFollowsTheirChanges)
+{
+    AddCameraAndLight(e);
+    GameObject* stack = e.CreateObject("Stack");
+    const auto red = Mat({0.9f, 0.1f, 0.1f, 1}), green = Mat({0.1f, 0.9f, 0.1f, 1}), blue = Mat({0.1f, 0.1f, 0.9f, 1});
+    std::vector<GameObject*> cubes;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* c = AddCube(e, "CubeCcw", Vec3(0), 0.8f, i == 0 ? red : blue, i == 0 ? red : blue);
+        c->SetParent(stack, false);
+        c->SetLocalPosition(Vec3(-1.2f + 1.2f * (i % 3), -1.8f + 1.2f * (i / 3), 0));
+        cubes.push_back(c);
+    }
+    ImageData img = Draw();
+    EXPECT_EQ(renderer->LastStats().batched, 24) << "both submeshes of all twelve, baked";
+    EXPECT_LE(renderer->LastStats().drawCalls - renderer->LastStats().uiDrawCalls, 4);
+    EXPECT_TRUE(Reddish(At(img, Screen(cubes[0]).x, Screen(cubes[0]).y)));
+
+    // The parent turns: the batch follows it as a whole.
+    stack->SetLocalEulerAngles(Vec3(0, 180, 0));
+    img = Draw();
+    EXPECT_EQ(renderer->LastStats().batched, 24);
+    EXPECT_TRUE(Reddish(At(img, Screen(cubes[0]).x, Screen(cubes[0]).y))) << "the red cube moved with the stack";
+    EXPECT_TRUE(Bluish(At(img, Screen(cubes[2]).x, Screen(cubes[2]).y)));
+
+    // One cube moves, one changes colour, one is replaced in place: each shows at once.
+    const Vec3 oldSpot = Screen(cubes[3]);
+    cubes[3]->SetLocalPosition(Vec3(0, 3.2f, 0));
+    cubes[5]->meshRenderer->materials = {green, green};
+    e.Destroy(cubes[7]);
+    GameObject* replacement = AddCube(e, "CubeCcw", Vec3(0), 0.8f, red, red);
+    replacement->SetParent(stack, false);
+    replacement->SetLocalPosition(cubes[7]->LocalPosition());
+    img = Draw();
+    EXPECT_TRUE(Bluish(At(img, Screen(cubes[3]).x, Screen(cubes[3]).y))) << "the moved cube at its new place";
+    const Rgb old = At(img, oldSpot.x, oldSpot.y);
+    EXPECT_LT(old.r + old.g + old.b, 120) << "nothing left where it was";
+    EXPECT_TRUE(Greenish(At(img, Screen(cubes[5]).x, Screen(cubes[5]).y)));
+    EXPECT_TRUE(Reddish(At(img, Screen(replacement).x, Screen(replacement).y)));
+    EXPECT_EQ(renderer->LastStats().batched, 20) << "the two that changed are drawn on their own for now";
+
+    // Once they keep still they join the batch again.
+    for (int i = 0; i < 25; ++i) renderer->Render(e);
+    EXPECT_EQ(renderer->LastStats().batched, 24);
+    img = Draw();
+    EXPECT_TRUE(Greenish(At(img, Screen(cubes[5]).x, Screen(cubes[5]).y)));
+    EXPECT_TRUE(Bluish(At(img, Screen(cubes[3]).x, Screen(cubes[3]).y)));
+}
+
 TEST_F(RendererTest, SmallObjectsUseLighterMeshesThatLookTheSame)
 {
     AddCameraAndLight(e);
