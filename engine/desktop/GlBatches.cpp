@@ -39,7 +39,8 @@ void GlRenderer::BuildBatches(Engine& engine)
             const DrawObject& d = objects_[i];
             // Lighter mesh versions are chosen per object and per frame; transparent objects are
             // sorted back to front one by one: both stay instances.
-            if (d.lodSet >= 0 || (d.flags & kTransparent) || meshes_[static_cast<size_t>(d.mesh)].name.empty()) continue;
+            const GpuMesh& mesh = meshes_[static_cast<size_t>(d.mesh)];
+            if (d.lodSet >= 0 || (d.flags & kTransparent) || mesh.name.empty() || mesh.clustered) continue;
             const uint64_t slot = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(d.owner)) * 64u +
                                   static_cast<uint64_t>(d.sub & 63);
             auto [it, fresh] = batchState_.try_emplace(slot);
@@ -121,7 +122,7 @@ void GlRenderer::BakeBatch(Engine& engine, Batch& batch, size_t begin, size_t en
 {
     const DrawObject& first = objects_[candidates_[begin].object];
     const MeshData* data = engine.GetResources().LoadMesh(meshes_[static_cast<size_t>(first.mesh)].name);
-    const size_t subIndex = static_cast<size_t>(first.sub);
+    const size_t subIndex = static_cast<size_t>(meshes_[static_cast<size_t>(first.mesh)].subs[static_cast<size_t>(first.sub)].material);
     std::vector<BatchVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<uint32_t> used;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -17,8 +18,9 @@ namespace {
 
 using Mat3 = glm::mat3;
 
-// The mesh shaders, built in variants (LIT, TEXTURED, SPECULAR) so that each batch runs only the
-// work it needs: on a software rasteriser every instruction counts for each of 2 million pixels.
+// The mesh shaders, built in variants (LIT, TEXTURED, SHADOW, TWO_SIDED, SPECULAR) so that each
+// batch runs only the work it needs: on a software rasteriser every instruction counts for each
+// of 2 million pixels.
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -34,10 +36,12 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
 uniform float uShadowNormalOffset;
 #ifdef LIT
+out vec3 vNormal;
+#ifdef SHADOW
 // The shadow map's coordinates are linear in the world position (an orthographic light), so
 // they are interpolated from the corners instead of transformed at every pixel.
 out vec3 vShadow;
-out vec3 vNormal;
+#endif
 #ifdef SPECULAR
 out vec3 vWorld;
 #endif
@@ -51,10 +55,12 @@ void main() {
     vec4 w = m * vec4(aPos, 1.0);
 #ifdef LIT
     vNormal = mat3(m) * aNormal;
+#ifdef SHADOW
     // Looked up a little off the surface, along its normal, so that a surface does not shadow
     // itself in the pattern of the map's texels (the acne at edges seen at a glancing light).
     vec3 lookup = w.xyz + normalize(vNormal) * uShadowNormalOffset;
     vShadow = (uShadowViewProj * vec4(lookup, 1.0)).xyz * 0.5 + 0.5;
+#endif
 #ifdef SPECULAR
     vWorld = w.xyz;
 #endif
@@ -69,8 +75,10 @@ void main() {
 
 const char* const kMeshFs = R"(
 #ifdef LIT
-in vec3 vShadow;
 in vec3 vNormal;
+#ifdef SHADOW
+in vec3 vShadow;
+#endif
 #ifdef SPECULAR
 in vec3 vWorld;
 #endif
@@ -85,8 +93,6 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
-uniform float uTwoSided;
-uniform float uShadowOn;
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
@@ -96,17 +102,19 @@ void main() {
 #endif
 #ifdef LIT
     vec3 n = normalize(vNormal);
+#ifdef TWO_SIDED
     // A two-sided surface seen from behind is lit on its back.
-    if (uTwoSided > 0.5 && !gl_FrontFacing) n = -n;
+    if (!gl_FrontFacing) n = -n;
+#endif
     float ndl = max(dot(n, uLightDir), 0.0);
+#ifdef SHADOW
+    // One compare with bilinear filtering: a soft-edged 2 x 2 percentage-closer lookup. Outside
+    // the map the lookup meets its border, which is lit.
+    float lit = texture(uShadowMap, vShadow);
+#else
     float lit = 1.0;
-    if (uShadowOn > 0.5 && ndl > 0.0) {
-        vec3 s = vShadow;
-        // One compare with bilinear filtering: a soft-edged 2 x 2 percentage-closer lookup.
-        if (all(greaterThan(s, vec3(0.0))) && all(lessThan(s, vec3(1.0)))) lit = texture(uShadowMap, s);
-    }
-    vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
-    vec3 rgb = base.rgb * (ambient + uLightColor * (ndl * lit));
+#endif
+    vec3 rgb = base.rgb * (uAmbient * (0.85 + 0.15 * n.y) + uLightColor * (ndl * lit));
 #ifdef SPECULAR
     // A cheap highlight: a narrow bump instead of a power.
     float ndh = max(dot(n, normalize(uLightDir + normalize(uCamPos - vWorld))), 0.0);
@@ -233,7 +241,10 @@ constexpr LodLevel kLodLevels[] = {{0.045f, 0.94f}, {0.12f, 0.94f}, {0.25f, 0.3f
 constexpr float kLodPixels = 8.0f;
 constexpr size_t kLodMinTriangles = 200;
 constexpr size_t kLodMaxTriangles = 6000;
+constexpr size_t kClusterMinTriangles = 8000; // meshes this big are cut into parts culled one by one
+constexpr int kClusterGrid = 4;
 constexpr size_t kPipelineTriangles = 16000; // triangles per flush on a software rasteriser
+constexpr float kPixelHeavyPerTriangle = 256.0f; // screen pixels per triangle of a draw sent first there
 constexpr int kStillFrames = 20;        // frames a caster keeps still before it joins the cached shadow layer
 constexpr int kKeySubShift = 36;
 constexpr int kKeyTexShift = 8;
@@ -336,6 +347,60 @@ MeshShape Analyse(const MeshData& m)
 
 } // namespace
 
+bool GlRenderer::UseMeshProgram(int variant)
+{
+    MeshVariant& mv = variants_[variant];
+    if (!mv.tried) {
+        mv.tried = true;
+        std::string defines = "#version 330 core\n";
+        if (variant & kVariantLit) defines += "#define LIT\n";
+        if (variant & kVariantTextured) defines += "#define TEXTURED\n";
+        if (variant & kVariantShadow) defines += "#define SHADOW\n";
+        if (variant & kVariantTwoSided) defines += "#define TWO_SIDED\n";
+        // The highlight is left to hardware that can afford it.
+        if (!software_) defines += "#define SPECULAR\n";
+        const std::string vs = defines + kMeshVs, fs = defines + kMeshFs;
+        std::string error;
+        mv.built = mv.program.Build("mesh", vs.c_str(), fs.c_str(), error);
+        if (!mv.built) std::fprintf(stderr, "mahjong3d: mesh shader variant %d: %s\n", variant, error.c_str());
+        const GlProgram& p = mv.program;
+        MeshUniforms& u = mv.uniforms;
+        u.viewProj = p.Uniform("uViewProj");
+        u.shadowViewProj = p.Uniform("uShadowViewProj");
+        u.shadowNormalOffset = p.Uniform("uShadowNormalOffset");
+        u.tex = p.Uniform("uTex");
+        u.shadowMap = p.Uniform("uShadowMap");
+        u.lightDir = p.Uniform("uLightDir");
+        u.lightColor = p.Uniform("uLightColor");
+        u.ambient = p.Uniform("uAmbient");
+        u.camPos = p.Uniform("uCamPos");
+    }
+    if (!mv.built) return false;
+    mv.program.Use();
+    if (mv.stamp != cameraStamp_) {
+        // This camera's values, set once per program and camera.
+        const MeshUniforms& u = mv.uniforms;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &cameraViewProj_[0][0]);
+        glUniformMatrix4fv(u.shadowViewProj, 1, GL_FALSE, &shadowViewProj_[0][0]);
+        glUniform1f(u.shadowNormalOffset, shadowTexel_ * 1.5f);
+        glUniform1i(u.tex, 0);
+        glUniform1i(u.shadowMap, 1);
+        glUniform3fv(u.lightDir, 1, &lightDir_[0]);
+        glUniform3fv(u.lightColor, 1, &lightColor_[0]);
+        glUniform3fv(u.ambient, 1, &ambient_[0]);
+        glUniform3fv(u.camPos, 1, &cameraPos_[0]);
+        mv.stamp = cameraStamp_;
+    }
+    return true;
+}
+
+int GlRenderer::Variant(uint8_t flags) const
+{
+    const int textured = (flags & kUntextured) ? 0 : kVariantTextured;
+    if (flags & kUnlit) return textured;
+    return kVariantLit | textured | (shadowValid_ ? kVariantShadow : 0) | ((flags & kTwoSided) ? kVariantTwoSided : 0);
+}
+
 uint64_t GlRenderer::MakeMeshKey(int mesh, int sub, GLuint tex, uint8_t flags)
 {
     return (static_cast<uint64_t>(mesh & 0xFFFFF) << kKeyMeshShift) |
@@ -379,28 +444,6 @@ bool GlRenderer::Init(std::string& error)
     const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                 name.find("SWR") != std::string::npos || name.find("Software") != std::string::npos;
-    for (int v = 0; v < kMeshVariants; ++v) {
-        std::string defines = "#version 330 core\n";
-        if (v & kVariantLit) defines += "#define LIT\n";
-        if (v & kVariantTextured) defines += "#define TEXTURED\n";
-        // The highlight is left to hardware that can afford it.
-        if (!software_) defines += "#define SPECULAR\n";
-        const std::string vs = defines + kMeshVs, fs = defines + kMeshFs;
-        if (!meshPrograms_[v].Build("mesh", vs.c_str(), fs.c_str(), error)) return false;
-        const GlProgram& p = meshPrograms_[v];
-        MeshUniforms& u = mu_[v];
-        u.viewProj = p.Uniform("uViewProj");
-        u.shadowViewProj = p.Uniform("uShadowViewProj");
-        u.shadowNormalOffset = p.Uniform("uShadowNormalOffset");
-        u.tex = p.Uniform("uTex");
-        u.shadowMap = p.Uniform("uShadowMap");
-        u.lightDir = p.Uniform("uLightDir");
-        u.lightColor = p.Uniform("uLightColor");
-        u.ambient = p.Uniform("uAmbient");
-        u.camPos = p.Uniform("uCamPos");
-        u.twoSided = p.Uniform("uTwoSided");
-        u.shadowOn = p.Uniform("uShadowOn");
-    }
     if (!shadowProgram_.Build("shadow", kShadowVs, kShadowFs, error)) return false;
     if (!skyProgram_.Build("sky", kSkyVs, kSkyFs, error)) return false;
     if (!particleProgram_.Build("particles", kParticleVs, kParticleFs, error)) return false;
@@ -448,8 +491,11 @@ bool GlRenderer::Init(std::string& error)
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Lookups outside the map meet a border at the far plane: lit.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float far[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, fbo);
@@ -487,11 +533,11 @@ int GlRenderer::MeshIndex(Engine& engine, const std::string& name)
         meshIndex_.emplace(name, -1);
         return -1;
     }
-    const int index = UploadMesh(*data);
+    const size_t triangles = TriangleCount(*data);
+    const int index = UploadMesh(*data, triangles >= kClusterMinTriangles && triangles > kLodMaxTriangles);
     meshes_[static_cast<size_t>(index)].name = name;
     meshIndex_.emplace(name, index);
     // Lighter versions for meshes detailed enough to gain from them (and small enough to simplify quickly).
-    const size_t triangles = TriangleCount(*data);
     meshes_[static_cast<size_t>(index)].lodEligible = triangles >= kLodMinTriangles && triangles <= kLodMaxTriangles;
     return index;
 }
@@ -523,7 +569,7 @@ int GlRenderer::LodSetIndex(Engine& engine, const std::string& name, int mesh, u
     return static_cast<int>(sets.size() - 1);
 }
 
-int GlRenderer::UploadMesh(const MeshData& data)
+int GlRenderer::UploadMesh(const MeshData& data, bool clusters)
 {
     GpuMesh m;
     const MeshShape shape = Analyse(data);
@@ -537,17 +583,52 @@ int GlRenderer::UploadMesh(const MeshData& data)
     for (const auto& v : data.vertices) m.radius = std::max(m.radius, glm::length(v.position - m.center));
 
     std::vector<uint32_t> indices;
-    for (const auto& sub : data.submeshes) {
-        GpuMesh::Sub s;
-        s.offsetBytes = indices.size() * sizeof(uint32_t);
-        for (uint32_t i : sub)
-            if (i < data.vertices.size()) indices.push_back(i);
-        s.count = static_cast<GLsizei>(indices.size() - s.offsetBytes / sizeof(uint32_t));
-        s.count -= s.count % 3;
-        s.cullable = shape.cullable[m.subs.size()];
-        s.ccwOutward = shape.ccwOutward[m.subs.size()];
-        m.subs.push_back(s);
+    m.materials = static_cast<int>(data.submeshes.size());
+    // A big mesh is cut into a grid of parts over its two widest axes, each part's triangles kept
+    // together with bounds of their own.
+    int grid = clusters ? kClusterGrid : 1;
+    while (grid > 1 && static_cast<size_t>(grid * grid) * data.submeshes.size() > 255) --grid;
+    const Vec3 ext = hi - lo;
+    const int a0 = ext.x >= ext.y && ext.x >= ext.z ? 0 : (ext.y >= ext.z ? 1 : 2);
+    const int a1 = a0 == 0 ? (ext.y >= ext.z ? 1 : 2) : (a0 == 1 ? (ext.x >= ext.z ? 0 : 2) : (ext.x >= ext.y ? 0 : 1));
+    const auto cellOf = [&](float v, int axis) {
+        const float t = ext[axis] > 0.0f ? (v - lo[axis]) / ext[axis] : 0.0f;
+        return std::clamp(static_cast<int>(t * static_cast<float>(grid)), 0, grid - 1);
+    };
+    std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(grid * grid));
+    for (size_t si = 0; si < data.submeshes.size(); ++si) {
+        const auto& sub = data.submeshes[si];
+        for (auto& c : cells) c.clear();
+        for (size_t t = 0; t + 2 < sub.size(); t += 3) {
+            const uint32_t i[3] = {sub[t], sub[t + 1], sub[t + 2]};
+            if (i[0] >= data.vertices.size() || i[1] >= data.vertices.size() || i[2] >= data.vertices.size()) continue;
+            const Vec3 c = (data.vertices[i[0]].position + data.vertices[i[1]].position + data.vertices[i[2]].position) / 3.0f;
+            cells[static_cast<size_t>(cellOf(c[a0], a0) * grid + cellOf(c[a1], a1))].insert(
+                cells[static_cast<size_t>(cellOf(c[a0], a0) * grid + cellOf(c[a1], a1))].end(), i, i + 3);
+        }
+        for (const auto& cell : cells) {
+            if (cell.empty() && grid > 1) continue;
+            GpuMesh::Sub s;
+            s.offsetBytes = indices.size() * sizeof(uint32_t);
+            indices.insert(indices.end(), cell.begin(), cell.end());
+            s.count = static_cast<GLsizei>(cell.size());
+            s.cullable = shape.cullable[si];
+            s.ccwOutward = shape.ccwOutward[si];
+            s.material = static_cast<int>(si);
+            s.clustered = grid > 1;
+            if (s.clustered) {
+                Vec3 clo(1e30f), chi(-1e30f);
+                for (uint32_t i : cell) {
+                    clo = glm::min(clo, data.vertices[i].position);
+                    chi = glm::max(chi, data.vertices[i].position);
+                }
+                s.center = (clo + chi) * 0.5f;
+                s.radius = glm::length(chi - clo) * 0.5f;
+            }
+            m.subs.push_back(s);
+        }
     }
+    m.clustered = grid > 1;
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
@@ -614,7 +695,7 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
         const int mi = MeshIndex(engine, mr.mesh);
         if (mi >= 0) {
             // Textures first: plain ones let the lighter mesh versions close their seams.
-            const size_t n = std::min(meshes_[static_cast<size_t>(mi)].subs.size(), mr.materials.size());
+            const size_t n = std::min(static_cast<size_t>(meshes_[static_cast<size_t>(mi)].materials), mr.materials.size());
             static const Material kDefault;
             GLuint textures[32];
             uint32_t seamFree = 0;
@@ -636,17 +717,19 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
             const float scale =
                 std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
             const Vec3 center = Vec3(world * Vec4(mesh.center, 1.0f));
-            for (size_t s = 0; s < n && s < 32; ++s) {
-                if (mesh.subs[s].count == 0) continue;
-                const Material* mat = mr.materials[s] ? mr.materials[s].get() : &kDefault;
-                const GLuint tex = textures[s];
+            for (size_t s = 0; s < mesh.subs.size(); ++s) {
+                const GpuMesh::Sub& sub = mesh.subs[s];
+                const size_t slot = static_cast<size_t>(sub.material);
+                if (sub.count == 0 || slot >= n || slot >= 32) continue;
+                const Material* mat = mr.materials[slot] ? mr.materials[slot].get() : &kDefault;
+                const GLuint tex = textures[slot];
                 uint8_t flags = 0;
                 if (mat->unlit) flags |= kUnlit;
                 if (mat->texture.empty() || tex == textures_.White()) flags |= kUntextured;
                 if (mat->transparent) flags |= kTransparent;
                 // The front face also tells a two-sided surface's back from its front.
-                if (mesh.subs[s].ccwOutward != mirrored) flags |= kFrontCw;
-                flags |= mesh.subs[s].cullable ? kCull : kTwoSided;
+                if (sub.ccwOutward != mirrored) flags |= kFrontCw;
+                flags |= sub.cullable ? kCull : kTwoSided;
                 if (mr.castShadow && !mat->transparent && !mesh.flat) flags |= kCastShadow;
                 DrawObject d;
                 d.key = MakeMeshKey(mi, static_cast<int>(s), tex, flags);
@@ -659,8 +742,8 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
                 d.inst.model = world;
                 d.inst.color = mat->color;
                 d.inst.uvRect = mat->uvRect;
-                d.center = center;
-                d.radius = mesh.radius * scale;
+                d.center = sub.clustered ? Vec3(world * Vec4(sub.center, 1.0f)) : center;
+                d.radius = (sub.clustered ? sub.radius : mesh.radius) * scale;
                 d.scale = scale;
                 d.mesh = mi;
                 d.lodSet = lodSet;
@@ -832,6 +915,7 @@ void GlRenderer::DrawItems(const std::vector<SortItem>& items, size_t begin, siz
     uint64_t currentKey = ~0ull;
     int currentMesh = -1;
     int currentVariant = -1;
+    bool programReady = true;
     size_t sinceFlush = 0;
     size_t i = begin;
     while (i < end) {
@@ -851,12 +935,11 @@ void GlRenderer::DrawItems(const std::vector<SortItem>& items, size_t begin, siz
         if (!shadowPass && key != currentKey) {
             const int variant = Variant(first.flags);
             if (variant != currentVariant) {
-                meshPrograms_[variant].Use();
                 currentVariant = variant;
+                programReady = UseMeshProgram(variant);
             }
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, first.texture);
-            glUniform1f(mu_[variant].twoSided, (first.flags & kTwoSided) ? 1.0f : 0.0f);
             glFrontFace((first.flags & kFrontCw) ? GL_CW : GL_CCW);
             if (first.flags & kCull) {
                 glEnable(GL_CULL_FACE);
@@ -873,6 +956,10 @@ void GlRenderer::DrawItems(const std::vector<SortItem>& items, size_t begin, siz
         const size_t perInstance = std::max<size_t>(1, static_cast<size_t>(sub.count / 3));
         const size_t chunk = std::max<size_t>(1, kPipelineTriangles / perInstance);
         if (pipeline && runEnd - i > chunk) runEnd = i + chunk;
+        if (!shadowPass && !programReady) { // a shader the driver refused: leave the batch out
+            i = runEnd;
+            continue;
+        }
         BindInstances(base + (i - begin));
         const GLsizei count = static_cast<GLsizei>(runEnd - i);
         glDrawElementsInstanced(GL_TRIANGLES, sub.count, GL_UNSIGNED_INT,
@@ -977,7 +1064,30 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
         runs_.push_back({reach, i, j});
         i = j;
     }
+    // A software rasteriser sets up triangles on this thread while its workers fill pixels: draws
+    // with many pixels for each triangle (the ground) go first, flushed at once, so the workers
+    // shade them while this thread sets up the many small triangles of the tiles.
+    size_t pixelHeavy = 0;
+    if (software_) {
+        const float viewportPixels = static_cast<float>((x1 - x0) * (y1 - y0));
+        for (Run& r : runs_) {
+            const SortItem& first = opaque_[r.begin];
+            const DrawObject& d = objects_[first.object];
+            const GpuMesh& m = meshes_[static_cast<size_t>((first.key >> kKeyMeshShift) & 0xFFFFF)];
+            const float triangles = static_cast<float>(m.subs[(first.key >> kKeySubShift) & 0xFF].count / 3) *
+                                    static_cast<float>(r.end - r.begin);
+            const float gap = first.depth - d.radius;
+            const float across = gap > 0.01f ? focal * d.radius / gap : 1e9f;
+            const float pixels = std::min(viewportPixels, 3.14159f * across * across) * static_cast<float>(r.end - r.begin);
+            if (pixels > triangles * kPixelHeavyPerTriangle) {
+                r.reach -= 1e30f;
+                ++pixelHeavy;
+            }
+        }
+    }
     std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.reach < b.reach; });
+    size_t heavyItems = 0;
+    for (size_t i = 0; i < pixelHeavy; ++i) heavyItems += runs_[i].end - runs_[i].begin;
     ordered_.clear();
     for (const Run& r : runs_) ordered_.insert(ordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(r.begin),
                                                opaque_.begin() + static_cast<std::ptrdiff_t>(r.end));
@@ -991,20 +1101,9 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
     for (const SortItem& s : transparent_) staging_.push_back(objects_[s.object].inst);
     Upload(instanceBuffer_, staging_.data(), staging_.size() * sizeof(Instance), instanceCapacity_);
 
-    for (int v = 0; v < kMeshVariants; ++v) {
-        const MeshUniforms& u = mu_[v];
-        meshPrograms_[v].Use();
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniformMatrix4fv(u.shadowViewProj, 1, GL_FALSE, &shadowViewProj_[0][0]);
-        glUniform1f(u.shadowNormalOffset, shadowTexel_ * 1.5f);
-        glUniform1i(u.tex, 0);
-        glUniform1i(u.shadowMap, 1);
-        glUniform3fv(u.lightDir, 1, &lightDir_[0]);
-        glUniform3fv(u.lightColor, 1, &lightColor_[0]);
-        glUniform3fv(u.ambient, 1, &ambient_[0]);
-        glUniform3fv(u.camPos, 1, &camPos[0]);
-        glUniform1f(u.shadowOn, shadowValid_ ? 1.0f : 0.0f);
-    }
+    ++cameraStamp_;
+    cameraViewProj_ = viewProj;
+    cameraPos_ = camPos;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTextureInUse_);
     glActiveTexture(GL_TEXTURE0);
@@ -1012,7 +1111,9 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    DrawItems(opaque_, 0, opaque_.size(), 0, false);
+    DrawItems(opaque_, 0, heavyItems, 0, false);
+    if (heavyItems) glFlush();
+    DrawItems(opaque_, heavyItems, opaque_.size(), heavyItems, false);
     glDisable(GL_CULL_FACE);
     if (!cam.sky.empty())
         if (const auto* sky = textures_.Get(engine.GetResources(), cam.sky)) DrawSky(view, proj, *sky);

@@ -74,8 +74,16 @@ private:
             size_t offsetBytes = 0;
             bool cullable = false;  // part of a closed mesh, wound consistently with its normals
             bool ccwOutward = true; // triangles turn counter-clockwise seen from outside (in world numbers)
+            int material = 0;       // the submesh (material slot) it draws
+            bool clustered = false; // one part of a big submesh, with bounds of its own:
+            Vec3 center{0.0f};
+            float radius = 0.0f;
         };
+        // One entry per submesh, or for a big mesh spread wide (a ring of scenery props) one per
+        // part of a submesh, so that the parts out of view are left out.
         std::vector<Sub> subs;
+        int materials = 0; // submeshes of the source mesh
+        bool clustered = false;
         Vec3 center{0.0f};
         float radius = 0.0f;
         bool flat = false; // a plane: casts no shadow
@@ -140,7 +148,7 @@ private:
     // Sort key of a batch: mesh, submesh, texture, flags.
     static uint64_t MakeMeshKey(int mesh, int sub, GLuint tex, uint8_t flags);
     int MeshIndex(Engine& engine, const std::string& name);
-    int UploadMesh(const MeshData& data);
+    int UploadMesh(const MeshData& data, bool clusters = false);
     int LodSetIndex(Engine& engine, const std::string& name, int mesh, uint32_t seamFree);
     // The key with its mesh replaced by the lightest version whose error stays under a pixel.
     uint64_t LodKey(const DrawObject& d, float pixelsPerUnit) const;
@@ -163,17 +171,26 @@ private:
     bool software_ = false; // a CPU rasteriser (llvmpipe): no anisotropic filtering
     DrawStats stats_;
     TextureCache textures_;
-    static constexpr int kVariantLit = 1, kVariantTextured = 2, kMeshVariants = 4;
-    static int Variant(uint8_t flags)
-    {
-        return ((flags & kUnlit) ? 0 : kVariantLit) | ((flags & kUntextured) ? 0 : kVariantTextured);
-    }
-    GlProgram meshPrograms_[kMeshVariants];
-    GlProgram shadowProgram_, skyProgram_, particleProgram_;
+    // Mesh shader variants, built when first drawn with.
+    static constexpr int kVariantLit = 1, kVariantTextured = 2, kVariantShadow = 4, kVariantTwoSided = 8,
+                         kMeshVariants = 16;
+    int Variant(uint8_t flags) const;
+    // Makes the variant's program current with this camera's uniforms; false if it does not build.
+    bool UseMeshProgram(int variant);
     struct MeshUniforms {
-        GLint viewProj, shadowViewProj, shadowNormalOffset, tex, shadowMap, lightDir, lightColor, ambient, camPos, twoSided, shadowOn;
+        GLint viewProj, shadowViewProj, shadowNormalOffset, tex, shadowMap, lightDir, lightColor, ambient, camPos;
     };
-    MeshUniforms mu_[kMeshVariants]{};
+    struct MeshVariant {
+        GlProgram program;
+        MeshUniforms uniforms{};
+        bool tried = false, built = false;
+        long long stamp = -1; // the camera whose uniforms it holds
+    };
+    MeshVariant variants_[kMeshVariants];
+    long long cameraStamp_ = 0;
+    Mat4 cameraViewProj_{1.0f};
+    Vec3 cameraPos_{0.0f};
+    GlProgram shadowProgram_, skyProgram_, particleProgram_;
     struct {
         GLint viewProj;
     } su_{};
