@@ -16,6 +16,10 @@
 #include "engine/desktop/GlWindow.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "engine/desktop/Screenshot.h"
+#include "engine/Store.h"
+#include "engine/headless/HeadlessPlatform.h"
+#include "startup/GameSetup.h"
+#include "state/Game.h"
 
 #include <algorithm>
 #include <array>
@@ -25,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,6 +46,7 @@ namespace {
 constexpr int kAreas = 8;
 constexpr int kTiles = 1570;
 constexpr float kPitch = 0.81f;
+constexpr int kLargestTheme = 7, kLargestLevel = 17; // 8-18, counted from 0
 
 using Clock = std::chrono::steady_clock;
 
@@ -219,10 +225,9 @@ struct Row {
     engine::DrawStats stats;
 };
 
-// Frames of a slowly orbiting camera; with `moving` one area turns, so its tiles cast shadows
-// through the per-frame layer of the shadow map.
-Row Measure(engine::OffscreenRenderer& r, Engine& e, Board& b, const engine::RenderSettings& s, int frames,
-            bool moving, const char* mode)
+// Frames stepped by `step` (frame number from 0, warm-up included), rendered, presented and finished.
+Row Measure(engine::OffscreenRenderer& r, Engine& e, const engine::RenderSettings& s, int frames,
+            const std::function<void(int)>& step, const char* mode)
 {
     r.Settings() = s;
     std::vector<double> ms;
@@ -233,10 +238,7 @@ Row Measure(engine::OffscreenRenderer& r, Engine& e, Board& b, const engine::Ren
     for (int i = -warmUp; i < frames; ++i) {
         const auto t0 = Clock::now();
         const double c0 = ThreadCpu(), p0 = ProcessCpu();
-        const float k = static_cast<float>(i + warmUp);
-        b.pivot->SetLocalEulerAngles(Vec3(20.0f + 8.0f * std::sin(k * 0.013f), 30.0f * std::sin(k * 0.02f), 0.0f));
-        if (moving) b.areas[3]->SetLocalEulerAngles(Vec3(0, k * 0.7f, 0));
-        e.Step(1.0f / 60.0f);
+        step(i + warmUp);
         r.Render(e);
         r.Present();
         r.Finish();
@@ -247,7 +249,6 @@ Row Measure(engine::OffscreenRenderer& r, Engine& e, Board& b, const engine::Ren
             stats = r.LastStats();
         }
     }
-    b.areas[3]->SetLocalEulerAngles(Vec3(0));
     Row row;
     row.size = std::to_string(r.Width()) + "x" + std::to_string(r.Height());
     row.mode = mode;
@@ -260,6 +261,46 @@ Row Measure(engine::OffscreenRenderer& r, Engine& e, Board& b, const engine::Ren
     std::sort(ms.begin(), ms.end());
     row.p95Ms = ms[static_cast<size_t>(0.95 * static_cast<double>(ms.size() - 1))];
     row.stats = stats;
+    return row;
+}
+
+// Frames of a slowly orbiting camera; with `moving` one area turns, so its tiles cast shadows
+// through the per-frame layer of the shadow map.
+Row MeasureBoard(engine::OffscreenRenderer& r, Engine& e, Board& b, const engine::RenderSettings& s, int frames,
+                 bool moving, const char* mode)
+{
+    const Row row = Measure(r, e, s, frames, [&](int frame) {
+        const float k = static_cast<float>(frame);
+        b.pivot->SetLocalEulerAngles(Vec3(20.0f + 8.0f * std::sin(k * 0.013f), 30.0f * std::sin(k * 0.02f), 0.0f));
+        if (moving) b.areas[3]->SetLocalEulerAngles(Vec3(0, k * 0.7f, 0));
+        e.Step(1.0f / 60.0f);
+    }, mode);
+    b.areas[3]->SetLocalEulerAngles(Vec3(0));
+    return row;
+}
+
+// The largest level as a player sees it: the game's own play scene, board, scenery and HUD, after
+// the camera's flight in. Renders into `r` (whose meshes are forgotten before and after).
+Row MeasureLevel(engine::OffscreenRenderer& r, int theme, int level, int frames, int& tiles)
+{
+    auto game = std::make_unique<mj::Game>();
+    Engine& e = game->engine;
+    e.SetStore(engine::Store::OpenInMemory(&e.GetLog()));
+    e.GetRandom().Seed(1);
+    e.SetScreenSize(r.Width(), r.Height());
+    mj::RegisterGame(*game);
+    game->state.StartScript.LangZhFlag = false;
+    game->state.MenuScript.SelThemes = theme;
+    game->state.MenuScript.SelLevel = level;
+    game->state.MenuScript.SelProgress = -1;
+    r.ForgetResources();
+    e.LoadSceneNow("MainGame_Paradise");
+    for (int i = 0; i < 300; ++i) engine::HeadlessFrame(e, 1.0f / 60.0f); // five seconds: built and flown in
+    tiles = 0;
+    e.ForEachActiveObject([&](GameObject& o) { tiles += o.Name().rfind("MJ:", 0) == 0; });
+    const std::string mode = "level " + std::to_string(theme + 1) + "-" + std::to_string(level + 1) + ", play screen";
+    Row row = Measure(r, e, r.Settings(), frames, [&](int) { engine::HeadlessFrame(e, 1.0f / 60.0f); }, mode.c_str());
+    r.ForgetResources();
     return row;
 }
 
@@ -354,16 +395,21 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        const Row a = Measure(r, e, board, instanced, frames, false, "instanced");
-        const Row m = Measure(r, e, board, instanced, frames / 2, true, "instanced, one area turning");
-        const Row u = Measure(r, e, board, unbatched, frames / 2, false, "instanced, no static batches");
-        const Row s = Measure(r, e, board, single, frames / 2, false, "one tile per draw (baseline)");
+        const Row a = MeasureBoard(r, e, board, instanced, frames, false, "instanced");
+        const Row m = MeasureBoard(r, e, board, instanced, frames / 2, true, "instanced, one area turning");
+        const Row u = MeasureBoard(r, e, board, unbatched, frames / 2, false, "instanced, no static batches");
+        const Row s = MeasureBoard(r, e, board, single, frames / 2, false, "one tile per draw (baseline)");
+        r.Settings() = instanced;
+        int levelTiles = 0;
+        const Row l = MeasureLevel(r, kLargestTheme, kLargestLevel, frames / 2, levelTiles);
         Print(a);
         Print(m);
         Print(u);
         Print(s);
-        std::printf("%-10s %-34s %7.2fx fps, %.0fx fewer draws\n\n", a.size.c_str(), "instanced / baseline", a.fps / s.fps,
+        Print(l);
+        std::printf("%-10s %-34s %7.2fx fps, %.0fx fewer draws\n", a.size.c_str(), "instanced / baseline", a.fps / s.fps,
                     static_cast<double>(s.stats.drawCalls) / std::max(1, a.stats.drawCalls));
+        std::printf("%-10s %-34s %d tiles on the board\n\n", l.size.c_str(), "largest level", levelTiles);
         if (!saveDir.empty()) engine::WritePng(r.ReadPixels(), saveDir + "/bench_" + a.size + ".png", err);
     }
     return 0;

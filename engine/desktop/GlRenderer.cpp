@@ -892,14 +892,31 @@ void GlRenderer::UpdateShadowMap()
         staticHash_ = hash;
         staticValid_ = true;
         stats_.shadowRedrawn = true;
+        dirty_ = {0, 0, shadowSize_, shadowSize_}; // the whole moving layer is out of date
     }
     if (moving_.empty()) {
         shadowTextureInUse_ = staticTexture_;
     } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
+        // The moving layer is the cached one with the moving casters drawn in. Only the texels the
+        // moving casters covered last time are copied back (a whole copy is 16 MB a frame).
+        if (dirty_.x1 > dirty_.x0 && dirty_.y1 > dirty_.y0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+            glBlitFramebuffer(dirty_.x0, dirty_.y0, dirty_.x1, dirty_.y1, dirty_.x0, dirty_.y0, dirty_.x1, dirty_.y1,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        dirty_ = {shadowSize_, shadowSize_, 0, 0};
+        for (const SortItem& c : moving_) {
+            const DrawObject& d = objects_[c.object];
+            const Vec4 p = viewProj * Vec4(d.center, 1.0f);
+            const float texels = static_cast<float>(shadowSize_);
+            const float cx = (p.x * 0.5f + 0.5f) * texels, cy = (p.y * 0.5f + 0.5f) * texels;
+            const float r = d.radius / (2.0f * radius) * texels + 2.0f;
+            dirty_.x0 = std::min(dirty_.x0, std::clamp(static_cast<int>(std::floor(cx - r)), 0, shadowSize_));
+            dirty_.y0 = std::min(dirty_.y0, std::clamp(static_cast<int>(std::floor(cy - r)), 0, shadowSize_));
+            dirty_.x1 = std::max(dirty_.x1, std::clamp(static_cast<int>(std::ceil(cx + r)), 0, shadowSize_));
+            dirty_.y1 = std::max(dirty_.y1, std::clamp(static_cast<int>(std::ceil(cy + r)), 0, shadowSize_));
+        }
         begin(shadowFbo_);
         draw(moving_);
         shadowTextureInUse_ = shadowTexture_;

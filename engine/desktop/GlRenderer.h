@@ -222,6 +222,10 @@ private:
     long long shadowFrame_ = 0;
     Mat4 shadowViewProj_{1.0f};
     float shadowTexel_ = 0.0f; // a shadow-map texel's size in world units
+    struct TexelRect {
+        int x0, y0, x1, y1;
+    };
+    TexelRect dirty_{0, 0, 0, 0}; // where the moving layer differs from the cached one
     struct CasterState {
         Mat4 model{0.0f};
         int still = 0;

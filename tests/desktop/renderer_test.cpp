@@ -209,6 +209,52 @@ TEST_F(RendererTest, StillChildrenDrawAsOneStaticBatchThatFollowsTheirChanges)
     EXPECT_TRUE(Bluish(At(img, Screen(cubes[3]).x, Screen(cubes[3]).y)));
 }
 
+TEST_F(RendererTest, StillAndMovingCastersShadowTheGroundWhereTheLightFallsFromThem)
+{
+    GameObject* cam = AddCameraAndLight(e);
+    cam->SetPosition(Vec3(0, 12, 0));
+    cam->SetEulerAngles(Vec3(90, 0, 0)); // looking down
+    GameObject* sun = e.Find("Sun");
+    sun->SetEulerAngles(Vec3(60, 0, 0));
+    e.GetResources().RegisterMesh("Plane", [] {
+        engine::MeshData m;
+        m.submeshes.resize(1);
+        for (const Vec2 c : {Vec2(-10, -10), Vec2(10, -10), Vec2(10, 10), Vec2(-10, 10)})
+            m.vertices.push_back({Vec3(c.x, 0, c.y), Vec3(0, 1, 0), Vec2(0)});
+        m.submeshes[0] = {0, 2, 1, 0, 3, 2};
+        return m;
+    });
+    GameObject* ground = e.CreateObject("Ground");
+    ground->meshRenderer.emplace();
+    ground->meshRenderer->mesh = "Plane";
+    ground->meshRenderer->materials = {Mat({0.8f, 0.8f, 0.8f, 1})};
+    const auto grey = Mat({0.5f, 0.5f, 0.5f, 1});
+    GameObject* still = AddCube(e, "CubeCcw", Vec3(-1.5f, 3, -2), 1.0f, grey, grey);
+    GameObject* moving = AddCube(e, "CubeCcw", Vec3(1.5f, 3, -2), 1.0f, grey, grey);
+    // Where the light through a point meets the ground, and how bright the ground is there.
+    const Vec3 towardLight = -sun->Forward();
+    const auto shade = [&](const ImageData& img, const Vec3& above) {
+        const Vec3 p = above - towardLight * (above.y / towardLight.y);
+        const Vec3 s = e.WorldToScreenPoint(*cam, p);
+        const Rgb c = At(img, s.x, s.y);
+        return c.r + c.g + c.b;
+    };
+    ImageData img = Draw();
+    const int open = shade(img, Vec3(0, 3, -2));
+    EXPECT_LT(shade(img, still->Position()), open * 3 / 4) << "the still cube's shadow";
+    EXPECT_LT(shade(img, moving->Position()), open * 3 / 4);
+
+    // The moving cube goes along, a step each frame: its shadow follows, and the ground it left is lit.
+    const Vec3 start = moving->Position();
+    for (int i = 1; i <= 6; ++i) {
+        moving->SetPosition(start + Vec3(0, 0, 0.8f * static_cast<float>(i)));
+        img = Draw();
+    }
+    EXPECT_LT(shade(img, moving->Position()), open * 3 / 4) << "the shadow where the cube is now";
+    EXPECT_GT(shade(img, start), open * 9 / 10) << "no shadow left where it was";
+    EXPECT_LT(shade(img, still->Position()), open * 3 / 4) << "the still cube's shadow stays";
+}
+
 TEST_F(RendererTest, SmallObjectsUseLighterMeshesThatLookTheSame)
 {
     AddCameraAndLight(e);
