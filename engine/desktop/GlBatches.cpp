@@ -40,7 +40,7 @@ void GlRenderer::BuildBatches(Engine& engine)
             // Lighter mesh versions are chosen per object and per frame; transparent objects are
             // sorted back to front one by one: both stay instances.
             const GpuMesh& mesh = meshes_[static_cast<size_t>(d.mesh)];
-            if (d.lodSet >= 0 || (d.flags & kTransparent) || mesh.name.empty() || mesh.clustered) continue;
+            if (mesh.lodEligible || (d.flags & kTransparent) || mesh.name.empty() || mesh.clustered) continue;
             const uint64_t slot = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(d.owner)) * 64u +
                                   static_cast<uint64_t>(d.sub & 63);
             auto [it, fresh] = batchState_.try_emplace(slot);

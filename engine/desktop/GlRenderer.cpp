@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 namespace engine {
@@ -710,7 +711,6 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
                 }
                 if (plain) seamFree |= 1u << s;
             }
-            const int lodSet = settings_.lod ? LodSetIndex(engine, mr.mesh, mi, seamFree) : -1;
             const GpuMesh& mesh = meshes_[static_cast<size_t>(mi)];
             const Mat3 basis(world);
             const bool mirrored = glm::determinant(basis) < 0.0f;
@@ -746,7 +746,8 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
                 d.radius = (sub.clustered ? sub.radius : mesh.radius) * scale;
                 d.scale = scale;
                 d.mesh = mi;
-                d.lodSet = lodSet;
+                d.lodSet = -1; // lighter versions are made when the object is first seen small
+                d.seamFree = seamFree;
                 d.owner = &o;
                 d.sub = static_cast<int>(s);
                 d.texture = tex;
@@ -1058,8 +1059,18 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
             continue;
         }
         const float depth = glm::dot(d.center - camPos, forward);
-        const uint64_t key =
-            settings_.lod && depth > d.radius ? LodKey(d, focal / (depth - d.radius)) : d.key;
+        uint64_t key = d.key;
+        if (settings_.lod && depth > d.radius && meshes_[static_cast<size_t>(d.mesh)].lodEligible) {
+            const float pixelsPerUnit = focal / (depth - d.radius);
+            // Lighter versions only for an object small enough for the lightest of them.
+            const float coarsest = kLodLevels[std::size(kLodLevels) - 1].error * meshes_[static_cast<size_t>(d.mesh)].radius;
+            if (coarsest * d.scale * pixelsPerUnit <= kLodPixels) {
+                const int mesh = d.mesh;
+                const int set = LodSetIndex(engine, meshes_[static_cast<size_t>(mesh)].name, mesh, d.seamFree);
+                objects_[i].lodSet = set;
+                key = LodKey(objects_[i], pixelsPerUnit);
+            }
+        }
         const SortItem item{key, depth, static_cast<uint32_t>(i)};
         if (d.flags & kTransparent) transparent_.push_back(item);
         else opaque_.push_back(item);

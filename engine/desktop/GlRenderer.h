@@ -118,6 +118,7 @@ private:
         int sub;
         GLuint texture;
         uint8_t flags;
+        uint32_t seamFree; // material slots with plain textures, whose seams a lighter version may close
         // For static batches: the object's matrix in its parent's space, the parent and its world matrix.
         const GameObject* parent;
         Mat4 local;
