@@ -348,21 +348,26 @@ MeshShape Analyse(const MeshData& m)
 
 } // namespace
 
+bool GlRenderer::BuildMeshProgram(int variant, bool specular, GlProgram& program, std::string& error)
+{
+    std::string defines = "#version 330 core\n";
+    if (variant & kVariantLit) defines += "#define LIT\n";
+    if (variant & kVariantTextured) defines += "#define TEXTURED\n";
+    if (variant & kVariantShadow) defines += "#define SHADOW\n";
+    if (variant & kVariantTwoSided) defines += "#define TWO_SIDED\n";
+    if (specular) defines += "#define SPECULAR\n";
+    const std::string vs = defines + kMeshVs, fs = defines + kMeshFs;
+    return program.Build("mesh", vs.c_str(), fs.c_str(), error);
+}
+
 bool GlRenderer::UseMeshProgram(int variant)
 {
     MeshVariant& mv = variants_[variant];
     if (!mv.tried) {
         mv.tried = true;
-        std::string defines = "#version 330 core\n";
-        if (variant & kVariantLit) defines += "#define LIT\n";
-        if (variant & kVariantTextured) defines += "#define TEXTURED\n";
-        if (variant & kVariantShadow) defines += "#define SHADOW\n";
-        if (variant & kVariantTwoSided) defines += "#define TWO_SIDED\n";
-        // The highlight is left to hardware that can afford it.
-        if (!software_) defines += "#define SPECULAR\n";
-        const std::string vs = defines + kMeshVs, fs = defines + kMeshFs;
         std::string error;
-        mv.built = mv.program.Build("mesh", vs.c_str(), fs.c_str(), error);
+        // The highlight is left to hardware that can afford it.
+        mv.built = BuildMeshProgram(variant, !software_, mv.program, error);
         if (!mv.built) std::fprintf(stderr, "mahjong3d: mesh shader variant %d: %s\n", variant, error.c_str());
         const GlProgram& p = mv.program;
         MeshUniforms& u = mv.uniforms;

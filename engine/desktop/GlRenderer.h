@@ -59,6 +59,10 @@ public:
     void Render(Engine& engine, GLuint fbo, int w, int h);
 
     RenderSettings& Settings() { return settings_; }
+    // Builds one variant of the mesh shader (kMeshVariants of them, each with or without the
+    // highlight that hardware gets); tests build them all, a software rasteriser uses only some.
+    static bool BuildMeshProgram(int variant, bool specular, GlProgram& program, std::string& error);
+    static constexpr int kMeshVariants = 16;
     // Meshes and textures are kept by resource name; after switching to an engine whose resources
     // differ under the same names, forget them.
     void ForgetResources();
@@ -173,8 +177,7 @@ private:
     DrawStats stats_;
     TextureCache textures_;
     // Mesh shader variants, built when first drawn with.
-    static constexpr int kVariantLit = 1, kVariantTextured = 2, kVariantShadow = 4, kVariantTwoSided = 8,
-                         kMeshVariants = 16;
+    static constexpr int kVariantLit = 1, kVariantTextured = 2, kVariantShadow = 4, kVariantTwoSided = 8;
     int Variant(uint8_t flags) const;
     // Makes the variant's program current with this camera's uniforms; false if it does not build.
     bool UseMeshProgram(int variant);

@@ -2,6 +2,7 @@
 #include "SceneFixture.h"
 
 #include "engine/Ui.h"
+#include "engine/desktop/GlRenderer.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "engine/desktop/Particles.h"
 #include "engine/desktop/Screenshot.h"
@@ -253,6 +254,18 @@ TEST_F(RendererTest, StillAndMovingCastersShadowTheGroundWhereTheLightFallsFromT
     EXPECT_LT(shade(img, moving->Position()), open * 3 / 4) << "the shadow where the cube is now";
     EXPECT_GT(shade(img, start), open * 9 / 10) << "no shadow left where it was";
     EXPECT_LT(shade(img, still->Position()), open * 3 / 4) << "the still cube's shadow stays";
+}
+
+TEST_F(RendererTest, EveryMeshShaderVariantBuildsWithAndWithoutTheHardwareHighlight)
+{
+    // The software rasteriser here never asks for the highlight, so build what hardware would use too.
+    for (int v = 0; v < engine::GlRenderer::kMeshVariants; ++v)
+        for (bool specular : {false, true}) {
+            engine::GlProgram program;
+            std::string error;
+            EXPECT_TRUE(engine::GlRenderer::BuildMeshProgram(v, specular, program, error))
+                << "variant " << v << (specular ? " with" : " without") << " the highlight: " << error;
+        }
 }
 
 TEST_F(RendererTest, SmallObjectsUseLighterMeshesThatLookTheSame)
