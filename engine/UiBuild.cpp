@@ -48,6 +48,17 @@ void SetOnClick(GameObject* element, std::function<void()> listener)
     element->button = b;
 }
 
+GameObject* UiTextButton(Engine& engine, GameObject* parent, const std::string& name, Vec2 size, Vec2 anchor,
+                         Vec3 localPosition, const TextButtonLook& look, const std::string& label,
+                         std::function<void()> listener)
+{
+    GameObject* b = UiNode(engine, parent, name, size, anchor, localPosition);
+    SetImage(b, look.color, look.cornerRadius);
+    SetLabel(b, label, look.fontSize, look.labelColor, TextAlign::Center, true, Vec4(0.0f, 0.0f, 0.0f, 0.35f));
+    SetOnClick(b, std::move(listener));
+    return b;
+}
+
 void FillParentRect::Fill()
 {
     GameObject& o = Object();

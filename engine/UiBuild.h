@@ -29,6 +29,17 @@ void SetLabel(GameObject* element, const std::string& text, float fontSize, Vec4
 // Makes the element a button with this one click listener.
 void SetOnClick(GameObject* element, std::function<void()> listener);
 
+// A rounded button with a centred bold label, outlined thinly in dark so it reads on any colour.
+struct TextButtonLook {
+    Vec4 color;
+    float cornerRadius;
+    float fontSize;
+    Vec4 labelColor;
+};
+GameObject* UiTextButton(Engine& engine, GameObject* parent, const std::string& name, Vec2 size, Vec2 anchor,
+                         Vec3 localPosition, const TextButtonLook& look, const std::string& label,
+                         std::function<void()> listener);
+
 // Keeps a full-screen container as large as its parent (a canvas root is sized by the engine).
 class FillParentRect : public Script {
 public:

@@ -73,11 +73,8 @@ public:
     GameObject* TextButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color,
                            const std::string& label, float fontSize, std::function<void()> f)
     {
-        GameObject* b = Rect(name, parent, anchor, pos, size);
-        engine::SetImage(b, color, 26.0f);
-        engine::SetLabel(b, label, fontSize, kValue, TextAlign::Center, true, Vec4(0.0f, 0.0f, 0.0f, 0.35f));
-        engine::SetOnClick(b, std::move(f));
-        return b;
+        return engine::UiTextButton(e_, parent, name, size, anchor, Vec3(pos, 0.0f), {color, 26.0f, fontSize, kValue},
+                                    label, std::move(f));
     }
 
 private:

@@ -76,11 +76,8 @@ public:
     GameObject* Button(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color,
                        const std::string& label, float fontSize, std::function<void()> f)
     {
-        GameObject* o = Rect(name, parent, anchor, pos, size);
-        engine::SetImage(o, color, 30.0f);
-        engine::SetLabel(o, label, fontSize, kValue, TextAlign::Center, true, Vec4(0.0f, 0.0f, 0.0f, 0.35f));
-        engine::SetOnClick(o, std::move(f));
-        return o;
+        return engine::UiTextButton(e_, parent, name, size, anchor, Vec3(pos, 0.0f), {color, 30.0f, fontSize, kValue},
+                                    label, std::move(f));
     }
 
 private:
