@@ -6,15 +6,19 @@
 // Objects that share a mesh, a submesh, a texture and the same flags are drawn together with one
 // glDrawElementsInstanced; each instance carries its model matrix, material colour and uvRect, so a
 // board of tiles whose faces come from one atlas takes a handful of draw calls. Detailed meshes get
-// lighter versions (MeshLod) that small objects are drawn with; the shadow map is drawn from the
-// lightest one and only again when a caster or the light moved. The mesh shader comes in variants
-// (lit or not, textured or not) so that each batch runs only what it needs.
+// lighter versions (MeshLod), made when an object is first seen small enough for them; big meshes
+// (a ring of scenery) are cut into parts that are culled one by one. The shadow map keeps the casters
+// that keep still in a cached layer, drawn again only when one of them or the light moved; the
+// moving ones are drawn over a copy of it. The mesh shader comes in variants (lit or not, textured or
+// not, shadowed or not, two-sided or not) so that each batch runs only what it needs.
 //
 // A software rasteriser also pays for each instance, so objects that keep still and share a batch
 // and a parent (the tiles of one stack) are baked into one static mesh in their parent's space
 // (GlBatches.cpp) and drawn as a single instance that follows the parent: a stack that turns costs
 // nothing to rebake. An object that moves or changes leaves its static batch until it keeps still
-// again; the batch is rebaked when its members change.
+// again; the batch is rebaked when its members change. There, too, draws with many pixels for each
+// triangle (the ground) go first, so the rasteriser's threads shade them while this thread sets up
+// the many small triangles.
 //
 // Conventions: the world is left-handed and Engine::ViewMatrix flips z, so a triangle's winding on
 // screen is the mirror of its winding in the world. Meshes are analysed when uploaded: in a closed
