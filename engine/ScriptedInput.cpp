@@ -80,7 +80,7 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
             }
             c.args.assign(words.begin() + 1, words.end());
             for (const auto& a : c.args) {
-                float f;
+                float f = 0.0f;
                 if ((c.verb == "wait" || c.verb == "drag" || c.verb == "wheel") && !ParseFloat(a, f)) {
                     error = where + "'" + a + "' is not a number";
                     return std::nullopt;
