@@ -157,9 +157,10 @@ void LevelMapScript::InitMenuPanel()
     const int d = e.ScreenHeight() * 87 / 2436;
     const Vec3 down(0.0f, static_cast<float>(d), 0.0f);
     panel->SetPosition(panel->Position() - down);
+    // Every object of the panel's hierarchy, hidden ones (the save button) included.
     std::vector<GameObject*> all;
     auto walk = [&all](auto&& self, GameObject* o) -> void {
-        if (o->IsDestroyed() || !o->ActiveSelf()) return;
+        if (o->IsDestroyed()) return;
         all.push_back(o);
         for (GameObject* c : o->Children()) self(self, c);
     };

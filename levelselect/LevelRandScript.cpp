@@ -10,7 +10,7 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-void LevelRandScript::Awake() { S().StartScript.InterstitialReloadFlag = true; }
+void LevelRandScript::Awake() { S().MenuScript.SelLevel = 0; }
 
 void LevelRandScript::Start()
 {
@@ -21,8 +21,12 @@ void LevelRandScript::Start()
     for (int n = 1; n <= SlotCount; ++n)
         LCamManager[static_cast<size_t>(n - 1)] = GetEngine().Find("L" + std::to_string(n) + " Camera");
     if (!_camPlayer) _camPlayer = GetEngine().MainCamera();
+    S().StartScript.InterstitialReloadFlag = true;
     ReadRecord();
     S().LevelRandScript.RunStep = 1000;
+    // The orbit rig as on the other browsers: tilted, close, turning slowly.
+    S().Rig.RotYVal = -10.0f;
+    S().Rig.closestDistance1 = 10.0f;
 }
 
 void LevelRandScript::ReadRecord()
@@ -114,13 +118,14 @@ void LevelRandScript::Update()
 {
     engine::Engine& e = GetEngine();
     const engine::Input& in = e.GetInput();
+    S().Rig.RotXVal = 1.0f;
     if (StepCount >= 0.0f) StepCount -= DeltaTime();
 
-    // The first touch that began this frame; with no touch screen, a press of the mouse.
-    bool began = false;
-    for (int i = 0; i < in.TouchCount(); ++i) began = began || in.GetTouch(i).phase == engine::TouchPhase::Began;
-    if (began) TouchOneProc(in.GetTouch(0).position);
-    else if (in.TouchCount() == 0 && in.GetMouseButtonDown(0)) TouchOneProc(in.MousePosition());
+    // Each touch that began this frame is tested at the first touch's place; with no touch screen, a
+    // press of the mouse.
+    for (int i = 0; i < in.TouchCount(); ++i)
+        if (in.GetTouch(i).phase == engine::TouchPhase::Began) TouchOneProc(in.GetTouch(0).position);
+    if (in.TouchCount() == 0 && in.GetMouseButtonDown(0)) TouchOneProc(in.MousePosition());
 
     int& step = S().LevelRandScript.RunStep;
     switch (step) {

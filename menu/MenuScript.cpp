@@ -38,6 +38,7 @@ void MenuScript::Awake()
     S().StartScript.BannerViewReloadFlag = true;
     S().StartScript.InterstitialReloadFlag = true;
     ReadSetting();
+    BackKeyWaitRelease = GetEngine().GetInput().GetKey(engine::Key::Escape);
 }
 
 void MenuScript::ReadSetting()
@@ -229,10 +230,13 @@ void MenuScript::Update()
 
 void MenuScript::Checkray()
 {
+    const engine::Input& in = GetEngine().GetInput();
+    // The back press that brought the player here is still held for a few frames: without this it
+    // would quit the app on arrival.
+    if (BackKeyWaitRelease && !in.GetKey(engine::Key::Escape)) BackKeyWaitRelease = false;
     if (CheckRayTime > 0.0f) return;
     MenuScriptShared& m = S().MenuScript;
-    const engine::Input& in = GetEngine().GetInput();
-    if (in.GetKey(engine::Key::Escape)) {
+    if (in.GetKey(engine::Key::Escape) && !BackKeyWaitRelease) {
         if (m.MainPage == PageHelp) {
             Show(HelpDialogObject, false);
             m.MainPage = PageMain;

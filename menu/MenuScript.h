@@ -72,6 +72,9 @@ public:
     float KeyBusyTime = 0.0f;
     // Step counter of the menu; reset at start, no step runs on it.
     int RunStep = 0;
+    // The back key was already held when the menu opened (the press that left the level map or a
+    // browser); it counts only once it has been let go.
+    bool BackKeyWaitRelease = false;
 
     engine::GameObject* DialogMenuObjectContinue = nullptr;
     engine::GameObject* HelpDialogObject = nullptr;

@@ -63,7 +63,7 @@ void MenuShiftScript::InitThemesMenuObject()
         button->SetName("PbThemes" + std::to_string(b));
         button->SetParent(panel, false);
         button->SetLocalPosition(PbThemesOrgPos[k]);
-        button->SetLocalScale(Vec3(ButtonScale, ButtonScale, 1.0f));
+        button->SetLocalScale(Vec3(ButtonScale));
         if (!button->image) button->image.emplace();
         button->image->sprite = std::string("Menu/Themes/") + PictureNames[k];
         if (!button->button) button->button.emplace();

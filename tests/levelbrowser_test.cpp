@@ -183,6 +183,14 @@ TEST_F(BrowserWorld, StartSetsTheRigTheAdFlagAndReadsCleanRecords)
     EXPECT_EQ(game.state.LevelScript.RunStep, 1002);
     Load("LevelSingle", 1);
     EXPECT_FLOAT_EQ(game.state.Rig.RotXVal, -0.35f);
+    game.state.Rig = {};
+    game.state.StartScript.InterstitialReloadFlag = false;
+    Load("LevelRandom", 0);
+    EXPECT_FLOAT_EQ(game.state.Rig.RotYVal, -10.0f);
+    EXPECT_FLOAT_EQ(game.state.Rig.closestDistance1, 10.0f);
+    EXPECT_FLOAT_EQ(game.state.Rig.RotXVal, 1.0f);
+    EXPECT_TRUE(game.state.StartScript.InterstitialReloadFlag);
+    EXPECT_EQ(game.state.MenuScript.SelLevel, 0); // cleared at creation
 }
 
 TEST_F(BrowserWorld, AThemeWithoutLevelsShowsOneEmptyPage)
@@ -269,6 +277,24 @@ TEST_F(BrowserWorld, TheRandomBrowserWrapsBothWaysAndIgnoresSlotsPastTheLastLeve
     EXPECT_EQ(game.state.MenuScript.SelLevelC, 49);
     EXPECT_TRUE(game.state.StartScript.InterstitialShowFlag);
     EXPECT_EQ(e.ActiveScene(), "MainGame");
+}
+
+TEST_F(BrowserWorld, TheRandomBrowserTestsEveryNewTouchAtTheFirstTouchsPlace)
+{
+    Load("LevelRandom", 0);
+    auto& r = Script<LevelRandScript>("LevelRandScript");
+    const Vec2 left = OnScreen(Vec3(LevelRandScript::LeftPos, LevelRandScript::ButtonPlaneZ));
+    const Vec2 slot = OnScreen(Vec3(LevelRandScript::SlotCentre[0], LevelRandScript::ButtonPlaneZ));
+    // Two touches begin on the left button and a slot: the left button acts twice, the slot not at all.
+    Frame([&](engine::Input& in) {
+        engine::Touch a, b;
+        a.position = left;
+        b.position = slot;
+        a.phase = b.phase = engine::TouchPhase::Began;
+        in.SetTouches({a, b});
+    });
+    EXPECT_EQ(r.SelPage, 4);
+    EXPECT_EQ(e.ActiveScene(), "LevelRandom");
 }
 
 TEST_F(BrowserWorld, TheRandomBrowsersRandomAndHomeButtons)

@@ -322,6 +322,8 @@ TEST_F(MapWorld, ScreenShapeChoosesTheFieldsOfViewAndTallScreensLowerThePanel)
         const float d = static_cast<float>(c.h * 87 / 2436);
         const float scale = std::min(c.w / 1080.0f, c.h / 1920.0f);
         EXPECT_NEAR(e.Find("MenuPanel/Canvas/LevelText")->LocalPosition().y, -78.0f - (c.lowered ? d / scale : 0.0f), 1e-3f);
+        // The hidden save button is lowered too.
+        EXPECT_NEAR(e.Find("MenuPanel/Canvas/SaveButton")->LocalPosition().y, -330.0f - (c.lowered ? d / scale : 0.0f), 1e-3f);
         EXPECT_NEAR(e.Find("MenuPanel/Canvas/SaveButton/Text")->LocalPosition().y, 4.0f, 1e-3f);
         EXPECT_NEAR(e.Find("MenuPanel/BottomBar/HomeButton")->LocalPosition().y, 105.0f, 1e-3f);
     }

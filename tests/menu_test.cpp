@@ -349,6 +349,22 @@ TEST(MenuBackKey, AHeldKeyClosesThePanelWithoutQuittingNextFrame)
     EXPECT_FALSE(w.e().QuitRequested());
 }
 
+TEST(MenuBackKey, TheBackPressThatOpenedTheMenuDoesNotQuitIt)
+{
+    MenuWorld w;
+    engine::Input& in = w.e().GetInput();
+    in.FeedKey(engine::Key::Escape, true); // still held from the level map's back press
+    ASSERT_TRUE(w.e().LoadSceneNow("Menu"));
+    for (int i = 0; i < 10; ++i) w.e().Step(kDt);
+    EXPECT_FALSE(w.e().QuitRequested());
+    EXPECT_EQ(w.s().MenuScript.MainPage, MenuScript::PageMain);
+    in.FeedKey(engine::Key::Escape, false);
+    w.e().Step(kDt);
+    in.FeedKey(engine::Key::Escape, true); // a new press does quit
+    w.e().Step(kDt);
+    EXPECT_TRUE(w.e().QuitRequested());
+}
+
 TEST(MenuHelp, APointerPressClosesHelpAndPressesNothingBelow)
 {
     MenuWorld w;
@@ -471,7 +487,7 @@ TEST(MenuCarousel, ButtonsAreSlotsInARowWithTheMarkLast)
     for (int b = 0; b < 8; ++b) {
         EXPECT_EQ(panel->Child(b)->Name(), "PbThemes" + std::to_string(b));
         EXPECT_FLOAT_EQ(panel->Child(b)->LocalPosition().x, static_cast<float>(b - 4) * 275.0f);
-        EXPECT_FLOAT_EQ(panel->Child(b)->LocalScale().x, 0.5f);
+        EXPECT_EQ(panel->Child(b)->LocalScale(), Vec3(0.5f));
     }
     EXPECT_EQ(panel->Child(8)->Name(), "CenterMark");
 }

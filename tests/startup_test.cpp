@@ -347,6 +347,91 @@ TEST_F(AdScheduler, ForegroundWhileAnAppOpenAdShowsShowsNothingMoreAndDismissing
     EXPECT_EQ(ads->View(AdKind::AppOpen), nullptr);
 }
 
+TEST_F(AdScheduler, AnAppOpenAdThatCannotPresentIsDroppedWithoutANewRequestUntilFiveSecondsLater)
+{
+    Begin();
+    ASSERT_TRUE(RunUntil([&] { return start->appOpenAd != nullptr; }));
+    // An interstitial on screen keeps the app-open ad from presenting.
+    Flags().InterstitialReloadFlag = true;
+    ASSERT_TRUE(RunUntil([&] { return start->interstitialAd && start->interstitialAd->IsLoaded(); }));
+    Flags().InterstitialShowFlag = true;
+    Frame();
+    ASSERT_NE(ads->View(AdKind::Interstitial), nullptr);
+
+    game.engine.NotifyAppState("Foreground");
+    Frame();
+    EXPECT_TRUE(Log().Contains("App Open ad failed to present with error: Another full-screen ad is showing."));
+    EXPECT_FALSE(start->isShowingAppOpenAd);
+    EXPECT_EQ(start->appOpenAd, nullptr);
+    EXPECT_EQ(ads->ShowCount(AdKind::AppOpen), 0);
+    EXPECT_EQ(CountLines(Log(), "Requesting App Open ad."), 1);
+    RunSeconds(game.engine, 5.1f);
+    EXPECT_EQ(CountLines(Log(), "Requesting App Open ad."), 2);
+}
+
+TEST_F(AdScheduler, InterstitialCloseDestroysTheLoadedAdWithoutANewRequest)
+{
+    Begin();
+    Flags().InterstitialReloadFlag = true;
+    ASSERT_TRUE(RunUntil([&] { return start->interstitialAd && start->interstitialAd->IsLoaded(); }));
+    Flags().InterstitialCloseFlag = true;
+    Frame();
+    EXPECT_EQ(start->StepCount, 0);
+    EXPECT_EQ(CountLines(Log(), "Reload  Interstitial "), 2);
+    ASSERT_NE(start->interstitialAd, nullptr); // destroyed, not cleared
+    EXPECT_FALSE(start->interstitialAd->IsLoaded());
+    Flags().InterstitialShowFlag = true;
+    RunSeconds(game.engine, 0.5f);
+    EXPECT_EQ(ads->LoadCount(AdKind::Interstitial), 1);
+    EXPECT_EQ(ads->ShowCount(AdKind::Interstitial), 0);
+}
+
+TEST_F(AdScheduler, RewardFlagsResetTheRewardStateAndNothingGrantsAReward)
+{
+    game.engine.GetStore().SetString("AdRewardId", engine::LocalAdsService::kRewardedUnit);
+    Begin();
+    auto dirty = [&] {
+        Flags().RewardStatus = StartScriptShared::ST_CLOSED;
+        Flags().RewardAmount = 5.0;
+        Flags().RewardType = "coins";
+        Flags().GetRewardAmountFlag = true;
+    };
+    auto expectReset = [&](const char* step) {
+        EXPECT_EQ(Flags().RewardStatus, StartScriptShared::ST_NONE) << step;
+        EXPECT_EQ(Flags().RewardAmount, 0.0) << step;
+        EXPECT_EQ(Flags().RewardType, "") << step;
+        EXPECT_FALSE(Flags().GetRewardAmountFlag) << step;
+    };
+
+    Flags().RewarShowFlag = true;
+    Frame();
+    EXPECT_TRUE(Log().Contains("Rewarded ad is not ready yet."));
+
+    dirty();
+    Flags().RewarReloadFlag = true;
+    Frame();
+    expectReset("reload");
+    EXPECT_EQ(start->StepCount, 0);
+    EXPECT_EQ(CountLines(Log(), "Requesting Rewarded ad."), 1);
+    ASSERT_TRUE(RunUntil([&] { return start->rewardedAd->IsLoaded(); }));
+
+    Flags().RewarShowFlag = true;
+    Frame();
+    EXPECT_TRUE(Log().Contains("Reward ad opening."));
+    engine::GameObject* view = ads->View(AdKind::Rewarded);
+    ASSERT_NE(view, nullptr);
+    Click(*view->FindChild("Close"));
+    EXPECT_TRUE(Log().Contains("User earned Reward ad reward: 10"));
+    EXPECT_TRUE(Log().Contains("Reward ad closed."));
+    expectReset("earned");
+
+    dirty();
+    Flags().RewarCloseFlag = true;
+    Frame();
+    expectReset("close");
+    EXPECT_EQ(ads->LoadCount(AdKind::Rewarded), 1);
+}
+
 TEST_F(AdScheduler, AWrongInterstitialIdOnlyLogsTheFailure)
 {
     game.engine.GetStore().SetString("AdInterId", "no-such-unit");

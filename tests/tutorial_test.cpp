@@ -1,6 +1,7 @@
 // The tutorial controller DemoScript in its scene "MainGame_DemoScript", headless, on the game's own tutorial level,
 // what it builds whatever the menu chose, its counts, that the board lowers only the play screen's
-// counts, its messages, its silence, its ways out, a win by the board bot, its zoom and its camera.
+// counts, its messages, its silence, its ways out, a win by the board bot, its zoom, its picks with two
+// fingers down and its camera.
 #include "board/BoardBot.h"
 #include "tests/support/PlayWorld.h"
 #include "tutorial/DemoScript.h"
@@ -52,6 +53,22 @@ public:
         Seconds(0.3f);
         Frame([&] { in.FeedPointerButton(0, false); });
         Frame();
+    }
+    // A free tile on the top layer facing the camera that the pick ray through its centre hits first.
+    GameObject* FreeTileInView()
+    {
+        mj::MakeCube* b = Board();
+        const engine::Vec3 top = E().MainCamera()->Position();
+        for (int i = 0; i < b->UsedingchildCubeMax; ++i) {
+            const int x = b->UsedingchildCubeLocX[i], y = b->UsedingchildCubeLocY[i], z = b->UsedingchildCubeLocZ[i];
+            GameObject* tile = b->TileObject(b->UsedingchildCubeIdx[i]);
+            if (b->CheckOneCanbeSelect(x, y, z, 0) != 0 || !engine::Exists(tile) || tile->Position().y >= top.y)
+                continue;
+            engine::RaycastHit hit;
+            const engine::Ray ray = E().ScreenPointToRay(*E().MainCamera(), ScreenOf(*tile));
+            if (E().GetPhysics().Raycast(ray, 2000.0f, hit) && hit.object == tile) return tile;
+        }
+        return nullptr;
     }
     bool Shown(const std::string& path)
     {
@@ -140,18 +157,23 @@ TEST(Tutorial, HintAndReshuffleLowerOnlyThePlayScreensCountsAndNothingSounds)
     ASSERT_TRUE(w.Open());
     auto& play = w.S().PlayScript;
     auto& demo = w.S().DemoScript;
-    play.HintCount = 1;
+    play.HintCount = 10;
     play.ReshuffleCount = 3;
     const std::string panel = DemoScript::PanelPrefix;
 
-    w.Click(panel + "ButtonHint");
-    w.Frames(2);
-    EXPECT_GT(w.Board()->ShowHintTime, 0.0f);
-    EXPECT_EQ(play.HintCount, 0);
-    EXPECT_EQ(demo.HintCount, 5);
-    EXPECT_EQ(w.PanelText("ButtonHint/Text"), "5");
+    // One hint more than the tutorial's count of 5: the board is asked every time, and the count on
+    // the button does not fall.
+    for (int i = 1; i <= 6; ++i) {
+        SCOPED_TRACE(i);
+        w.Click(panel + "ButtonHint");
+        w.Frames(2);
+        EXPECT_GT(w.Board()->ShowHintTime, 10.0f);
+        EXPECT_EQ(play.HintCount, 10 - i);
+        EXPECT_EQ(demo.HintCount, 5);
+        EXPECT_EQ(w.PanelText("ButtonHint/Text"), "5");
+        w.Seconds(11.0f); // the board shows a hint for 10.5 s and takes no other meanwhile
+    }
 
-    w.Seconds(2.0f); // the hint button's lock-out of 1.75 s
     w.Click(panel + "ButtonReshuffle");
     w.Frames(2);
     EXPECT_GT(w.Board()->RepTime + w.Board()->BusyTime, 0.0f);
@@ -399,20 +421,35 @@ TEST(Tutorial, TheMenusTutorialSceneTakesQuickTaps)
     mj::MakeCube* b = w.Board();
     EXPECT_EQ(w.S().MakeCube.CardAmount, 52); // the tutorial level, not level 13 of theme 6
 
-    GameObject* freeTile = nullptr;
-    for (int i = 0; i < b->UsedingchildCubeMax && !freeTile; ++i) {
-        const int x = b->UsedingchildCubeLocX[i], y = b->UsedingchildCubeLocY[i], z = b->UsedingchildCubeLocZ[i];
-        const engine::Vec3 top = w.E().MainCamera()->Position();
-        GameObject* tile = b->TileObject(b->UsedingchildCubeIdx[i]);
-        // A free tile on the top layer facing the camera, so nothing stands in front of it.
-        if (b->CheckOneCanbeSelect(x, y, z, 0) == 0 && engine::Exists(tile) && tile->Position().y < top.y) {
-            engine::RaycastHit hit;
-            const engine::Ray ray = w.E().ScreenPointToRay(*w.E().MainCamera(), w.ScreenOf(*tile));
-            if (w.E().GetPhysics().Raycast(ray, 2000.0f, hit) && hit.object == tile) freeTile = tile;
-        }
-    }
+    GameObject* freeTile = w.FreeTileInView();
     ASSERT_NE(freeTile, nullptr);
     w.TapAt(w.ScreenOf(*freeTile));
     EXPECT_EQ(b->SeledCount, 1);
     EXPECT_EQ(b->SeledName0, freeTile->Name());
+}
+
+// The tutorial controller does not stop picks while two fingers are down; the play controller does.
+TEST(Tutorial, TwoFingersDownStillLetThePointerPick)
+{
+    for (const bool tutorialController : {true, false}) {
+        SCOPED_TRACE(tutorialController ? "DemoScript" : "PlayScript");
+        TutorialWorld w;
+        if (tutorialController) {
+            ASSERT_TRUE(w.Open());
+        } else {
+            w.Load(mj::TutorialSceneName);
+            ASSERT_TRUE(w.OpenPlay());
+        }
+        GameObject* freeTile = w.FreeTileInView();
+        ASSERT_NE(freeTile, nullptr);
+        engine::Touch a, b;
+        a.fingerId = 0;
+        b.fingerId = 1;
+        a.position = Vec2(100.0f, 1700.0f);
+        b.position = Vec2(300.0f, 1700.0f);
+        w.E().GetInput().SetTouches({a, b});
+        w.HoldAt(w.ScreenOf(*freeTile));
+        EXPECT_EQ(w.Board()->SeledCount, tutorialController ? 1 : 0);
+        w.E().GetInput().SetTouches({});
+    }
 }
