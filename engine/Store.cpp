@@ -154,7 +154,6 @@ OpenResult QuickCheck(sqlite3* db)
         if (c == '\n' || c == '\r') c = ' ';
     if (answer.size() > 200) answer.resize(200);
     return BadFile("quick_check: " + answer);
-    return {OpenOutcome::Ok, {}, nullptr};
 }
 
 // The prefs table, when present, must be prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL).

@@ -42,7 +42,6 @@ void OrbitCameraRig::Start()
 void OrbitCameraRig::Update()
 {
     HandleRotationMovement();
-    if (m_LockCursor && GetEngine().GetInput().GetMouseButtonUp(0)) cursorLocked_ = true;
     if (m_UpdateType == UpdateType::FixedUpdate) FollowTarget(DeltaTime());
 }
 
@@ -75,6 +74,10 @@ void OrbitCameraRig::HandleRotationMovement()
         if (m_Pivot) m_Pivot->SetLocalRotation(m_PivotTargetRot);
         Object().SetLocalRotation(m_TransformTargetRot);
     }
+
+    // With the cursor lock on, a release of the left button locks the cursor again; like the turn,
+    // this waits while the clock is stopped.
+    if (m_LockCursor && GetEngine().GetInput().GetMouseButtonUp(0)) cursorLocked_ = true;
 }
 
 void OrbitCameraRig::FollowTarget(float deltaTime)

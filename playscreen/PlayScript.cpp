@@ -1,5 +1,6 @@
 #include "playscreen/PlayScript.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace mj {
@@ -189,7 +190,8 @@ bool PlayScript::ReadProgress()
     const std::string p = Num(S().MenuScript.SelProgress);
     auto& ps = S().PlayScript;
     RecordLastTime = Store().GetFloat("RecordLastTime" + p);
-    if (RecordLastTime < 0.0f) RecordLastTime = 0.0f;
+    // A damaged store can hold anything: a time that is not a finite count of seconds reads 0.
+    if (!std::isfinite(RecordLastTime) || RecordLastTime < 0.0f) RecordLastTime = 0.0f;
     ps.HintCount = Store().GetInt("RecordHintCount" + p);
     ps.ReshuffleCount = Store().GetInt("RecordReshuffleCount" + p);
     const std::string saved = Store().GetString("RecordProgressVal" + p);

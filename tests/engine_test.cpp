@@ -3,6 +3,8 @@
 #include "engine/ScriptedInput.h"
 #include "engine/Ui.h"
 #include "engine/headless/HeadlessPlatform.h"
+#include "state/Game.h"
+#include "state/GameScript.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +130,51 @@ TEST(EngineMessages, ReachEveryScriptOfTheTargetInsideTheSendersCall)
     e.SendMessage("Scripts", "NoSuchMessage", 1);  // no handler
     e.SendMessage("NoSuchObject", "Ping", 1);      // no object
     e.SendMessage(nullptr, "Ping", 1);
+    // A handler takes only its own kind of argument: an integer "SeledObject" never reaches the
+    // handler that parses tile names, nor a name the integer one.
+    e.SendMessage("Scripts", "Say", 3);
+    e.SendMessage("Scripts", "Ping", std::string("MJ:0:1:2:3:4:5"));
     EXPECT_EQ(j, before);
+}
+
+// The shared state takes its values at load once per run; loading scenes does not reset them, so
+// the choices made before a level are still there when the next scene starts.
+TEST(EngineSharedState, TakesItsValuesAtLoadOnceAndKeepsThemAcrossSceneLoads)
+{
+    mj::Game game;
+    const mj::SharedState& s = game.state;
+    EXPECT_EQ(s.MakeCube.TouchLocShapeo, -2);
+    EXPECT_EQ(s.MakeCube.RemarkCubeExistVal, std::string(1570, '\0'));
+    EXPECT_EQ(s.MenuScript.SelThemes, 3);
+    EXPECT_EQ(s.MenuScript.SelLevel, 0);
+    EXPECT_EQ(s.MenuShiftScript.PbThemesStartIdx, 4);
+    EXPECT_EQ(s.Rig.closestDistance1, 0.5f);
+    EXPECT_EQ(s.LevelScript.MaxLevel, (std::array<int, 3>{10, 30, 28}));
+    EXPECT_EQ(s.LevelScript.MaxEveryLevel, (std::array<int, 3>{25, 25, 20}));
+    EXPECT_EQ(s.LevelSingleScript.MaxLevel, (std::array<int, 3>{70, 30, 28}));
+    EXPECT_EQ(s.LevelRandScript.MaxLevel, (std::array<int, 1>{50}));
+    EXPECT_EQ(s.LevelView4FixScript.MaxLevel, (std::array<int, 4>{20, 30, 40, 40}));
+
+    // A level scene whose script records the level played, then leaves for the menu.
+    class Chooser : public mj::GameScript {
+    public:
+        void Update() override
+        {
+            S().MenuScript.SelThemes = 6;
+            S().MenuScript.SelLevel = 41;
+            S().MenuScript.SelStyle = 2;
+            GetEngine().LoadScene("Menu");
+        }
+    };
+    game.engine.RegisterScene("Level", [](Engine& en) { en.CreateObject("Chooser")->AddScript<Chooser>(); });
+    game.engine.RegisterScene("Menu", [](Engine& en) { en.CreateObject("Menu"); });
+    ASSERT_TRUE(game.engine.LoadSceneNow("Level"));
+    HeadlessFrame(game.engine, 0.016f);
+    ASSERT_EQ(game.engine.ActiveScene(), "Menu");
+    EXPECT_EQ(s.MenuScript.SelThemes, 6);
+    EXPECT_EQ(s.MenuScript.SelLevel, 41);
+    EXPECT_EQ(s.MenuScript.SelStyle, 2);
+    EXPECT_EQ(s.MakeCube.TouchLocShapeo, -2);
 }
 
 TEST(EngineFrames, MomentsRunInOrderAndPauseReachesScripts)

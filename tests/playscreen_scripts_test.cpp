@@ -91,11 +91,24 @@ TEST(OrbitRig, TurnsByTheInputEveryFrameWithinTheTiltLimits)
     }
     b.s.Rig.RotYVal = 0.0f;
 
-    // A stopped clock stops the turn.
+    // A stopped clock stops the turn, and the cursor re-lock on a button release with it.
+    auto& r = *rig->GetScript<mj::OrbitCameraRig>();
+    r.m_LockCursor = true; // switched on after creation: the cursor is not locked yet
+    auto click = [&] {
+        b.e.GetInput().BeginFrame();
+        b.e.GetInput().FeedPointerButton(0, true);
+        b.e.GetInput().FeedPointerButton(0, false);
+        b.e.Step(kDt);
+    };
     b.e.GetTime().timeScale = 0.0f;
     b.s.Rig.RotXVal = 4.0f;
     b.Frames(5);
+    click();
     EXPECT_NEAR(yaw(), 18.0f, 1e-3f);
+    EXPECT_FALSE(r.CursorLocked());
+    b.e.GetTime().timeScale = 1.0f;
+    click();
+    EXPECT_TRUE(r.CursorLocked());
 }
 
 TEST(OrbitRig, FollowsItsTargetAFractionPerSecond)

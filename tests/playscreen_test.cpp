@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -71,6 +72,16 @@ GameObject* FirstTileOfArea(mj::MakeCube& b, int area)
     if (!engine::Exists(m)) return nullptr;
     for (GameObject* t : m->Children())
         if (t->Name().rfind("MJ:", 0) == 0) return t;
+    return nullptr;
+}
+
+// A free tile of the current area.
+GameObject* FreeTileOfCurrentArea(mj::MakeCube& b)
+{
+    for (int i = 0; i < b.UsedingchildCubeMax; ++i) {
+        const int x = b.UsedingchildCubeLocX[i], y = b.UsedingchildCubeLocY[i], z = b.UsedingchildCubeLocZ[i];
+        if (b.CheckOneCanbeSelect(x, y, z, 0) == 0) return b.TileObject(b.childCubeObjIdx.Get(x, y, z));
+    }
     return nullptr;
 }
 
@@ -476,12 +487,7 @@ TEST(PlayScreen, ReleaseAfterADragNeverPicksAndTheTapDoes)
     w.Load();
     ASSERT_TRUE(w.OpenPlay());
     mj::MakeCube& b = *w.Board();
-    // A free tile of the current area: a corner of the 4 x 3 block.
-    GameObject* tile = nullptr;
-    for (int i = 0; i < b.UsedingchildCubeMax && !tile; ++i) {
-        const int x = b.UsedingchildCubeLocX[i], y = b.UsedingchildCubeLocY[i], z = b.UsedingchildCubeLocZ[i];
-        if (b.CheckOneCanbeSelect(x, y, z, 0) == 0) tile = b.TileObject(b.childCubeObjIdx.Get(x, y, z));
-    }
+    GameObject* tile = FreeTileOfCurrentArea(b);
     ASSERT_TRUE(tile);
     const Vec2 at = w.ScreenOf(*tile);
     auto& in = w.E().GetInput();
@@ -503,6 +509,80 @@ TEST(PlayScreen, ReleaseAfterADragNeverPicksAndTheTapDoes)
     w.TapAt(w.ScreenOf(*tile));
     EXPECT_EQ(b.SeledCount, 1);
     EXPECT_EQ(b.SeledName0, tile->Name());
+}
+
+TEST(PlayScreen, MessageLineFlagsTimeoutAndThePickCut)
+{
+    PlayWorld w;
+    w.Load();
+    ASSERT_TRUE(w.OpenPlay());
+    PlayScript& p = *w.Play();
+    auto& ps = w.S().PlayScript;
+    const auto& board = w.S().MakeCube;
+    EXPECT_EQ(w.PanelText("TextTiles"), std::to_string(board.CardSeledAmount) + "/" +
+                                            std::to_string(board.CardAmount) + "(" + std::to_string(ps.EnPairCount) +
+                                            ")");
+
+    // The board's requests: no pair, then both in one frame (the area-cleared one wins).
+    ps.UnablePairFlag = true;
+    w.Frames(1);
+    EXPECT_FALSE(ps.UnablePairFlag);
+    EXPECT_EQ(w.PanelText("TextMessage"), "No available now.\nChoose other area.");
+    ps.UnablePairFlag = true;
+    ps.AreaClearFlag = true;
+    w.Frames(1);
+    EXPECT_FALSE(ps.UnablePairFlag);
+    EXPECT_FALSE(ps.AreaClearFlag);
+    EXPECT_EQ(w.PanelText("TextMessage"), "All clear!\nPlease choose another area.");
+    EXPECT_FLOAT_EQ(w.E().Find(std::string(PlayScript::PanelPrefix) + "TextMessage")->LocalScale().x, 0.9f);
+    // Five seconds on display, then emptied.
+    w.Seconds(4.9f);
+    EXPECT_NE(w.PanelText("TextMessage"), "");
+    w.Seconds(0.2f);
+    EXPECT_EQ(w.PanelText("TextMessage"), "");
+
+    // With the lock on, a tile of the current area still goes to the board, and the pick cuts the
+    // message that has seconds left.
+    p.KeyBusyTime = 0.0f;
+    p.OnButtonLock(0);
+    ASSERT_TRUE(ps.LockStatusFlag);
+    GameObject* tile = FreeTileOfCurrentArea(*w.Board());
+    ASSERT_TRUE(tile);
+    p.ShowMessageStart(PlayScript::MessageNoPair, 1.0f, 5.0f);
+    w.Seconds(0.8f);
+    w.TapAt(w.ScreenOf(*tile));
+    EXPECT_EQ(w.Board()->SeledCount, 1);
+    EXPECT_EQ(w.Board()->SeledName0, tile->Name());
+    EXPECT_EQ(w.PanelText("TextMessage"), "");
+}
+
+TEST(PlayScreen, SpeedFactorKeysAndTileNames)
+{
+    PlayWorld w;
+    w.Load();
+    ASSERT_TRUE(w.OpenPlay());
+    PlayScript& p = *w.Play();
+    struct Case {
+        float from;
+        engine::Key key;
+        float to;
+    };
+    for (const Case c : {Case{2.0f, engine::Key::UpArrow, 2.1f}, Case{2.05f, engine::Key::UpArrow, 2.05f},
+                         Case{0.15f, engine::Key::DownArrow, 0.05f}, Case{0.1f, engine::Key::DownArrow, 0.1f},
+                         Case{0.3f, engine::Key::Home, 1.0f}}) {
+        p.MouseMoveScale = c.from;
+        w.Frame([&] { w.E().GetInput().FeedKey(c.key, true); });
+        w.Frame([&] { w.E().GetInput().FeedKey(c.key, false); });
+        EXPECT_NEAR(p.MouseMoveScale, c.to, 1e-5f) << c.from << " " << static_cast<int>(c.key);
+    }
+
+    struct Name {
+        const char* name;
+        int area;
+    };
+    for (const Name n : {Name{"MJ:3:17:5:1:2:3", 3}, Name{"MJ:12:0:9:10:0:4:extra", 12}, Name{"MJ:3:17:5:1:2", -1},
+                         Name{"MastDeco", -1}})
+        EXPECT_EQ(PlayScript::GetShapeId(n.name), n.area) << n.name;
 }
 
 // A button press leaves the pick's release unseen (the handler's lock-out), so the controller still
@@ -615,6 +695,11 @@ TEST(PlayRecords, BestTimesCountsAndSavedProgress)
     st.SetString("RecordProgressVal3", std::string(1571, '5'));
     EXPECT_TRUE(p.ReadProgress());
     EXPECT_EQ(p.RecordLastTime, 0.0f);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        st.SetFloat("RecordLastTime3", bad);
+        EXPECT_TRUE(p.ReadProgress());
+        EXPECT_EQ(p.RecordLastTime, 0.0f) << bad;
+    }
     EXPECT_EQ(w.S().PlayScript.HintCount, 2);
     EXPECT_EQ(w.S().PlayScript.ReshuffleCount, 1);
     EXPECT_EQ(exist, std::string(1570, '0'));
