@@ -16,7 +16,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -192,6 +195,22 @@ TEST_F(ArtTest, TileCubeShowsItsPicturesUprightAfterTheBoardsTurn)
         EXPECT_GT(glm::dot(v.normal, v.position), 0.0f) << "normals point outwards";
     }
     EXPECT_NEAR(extent * 2.0f, 0.78f, 1e-4f);
+
+    // Closed: with corners welded by position, every edge of body and faces together belongs to exactly
+    // two triangles (a gap would show the background through the tile).
+    std::map<std::pair<std::tuple<long, long, long>, std::tuple<long, long, long>>, int> edges;
+    const auto key = [&](uint32_t i) {
+        const Vec3 p = cube->vertices[i].position * 1e4f;
+        return std::make_tuple(std::lround(p.x), std::lround(p.y), std::lround(p.z));
+    };
+    for (const auto& sub : cube->submeshes)
+        for (size_t t = 0; t + 2 < sub.size(); t += 3)
+            for (size_t k = 0; k < 3; ++k) {
+                auto a = key(sub[t + k]), b = key(sub[t + (k + 1) % 3]);
+                if (b < a) std::swap(a, b);
+                ++edges[{a, b}];
+            }
+    for (const auto& [edge, uses] : edges) EXPECT_EQ(uses, 2) << "an open edge";
 
     // Submesh 1: six quads. Gather, per face, where its picture's corners land in the world.
     const auto& faces = cube->submeshes[1];
