@@ -32,8 +32,10 @@ Vec3 FaceUp(const Vec3& n)
 engine::MeshData BuildTileCube()
 {
     // A chamfered cube kept light on purpose: boards draw well over a thousand of these, and a
-    // software rasteriser pays for every triangle. Each face is one picture quad; the bevel is a
-    // strip along each edge and a triangle at each corner, shaded round by the faces' normals.
+    // software rasteriser pays for every triangle and vertex. Each face is one picture quad; the bevel
+    // is a strip along each edge and a triangle at each corner, shaded round by the faces' normals.
+    // Body and pictures share the 24 corner vertices (the body's faint grain takes the pictures'
+    // texture coordinates).
     engine::MeshData mesh;
     mesh.submeshes.resize(2);
     const float h = kTileEdge * 0.5f, e = kFacePanelHalf;
@@ -48,11 +50,7 @@ engine::MeshData BuildTileCube()
             const Vec3 p = n * h + right * (corners[k].x * e) + up * (corners[k].y * e);
             const Vec2 uv((corners[k].x + 1.0f) * 0.5f, (1.0f - corners[k].y) * 0.5f); // (0, 0) at the top left
             mesh.vertices.push_back({p, n, uv});
-            body[f][k] = first + 4 + static_cast<uint32_t>(k);
-        }
-        for (int k = 0; k < 4; ++k) { // the same corners for the body, its grain mapped across the face
-            const engine::MeshData::Vertex& v = mesh.vertices[first + static_cast<uint32_t>(k)];
-            mesh.vertices.push_back({v.position, n, (v.uv - 0.5f) * (e / h) + 0.5f});
+            body[f][k] = first + static_cast<uint32_t>(k); // the bevels start at the picture's corners
         }
         AddTri(mesh.submeshes[1], first, first + 1, first + 2);
         AddTri(mesh.submeshes[1], first, first + 2, first + 3);

@@ -61,7 +61,7 @@ void GlRenderer::BuildBatches(Engine& engine)
             }
             st.frame = batchFrame_;
             if (st.still >= kBatchStillFrames)
-                candidates_.push_back({{d.key, d.parent}, static_cast<uint32_t>(i), st.version});
+                candidates_.push_back({{KeyWithoutSub(d.key), d.parent}, static_cast<uint32_t>(i), st.version});
         }
         std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
             if (a.id.key != b.id.key) return a.id.key < b.id.key;
@@ -122,43 +122,53 @@ void GlRenderer::BakeBatch(Engine& engine, Batch& batch, size_t begin, size_t en
 {
     const DrawObject& first = objects_[candidates_[begin].object];
     const MeshData* data = engine.GetResources().LoadMesh(meshes_[static_cast<size_t>(first.mesh)].name);
-    const size_t subIndex = static_cast<size_t>(meshes_[static_cast<size_t>(first.mesh)].subs[static_cast<size_t>(first.sub)].material);
     std::vector<BatchVertex> vertices;
     std::vector<uint32_t> indices;
-    std::vector<uint32_t> used;
-    std::vector<int> remap;
-    if (data && subIndex < data->submeshes.size()) {
-        // Only the vertices this submesh uses, in the order it first uses them.
-        const std::vector<uint32_t>& sub = data->submeshes[subIndex];
-        remap.assign(data->vertices.size(), -1);
-        std::vector<uint32_t> local;
-        for (size_t t = 0; t + 2 < sub.size(); t += 3) {
-            if (sub[t] >= data->vertices.size() || sub[t + 1] >= data->vertices.size() ||
-                sub[t + 2] >= data->vertices.size())
-                continue;
-            for (size_t k = 0; k < 3; ++k) {
-                int& r = remap[sub[t + k]];
-                if (r < 0) {
-                    r = static_cast<int>(used.size());
-                    used.push_back(sub[t + k]);
-                }
-                local.push_back(static_cast<uint32_t>(r));
-            }
-        }
-        vertices.reserve(used.size() * (end - begin));
-        indices.reserve(local.size() * (end - begin));
-        for (size_t c = begin; c < end; ++c) {
+    if (data) {
+        // The submeshes of one object that share its colour and texture rectangle (a plain tile's body
+        // and faces) share their vertices too: each object's vertices once, in the order first used.
+        std::vector<int> remap(data->vertices.size(), -1);
+        std::vector<uint32_t> used;
+        for (size_t c = begin; c < end;) {
             const DrawObject& d = objects_[candidates_[c].object];
+            size_t runEnd = c + 1;
+            while (runEnd < end) {
+                const DrawObject& next = objects_[candidates_[runEnd].object];
+                if (next.owner != d.owner || next.inst.color != d.inst.color || next.inst.uvRect != d.inst.uvRect) break;
+                ++runEnd;
+            }
+            const uint32_t base = static_cast<uint32_t>(vertices.size());
+            used.clear();
+            for (size_t k = c; k < runEnd; ++k) {
+                const DrawObject& part = objects_[candidates_[k].object];
+                const size_t subIndex = static_cast<size_t>(
+                    meshes_[static_cast<size_t>(part.mesh)].subs[static_cast<size_t>(part.sub)].material);
+                if (subIndex >= data->submeshes.size()) continue;
+                const std::vector<uint32_t>& sub = data->submeshes[subIndex];
+                for (size_t t = 0; t + 2 < sub.size(); t += 3) {
+                    if (sub[t] >= data->vertices.size() || sub[t + 1] >= data->vertices.size() ||
+                        sub[t + 2] >= data->vertices.size())
+                        continue;
+                    for (size_t v = 0; v < 3; ++v) {
+                        int& r = remap[sub[t + v]];
+                        if (r < 0) {
+                            r = static_cast<int>(used.size());
+                            used.push_back(sub[t + v]);
+                        }
+                        indices.push_back(base + static_cast<uint32_t>(r));
+                    }
+                }
+            }
             const Mat4& m = d.local;
             const Mat3 n(m);
             const Vec4 r = d.inst.uvRect;
-            const uint32_t base = static_cast<uint32_t>(vertices.size());
             for (uint32_t v : used) {
                 const MeshData::Vertex& src = data->vertices[v];
                 vertices.push_back({Vec3(m * Vec4(src.position, 1.0f)), n * src.normal,
                                     Vec2(r.x, r.y) + src.uv * Vec2(r.z, r.w), d.inst.color});
+                remap[v] = -1;
             }
-            for (uint32_t i : local) indices.push_back(base + i);
+            c = runEnd;
         }
     }
     Vec3 lo(0.0f), hi(0.0f);

@@ -414,6 +414,8 @@ uint64_t GlRenderer::MakeMeshKey(int mesh, int sub, GLuint tex, uint8_t flags)
            (static_cast<uint64_t>(tex & 0xFFFFFFF) << kKeyTexShift) | flags;
 }
 
+uint64_t GlRenderer::KeyWithoutSub(uint64_t key) { return key & ~(static_cast<uint64_t>(0xFF) << kKeySubShift); }
+
 void GlRenderer::ForgetResources()
 {
     for (GpuMesh& m : meshes_) {

@@ -156,6 +156,8 @@ private:
 
     // Sort key of a batch: mesh, submesh, texture, flags.
     static uint64_t MakeMeshKey(int mesh, int sub, GLuint tex, uint8_t flags);
+    // The key with its submesh left out: the submeshes of a mesh that look alike share a static batch.
+    static uint64_t KeyWithoutSub(uint64_t key);
     int MeshIndex(Engine& engine, const std::string& name);
     int UploadMesh(const MeshData& data, bool clusters = false);
     int LodSetIndex(Engine& engine, const std::string& name, int mesh, uint32_t seamFree);
