@@ -4,7 +4,7 @@
 // with one tile per draw call (the baseline), and the time from process start to the first
 // presented frame.
 //
-//   mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--draw-enclosed] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080]
+//   mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--draw-enclosed] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080] [--runs N]
 // (--stand-in-tiles: plain 24-triangle cubes instead of the art's tile, to see the mesh's share.)
 // Needs a display or SDL_VIDEODRIVER=offscreen.
 #include "art/ArtRegistry.h"
@@ -51,6 +51,13 @@ constexpr int kLargestTheme = 7, kLargestLevel = 17; // 8-18, counted from 0
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+std::string Fixed(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%.1f", v);
+    return buf;
+}
 
 // CPU time of this thread (the one that feeds the rasteriser), and of the whole process (the
 // rasteriser's threads too), seconds. The sum over all threads measures the work of a frame even
@@ -222,6 +229,7 @@ Board BuildBoard(Engine& e, bool standIns, bool scenery, bool drawEnclosed)
 struct Row {
     std::string size, mode;
     double fps = 0, meanMs = 0, p95Ms = 0, mainCpuMs = 0, allCpuMs = 0;
+    double fpsLow = 0, fpsHigh = 0; // over the runs
     engine::DrawStats stats;
 };
 
@@ -306,8 +314,33 @@ Row MeasureLevel(engine::OffscreenRenderer& r, int theme, int level, int frames,
 
 void Print(const Row& r)
 {
-    std::printf("%-10s %-34s %8.1f %9.2f %9.2f %9.2f %9.1f %8d %8d %10lld\n", r.size.c_str(), r.mode.c_str(), r.fps,
-                r.meanMs, r.p95Ms, r.mainCpuMs, r.allCpuMs, r.stats.drawCalls, r.stats.instances, r.stats.triangles);
+    const std::string range = r.fpsHigh > r.fpsLow ? Fixed(r.fpsLow) + "-" + Fixed(r.fpsHigh) : "";
+    std::printf("%-10s %-34s %8.1f %11s %9.2f %9.2f %9.2f %9.1f %8d %8d %10lld\n", r.size.c_str(), r.mode.c_str(), r.fps,
+                range.c_str(), r.meanMs, r.p95Ms, r.mainCpuMs, r.allCpuMs, r.stats.drawCalls, r.stats.instances,
+                r.stats.triangles);
+}
+
+// The median of each figure over repeated measurements of one row, with the range of its fps.
+Row Median(const std::vector<Row>& runs)
+{
+    const auto median = [&](double Row::*field) {
+        std::vector<double> v;
+        for (const Row& r : runs) v.push_back(r.*field);
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) * 0.5;
+    };
+    Row m = runs.back();
+    m.fps = median(&Row::fps);
+    m.meanMs = median(&Row::meanMs);
+    m.p95Ms = median(&Row::p95Ms);
+    m.mainCpuMs = median(&Row::mainCpuMs);
+    m.allCpuMs = median(&Row::allCpuMs);
+    m.fpsLow = m.fpsHigh = runs.front().fps;
+    for (const Row& r : runs) {
+        m.fpsLow = std::min(m.fpsLow, r.fps);
+        m.fpsHigh = std::max(m.fpsHigh, r.fps);
+    }
+    return m;
 }
 
 } // namespace
@@ -315,6 +348,7 @@ void Print(const Row& r)
 int main(int argc, char** argv)
 {
     int frames = 300;
+    int runs = 1;
     std::string saveDir;
     bool standIns = false, scenery = true, drawEnclosed = false;
     engine::RenderSettings base;
@@ -329,8 +363,9 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--draw-enclosed")) drawEnclosed = true;
         else if (!std::strcmp(argv[i], "--anisotropy") && i + 1 < argc) base.anisotropy = static_cast<float>(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--draw-enclosed] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080]\n");
+            std::fprintf(stderr, "usage: mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--draw-enclosed] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080] [--runs N]\n");
             return 2;
         }
     }
@@ -367,9 +402,9 @@ int main(int argc, char** argv)
     const double firstS = Since(firstStart);
     const double sinceProcess = engine::SecondsSinceProcessStart();
 
-    std::printf("render benchmark on %s, %d tiles in %d areas (%s), %d frames per row\n",
+    std::printf("render benchmark on %s, %d tiles in %d areas (%s), %d frames per row, %d run(s): medians\n",
                 engine::GlRendererName().c_str(), kTiles, kAreas,
-                board.artTiles ? "the art's MjCube/MjCubeBox__space tiles" : "stand-in tiles", frames);
+                board.artTiles ? "the art's MjCube/MjCubeBox__space tiles" : "stand-in tiles", frames, runs);
     std::printf("%d tiles drawn: %s\n", board.drawnTiles,
                 drawEnclosed ? "all of them (--draw-enclosed)"
                              : "as in the game, tiles enclosed on all six sides are left out until a neighbour goes");
@@ -380,8 +415,8 @@ int main(int argc, char** argv)
         engine::WritePng(r.ReadPixels(), saveDir + "/bench_1080x1920.png", err);
     }
 
-    std::printf("%-10s %-34s %8s %9s %9s %9s %9s %8s %8s %10s\n", "size", "mode", "fps", "ms/frame", "p95 ms", "main cpu",
-                "all cpu", "draws", "objects", "triangles");
+    std::printf("%-10s %-34s %8s %11s %9s %9s %9s %9s %8s %8s %10s\n", "size", "mode", "fps", "fps range", "ms/frame",
+                "p95 ms", "main cpu", "all cpu", "draws", "objects", "triangles");
     engine::RenderSettings instanced = base;
     engine::RenderSettings unbatched = base;
     unbatched.staticBatches = false;
@@ -395,13 +430,19 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        const Row a = MeasureBoard(r, e, board, instanced, frames, false, "instanced");
-        const Row m = MeasureBoard(r, e, board, instanced, frames / 2, true, "instanced, one area turning");
-        const Row u = MeasureBoard(r, e, board, unbatched, frames / 2, false, "instanced, no static batches");
-        const Row s = MeasureBoard(r, e, board, single, frames / 2, false, "one tile per draw (baseline)");
-        r.Settings() = instanced;
+        // The rows one after another, `runs` times over, so that a busy spell of the machine is spread
+        // over all of them; each figure is the median of its runs.
+        std::vector<Row> as, ms, us, ss, ls;
         int levelTiles = 0;
-        const Row l = MeasureLevel(r, kLargestTheme, kLargestLevel, frames / 2, levelTiles);
+        for (int run = 0; run < runs; ++run) {
+            as.push_back(MeasureBoard(r, e, board, instanced, frames, false, "instanced"));
+            ms.push_back(MeasureBoard(r, e, board, instanced, frames / 2, true, "instanced, one area turning"));
+            us.push_back(MeasureBoard(r, e, board, unbatched, frames / 2, false, "instanced, no static batches"));
+            ss.push_back(MeasureBoard(r, e, board, single, frames / 2, false, "one tile per draw (baseline)"));
+            r.Settings() = instanced;
+            ls.push_back(MeasureLevel(r, kLargestTheme, kLargestLevel, frames / 2, levelTiles));
+        }
+        const Row a = Median(as), m = Median(ms), u = Median(us), s = Median(ss), l = Median(ls);
         Print(a);
         Print(m);
         Print(u);
