@@ -77,10 +77,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
-            if (o.dataDir.empty()) { error = "--data-dir needs a folder"; return std::nullopt; }
+            if (o.dataDir.empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
         } else if (a == "--lang") {
             if (!value(v)) return std::nullopt;
-            if (v != "en" && v != "zh") { error = "--lang takes en or zh, not '" + v + "'"; return std::nullopt; }
+            if (v != "en" && v != "zh") {
+                error = "--lang takes en or zh, not '" + v + "'";
+                return std::nullopt;
+            }
             o.lang = v;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
@@ -107,21 +113,30 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (a == "--style") {
             if (!value(v)) return std::nullopt;
             long long s;
-            if (!ParseInt(v, s) || s < 0 || s > 2) { error = "--style takes 0, 1 or 2, not '" + v + "'"; return std::nullopt; }
+            if (!ParseInt(v, s) || s < 0 || s > 2) {
+                error = "--style takes 0, 1 or 2, not '" + v + "'";
+                return std::nullopt;
+            }
             o.style = static_cast<int>(s);
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             long long n;
-            if (!ParseInt(v, n) || n < 0) { error = "--frames takes a whole number of frames, not '" + v + "'"; return std::nullopt; }
+            if (!ParseInt(v, n) || n < 0) {
+                error = "--frames takes a whole number of frames, not '" + v + "'";
+                return std::nullopt;
+            }
             o.frames = n;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             long long n;
-            if (!ParseInt(v, n) || n < 0 || n > 4294967295LL) { error = "--seed takes a number from 0 to 4294967295, not '" + v + "'"; return std::nullopt; }
+            if (!ParseInt(v, n) || n < 0 || n > 4294967295LL) {
+                error = "--seed takes a number from 0 to 4294967295, not '" + v + "'";
+                return std::nullopt;
+            }
             o.seed = static_cast<unsigned>(n);
         } else {
             error = "unknown option '" + a + "' (see --help)";

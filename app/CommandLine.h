@@ -10,11 +10,11 @@ namespace mj {
 struct Options {
     bool help = false;
     bool version = false;
-    std::string dataDir;   // empty: the default data folder
-    std::string lang;      // "", "en" or "zh"
+    std::string dataDir; // empty: the default data folder
+    std::string lang;    // "", "en" or "zh"
     int width = 540, height = 960;
     bool fullscreen = false;
-    std::string scene;     // empty: the start-up scene
+    std::string scene; // empty: the start-up scene
     bool headless = false;
     int autoplayTheme = -1, autoplayLevel = -1; // 0-based, from --autoplay T-N
     int levelTheme = -1, levelLevel = -1;       // 0-based, from --level T-N
@@ -22,7 +22,7 @@ struct Options {
     long long frames = -1;
     std::string screenshot;
     std::optional<unsigned> seed;
-    int style = -1;        // --style 0|1|2
+    int style = -1; // --style 0|1|2
     bool verbose = false;
 };
 

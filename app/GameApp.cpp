@@ -24,7 +24,8 @@ void Configure(Game& game, const Options& o)
 {
     engine::Engine& e = game.engine;
     e.GetLog().SetEcho(o.verbose);
-    const std::filesystem::path dataDir = o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    const std::filesystem::path dataDir = o.dataDir.empty() ? engine::DefaultDataDir()
+                                                            : std::filesystem::path(o.dataDir);
     e.SetStore(engine::Store::Open(dataDir, &e.GetLog()));
     if (o.lang == "zh") e.SetSystemLanguage("ChineseTraditional");
     else if (o.lang == "en") e.SetSystemLanguage("English");
@@ -75,7 +76,8 @@ int RunGame(const Options& o)
     if (o.autoplayTheme >= 0) {
         bot = std::make_unique<Autoplay>(*game, o.autoplayTheme, o.autoplayLevel);
     } else {
-        if (first.empty()) first = o.levelTheme >= 0 && e.HasScene("MainGame_Paradise") ? "MainGame_Paradise" : FirstSceneName(e);
+        if (first.empty())
+            first = o.levelTheme >= 0 && e.HasScene("MainGame_Paradise") ? "MainGame_Paradise" : FirstSceneName(e);
         if (first.empty() || !e.HasScene(first)) {
             std::fprintf(stderr, "mahjong3d: no scene named '%s'\n", first.c_str());
             return 2;
@@ -90,7 +92,8 @@ int RunGame(const Options& o)
     bool useDesktop = !o.headless;
 #ifdef MJ_HAVE_DESKTOP
     if (useDesktop && !engine::DesktopAvailable()) {
-        std::fprintf(stderr, "mahjong3d: no display found; running headless (set DISPLAY, or SDL_VIDEODRIVER=offscreen)\n");
+        std::fprintf(stderr,
+                     "mahjong3d: no display found; running headless (set DISPLAY, or SDL_VIDEODRIVER=offscreen)\n");
         useDesktop = false;
     }
 #else

@@ -94,8 +94,8 @@ Font::Bitmap Font::RenderCentred(char32_t codepoint, Vec2 em, Vec2 centre) const
     bm.height = by1 - by0;
     if (bm.width <= 0 || bm.height <= 0) return Bitmap{};
     bm.coverage.assign(static_cast<size_t>(bm.width) * static_cast<size_t>(bm.height), 0);
-    stbtt_MakeCodepointBitmapSubpixel(&impl_->info, bm.coverage.data(), bm.width, bm.height, bm.width, sx, sy, shx,
-                                      shy, cp);
+    stbtt_MakeCodepointBitmapSubpixel(&impl_->info, bm.coverage.data(), bm.width, bm.height, bm.width, sx, sy, shx, shy,
+                                      cp);
     bm.left = static_cast<int>(ox) + bx0;
     bm.top = static_cast<int>(oy) + by0;
     return bm;
@@ -127,7 +127,7 @@ float PolygonDistance(const std::vector<Vec2>& v, Vec2 p)
         const float h = len2 > 1e-12f ? std::clamp(glm::dot(w, e) / len2, 0.0f, 1.0f) : 0.0f;
         const Vec2 b = w - e * h;
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = (p.y < v[j].y), c3 = (e.x * w.y > e.y * w.x);
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) inside = !inside;
     }
     return (inside ? -1.0f : 1.0f) * std::sqrt(d);
@@ -200,12 +200,13 @@ void Canvas::FillRoundRect(Vec2 a, Vec2 b, float radius, const Paint& p)
     const Vec2 pa = ToPixel(glm::min(a, b)), pb = ToPixel(glm::max(a, b));
     const Vec2 c = (pa + pb) * 0.5f, half = (pb - pa) * 0.5f;
     const float r = std::min(radius * scale_, std::min(half.x, half.y));
-    Cover(pa.x, pa.y, pb.x, pb.y,
-          [&](float x, float y) {
-              const Vec2 q = glm::abs(Vec2(x, y) - c) - (half - Vec2(r));
-              return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
-          },
-          p);
+    Cover(
+        pa.x, pa.y, pb.x, pb.y,
+        [&](float x, float y) {
+            const Vec2 q = glm::abs(Vec2(x, y) - c) - (half - Vec2(r));
+            return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+        },
+        p);
 }
 
 void Canvas::StrokeRoundRect(Vec2 a, Vec2 b, float radius, float width, const Paint& p)
@@ -214,29 +215,32 @@ void Canvas::StrokeRoundRect(Vec2 a, Vec2 b, float radius, float width, const Pa
     const Vec2 c = (pa + pb) * 0.5f, half = (pb - pa) * 0.5f;
     const float r = std::min(radius * scale_, std::min(half.x, half.y));
     const float hw = 0.5f * width * scale_;
-    Cover(pa.x - hw, pa.y - hw, pb.x + hw, pb.y + hw,
-          [&](float x, float y) {
-              const Vec2 q = glm::abs(Vec2(x, y) - c) - (half - Vec2(r));
-              const float d = glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
-              return std::fabs(d) - hw;
-          },
-          p);
+    Cover(
+        pa.x - hw, pa.y - hw, pb.x + hw, pb.y + hw,
+        [&](float x, float y) {
+            const Vec2 q = glm::abs(Vec2(x, y) - c) - (half - Vec2(r));
+            const float d = glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+            return std::fabs(d) - hw;
+        },
+        p);
 }
 
 void Canvas::FillCircle(Vec2 c, float r, const Paint& p)
 {
     const Vec2 pc = ToPixel(c);
     const float pr = r * scale_;
-    Cover(pc.x - pr, pc.y - pr, pc.x + pr, pc.y + pr,
-          [&](float x, float y) { return glm::length(Vec2(x, y) - pc) - pr; }, p);
+    Cover(
+        pc.x - pr, pc.y - pr, pc.x + pr, pc.y + pr, [&](float x, float y) { return glm::length(Vec2(x, y) - pc) - pr; },
+        p);
 }
 
 void Canvas::StrokeCircle(Vec2 c, float r, float width, const Paint& p)
 {
     const Vec2 pc = ToPixel(c);
     const float pr = r * scale_, hw = 0.5f * width * scale_;
-    Cover(pc.x - pr - hw, pc.y - pr - hw, pc.x + pr + hw, pc.y + pr + hw,
-          [&](float x, float y) { return std::fabs(glm::length(Vec2(x, y) - pc) - pr) - hw; }, p);
+    Cover(
+        pc.x - pr - hw, pc.y - pr - hw, pc.x + pr + hw, pc.y + pr + hw,
+        [&](float x, float y) { return std::fabs(glm::length(Vec2(x, y) - pc) - pr) - hw; }, p);
 }
 
 void Canvas::FillEllipse(Vec2 c, Vec2 radii, float angleDeg, const Paint& p)
@@ -245,12 +249,13 @@ void Canvas::FillEllipse(Vec2 c, Vec2 radii, float angleDeg, const Paint& p)
     const Vec2 pr = radii * scale_;
     const float ca = std::cos(angleDeg * engine::kDeg2Rad), sa = std::sin(angleDeg * engine::kDeg2Rad);
     const float ext = std::max(pr.x, pr.y);
-    Cover(pc.x - ext, pc.y - ext, pc.x + ext, pc.y + ext,
-          [&](float x, float y) {
-              const Vec2 d(x - pc.x, y - pc.y);
-              return EllipseDistance(Vec2(d.x * ca + d.y * sa, -d.x * sa + d.y * ca), pr);
-          },
-          p);
+    Cover(
+        pc.x - ext, pc.y - ext, pc.x + ext, pc.y + ext,
+        [&](float x, float y) {
+            const Vec2 d(x - pc.x, y - pc.y);
+            return EllipseDistance(Vec2(d.x * ca + d.y * sa, -d.x * sa + d.y * ca), pr);
+        },
+        p);
 }
 
 void Canvas::StrokeEllipse(Vec2 c, Vec2 radii, float angleDeg, float width, const Paint& p)
@@ -260,12 +265,13 @@ void Canvas::StrokeEllipse(Vec2 c, Vec2 radii, float angleDeg, float width, cons
     const float hw = 0.5f * width * scale_;
     const float ca = std::cos(angleDeg * engine::kDeg2Rad), sa = std::sin(angleDeg * engine::kDeg2Rad);
     const float ext = std::max(pr.x, pr.y) + hw;
-    Cover(pc.x - ext, pc.y - ext, pc.x + ext, pc.y + ext,
-          [&](float x, float y) {
-              const Vec2 d(x - pc.x, y - pc.y);
-              return std::fabs(EllipseDistance(Vec2(d.x * ca + d.y * sa, -d.x * sa + d.y * ca), pr)) - hw;
-          },
-          p);
+    Cover(
+        pc.x - ext, pc.y - ext, pc.x + ext, pc.y + ext,
+        [&](float x, float y) {
+            const Vec2 d(x - pc.x, y - pc.y);
+            return std::fabs(EllipseDistance(Vec2(d.x * ca + d.y * sa, -d.x * sa + d.y * ca), pr)) - hw;
+        },
+        p);
 }
 
 void Canvas::Line(Vec2 a, Vec2 b, float width, const Paint& p) { Path({a, b}, width, p, false); }
@@ -283,14 +289,15 @@ void Canvas::Path(const std::vector<Vec2>& pts, float width, const Paint& p, boo
     }
     if (closed && v.size() > 2) v.push_back(v.front());
     const float hw = 0.5f * width * scale_;
-    Cover(lo.x - hw, lo.y - hw, hi.x + hw, hi.y + hw,
-          [&](float x, float y) {
-              const Vec2 q(x, y);
-              float d = glm::length(q - v[0]);
-              for (size_t i = 1; i < v.size(); ++i) d = std::min(d, SegmentDistance(q, v[i - 1], v[i]));
-              return d - hw;
-          },
-          p);
+    Cover(
+        lo.x - hw, lo.y - hw, hi.x + hw, hi.y + hw,
+        [&](float x, float y) {
+            const Vec2 q(x, y);
+            float d = glm::length(q - v[0]);
+            for (size_t i = 1; i < v.size(); ++i) d = std::min(d, SegmentDistance(q, v[i - 1], v[i]));
+            return d - hw;
+        },
+        p);
 }
 
 void Canvas::Arc(Vec2 c, float r, float a0Deg, float a1Deg, float width, const Paint& p)
@@ -300,20 +307,19 @@ void Canvas::Arc(Vec2 c, float r, float a0Deg, float a1Deg, float width, const P
     const float span = std::clamp(a1Deg - a0Deg, 0.0f, 360.0f);
     const Vec2 e0 = pc + pr * Vec2(std::cos(a0Deg * engine::kDeg2Rad), std::sin(a0Deg * engine::kDeg2Rad));
     const Vec2 e1 = pc + pr * Vec2(std::cos(a1Deg * engine::kDeg2Rad), std::sin(a1Deg * engine::kDeg2Rad));
-    Cover(pc.x - pr - hw, pc.y - pr - hw, pc.x + pr + hw, pc.y + pr + hw,
-          [&](float x, float y) {
-              const Vec2 d(x - pc.x, y - pc.y);
-              float a = std::atan2(d.y, d.x) * engine::kRad2Deg - a0Deg;
-              a = std::fmod(a, 360.0f);
-              if (a < 0.0f) a += 360.0f;
-              float dist;
-              if (a <= span)
-                  dist = std::fabs(glm::length(d) - pr);
-              else
-                  dist = std::min(glm::length(Vec2(x, y) - e0), glm::length(Vec2(x, y) - e1));
-              return dist - hw;
-          },
-          p);
+    Cover(
+        pc.x - pr - hw, pc.y - pr - hw, pc.x + pr + hw, pc.y + pr + hw,
+        [&](float x, float y) {
+            const Vec2 d(x - pc.x, y - pc.y);
+            float a = std::atan2(d.y, d.x) * engine::kRad2Deg - a0Deg;
+            a = std::fmod(a, 360.0f);
+            if (a < 0.0f) a += 360.0f;
+            float dist;
+            if (a <= span) dist = std::fabs(glm::length(d) - pr);
+            else dist = std::min(glm::length(Vec2(x, y) - e0), glm::length(Vec2(x, y) - e1));
+            return dist - hw;
+        },
+        p);
 }
 
 void Canvas::FillPolygon(const std::vector<Vec2>& pts, const Paint& p)
@@ -327,7 +333,8 @@ void Canvas::FillPolygon(const std::vector<Vec2>& pts, const Paint& p)
         lo = glm::min(lo, v.back());
         hi = glm::max(hi, v.back());
     }
-    Cover(lo.x, lo.y, hi.x, hi.y, [&](float x, float y) { return PolygonDistance(v, Vec2(x, y)); }, p);
+    Cover(
+        lo.x, lo.y, hi.x, hi.y, [&](float x, float y) { return PolygonDistance(v, Vec2(x, y)); }, p);
 }
 
 void Canvas::Glyph(const Font& font, char32_t codepoint, Vec2 centre, Vec2 size, const Paint& p, float outline,
@@ -337,8 +344,8 @@ void Canvas::Glyph(const Font& font, char32_t codepoint, Vec2 centre, Vec2 size,
     if (bm.width == 0) return;
     auto cov = [&](int i, int j) -> float {
         if (i < 0 || j < 0 || i >= bm.width || j >= bm.height) return 0.0f;
-        return static_cast<float>(bm.coverage[static_cast<size_t>(j) * static_cast<size_t>(bm.width) +
-                                              static_cast<size_t>(i)]) /
+        return static_cast<float>(
+                   bm.coverage[static_cast<size_t>(j) * static_cast<size_t>(bm.width) + static_cast<size_t>(i)]) /
                255.0f;
     };
     if (outline > 0.0f) {
@@ -381,8 +388,8 @@ void Canvas::DrawImage(const engine::ImageData& img, int x, int y)
 {
     for (int j = 0; j < img.height; ++j) {
         for (int i = 0; i < img.width; ++i) {
-            const uint8_t* s = &img.rgba[(static_cast<size_t>(j) * static_cast<size_t>(img.width) +
-                                          static_cast<size_t>(i)) * 4];
+            const uint8_t* s =
+                &img.rgba[(static_cast<size_t>(j) * static_cast<size_t>(img.width) + static_cast<size_t>(i)) * 4];
             Blend(x + i, y + j, Color{s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f, s[3] / 255.0f}, 1.0f);
         }
     }

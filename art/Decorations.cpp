@@ -18,12 +18,12 @@ constexpr float kPi = 3.14159265f;
 const std::map<std::string, uint32_t>& DecoLooks()
 {
     static const std::map<std::string, uint32_t> looks = {
-        {"Bark", 0x6B4A2E},         {"BarkDark", 0x4A3222},   {"BarkPale", 0xA39078},
-        {"PineBark", 0x8E4F2C},     {"PalmTrunk", 0x9C7E55},  {"LeafGreen", 0x3F8F3A},
-        {"LeafDark", 0x2B6231},     {"LeafLight", 0x7DBA4A},  {"LeafYellowGreen", 0xAFC94C},
-        {"LeafRed", 0xC23A2A},      {"LeafOrange", 0xE2801F}, {"LeafBlueGreen", 0x4F8F80},
-        {"PineNeedle", 0x2E5B3B},   {"WillowLeaf", 0x9DBE5A}, {"FernGreen", 0x4C9C3C},
-        {"FlowerPink", 0xF08CB8},   {"FlowerWhite", 0xF5F2E6}, {"BerryRed", 0xC8142E},
+        {"Bark", 0x6B4A2E},       {"BarkDark", 0x4A3222},    {"BarkPale", 0xA39078},
+        {"PineBark", 0x8E4F2C},   {"PalmTrunk", 0x9C7E55},   {"LeafGreen", 0x3F8F3A},
+        {"LeafDark", 0x2B6231},   {"LeafLight", 0x7DBA4A},   {"LeafYellowGreen", 0xAFC94C},
+        {"LeafRed", 0xC23A2A},    {"LeafOrange", 0xE2801F},  {"LeafBlueGreen", 0x4F8F80},
+        {"PineNeedle", 0x2E5B3B}, {"WillowLeaf", 0x9DBE5A},  {"FernGreen", 0x4C9C3C},
+        {"FlowerPink", 0xF08CB8}, {"FlowerWhite", 0xF5F2E6}, {"BerryRed", 0xC8142E},
         {"Coconut", 0x6B4A1E},
     };
     return looks;
@@ -58,7 +58,8 @@ const std::map<std::string, DecoSpec>& DecoTable()
               k.Frustum(Vec3(0), Vec3(0, 2.8f, 0), 0.5f, 0.34f, 8);
               for (int i = 0; i < 5; ++i) // buttress roots
                   k.Frustum(Polar(0.75f, 72.0f * i, 0.0f), Polar(0.15f, 72.0f * i, 1.0f), 0.16f, 0.05f, 5);
-              for (int i = 0; i < 3; ++i) k.Tube({Vec3(0, 2.4f, 0), Polar(1.9f, 120.0f * i + 20, 3.3f)}, {0.2f, 0.1f}, 6);
+              for (int i = 0; i < 3; ++i)
+                  k.Tube({Vec3(0, 2.4f, 0), Polar(1.9f, 120.0f * i + 20, 3.3f)}, {0.2f, 0.1f}, 6);
               for (int i = 0; i < 7; ++i) { // aerial roots hanging from the branches
                   const float a = 51.0f * i + 10.0f, rr = rng.Range(1.2f, 2.3f);
                   k.Frustum(Polar(rr, a, 0.0f), Polar(rr, a, 3.2f), 0.05f, 0.07f, 4, false);
@@ -131,7 +132,8 @@ const std::map<std::string, DecoSpec>& DecoTable()
                   k.Blade(top, Polar(1.0f, a, rng.Range(0.5f, 0.9f)), Vec3(0, 1, 0), 3.3f, 1.0f, 0.8f, 6);
               }
               k.Use(2);
-              for (int i = 0; i < 3; ++i) k.Blob(top + Polar(0.2f, 120.0f * i, -0.25f), Vec3(0.16f), 0, 0.05f, rng.Next());
+              for (int i = 0; i < 3; ++i)
+                  k.Blob(top + Polar(0.2f, 120.0f * i, -0.25f), Vec3(0.16f), 0, 0.05f, rng.Next());
           }}},
         {"Palm1",
          {{"PalmTrunk", "LeafLight"},
@@ -215,7 +217,8 @@ const std::map<std::string, DecoSpec>& DecoTable()
               k.Use(1);
               for (int i = 0; i < 14; ++i) {
                   const float a = rng.Range(0.0f, 360.0f), up = rng.Range(0.1f, 1.2f);
-                  const Vec3 dir = glm::normalize(Vec3(std::cos(a * engine::kDeg2Rad), up, std::sin(a * engine::kDeg2Rad)));
+                  const Vec3 dir = glm::normalize(
+                      Vec3(std::cos(a * engine::kDeg2Rad), up, std::sin(a * engine::kDeg2Rad)));
                   k.Blob(Vec3(0, 0.9f, 0) + dir * Vec3(1.12f, 0.92f, 1.02f), Vec3(0.17f), 0, 0.1f, rng.Next());
               }
           }}},

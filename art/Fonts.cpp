@@ -53,8 +53,8 @@ int FaceIndexOf(const std::string& path)
 {
     int count = 1;
     for (int id = 0; id < count; ++id) {
-        FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()),
-                                          static_cast<unsigned>(id), nullptr, &count);
+        FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), static_cast<unsigned>(id),
+                                          nullptr, &count);
         if (!face) break;
         const bool ok = HasFamily(face, kFamily);
         FcPatternDestroy(face);

@@ -31,8 +31,7 @@ Cut MakeCut(int shape)
         cut.centre = Vec2(50, 50);
         break;
     case 2: // trillion: a triangle with blunt corners
-        cut.outline = {Vec2(45, 13), Vec2(55, 13), Vec2(92, 76), Vec2(87, 85),
-                       Vec2(13, 85), Vec2(8, 76)};
+        cut.outline = {Vec2(45, 13), Vec2(55, 13), Vec2(92, 76), Vec2(87, 85), Vec2(13, 85), Vec2(8, 76)};
         cut.centre = Vec2(50, 60);
         break;
     case 3: { // heart
@@ -107,8 +106,8 @@ void DrawGem(Canvas& c, const Cut& cut, const Color& col, int mark)
     c.StrokePolygon(table, 1.2f, WithAlpha(Shade(col, 1.6f), 0.7f));
     c.StrokePolygon(cut.outline, 1.6f, Shade(col, 0.35f));
     if (const Font* f = CjkFont(true))
-        c.Glyph(*f, static_cast<char32_t>(U'0' + mark), cut.centre + Vec2(0, 0.5f), Vec2(34), Color{1, 1, 1, 1},
-                3.4f, Shade(col, 0.3f));
+        c.Glyph(*f, static_cast<char32_t>(U'0' + mark), cut.centre + Vec2(0, 0.5f), Vec2(34), Color{1, 1, 1, 1}, 3.4f,
+                Shade(col, 0.3f));
     Sparkle(c, cut.centre + Vec2(-19, -17), 7.0f);
 }
 

@@ -145,7 +145,8 @@ void Shadow(Canvas& c, Vec2 b, float u, float w = 1.1f)
 void Canopy(Canvas& c, Vec2 centre, float r, const Color& col)
 {
     c.FillCircle(centre + Vec2(0.0f, 0.12f * r), r, Shade(col, 0.72f));
-    c.FillCircle(centre, r * 0.96f, Paint::Radial(centre - Vec2(0.35f, 0.45f) * r, r * 1.5f, Shade(col, 1.18f), Shade(col, 0.86f)));
+    c.FillCircle(centre, r * 0.96f,
+                 Paint::Radial(centre - Vec2(0.35f, 0.45f) * r, r * 1.5f, Shade(col, 1.18f), Shade(col, 0.86f)));
 }
 
 void RoundTree(Canvas& c, Vec2 b, float u, const Color& leaf, const Color& trunk = Hex(0x7A5230))
@@ -176,7 +177,8 @@ void Willow(Canvas& c, Rng& rng, Vec2 b, float u)
     for (int i = 0; i < 9; ++i) {
         const float x = (static_cast<float>(i) / 8.0f - 0.5f) * 2.0f * u;
         const float len = rng.Range(1.1f, 1.8f) * u;
-        c.Line(top + Vec2(x, -0.1f * u), top + Vec2(x * 1.1f, len), 0.22f * u, Shade(Hex(0x7DB544), rng.Range(0.85f, 1.1f)));
+        c.Line(top + Vec2(x, -0.1f * u), top + Vec2(x * 1.1f, len), 0.22f * u,
+               Shade(Hex(0x7DB544), rng.Range(0.85f, 1.1f)));
     }
 }
 
@@ -250,7 +252,8 @@ void Rock(Canvas& c, Rng& rng, Vec2 b, float u, const Color& col)
         pts.push_back(b + Vec2(std::cos(a) * 0.75f * u, std::sin(a) * 0.65f * u) * rng.Range(0.85f, 1.1f));
     }
     c.FillPolygon(pts, Paint::Linear(b - Vec2(0.0f, 0.7f * u), Shade(col, 1.2f), b, Shade(col, 0.8f)));
-    c.FillEllipse(b + Vec2(-0.22f * u, -0.42f * u), Vec2(0.22f * u, 0.1f * u), -20.0f, WithAlpha(Shade(col, 1.5f), 0.6f));
+    c.FillEllipse(b + Vec2(-0.22f * u, -0.42f * u), Vec2(0.22f * u, 0.1f * u), -20.0f,
+                  WithAlpha(Shade(col, 1.5f), 0.6f));
 }
 
 void Cactus(Canvas& c, Vec2 b, float u)
@@ -286,14 +289,16 @@ void Mushroom(Canvas& c, Vec2 b, float u)
 
 void StoneLantern(Canvas& c, Vec2 b, float u)
 {
-    c.FillCircle(b + Vec2(0.0f, -1.3f * u), 1.6f * u, Paint::Radial(b + Vec2(0.0f, -1.3f * u), 1.6f * u, Hex(0xFFD36B, 0.38f), Hex(0xFFB84A, 0.0f)));
+    c.FillCircle(b + Vec2(0.0f, -1.3f * u), 1.6f * u,
+                 Paint::Radial(b + Vec2(0.0f, -1.3f * u), 1.6f * u, Hex(0xFFD36B, 0.38f), Hex(0xFFB84A, 0.0f)));
     const Color stone = Hex(0x8B90A6);
     c.FillRect(b + Vec2(-0.4f * u, -0.25f * u), b + Vec2(0.4f * u, 0.0f), Shade(stone, 0.8f));
     c.FillRect(b + Vec2(-0.14f * u, -1.0f * u), b + Vec2(0.14f * u, -0.25f * u), stone);
     c.FillRect(b + Vec2(-0.42f * u, -1.15f * u), b + Vec2(0.42f * u, -1.0f * u), Shade(stone, 0.9f));
     c.FillRect(b + Vec2(-0.3f * u, -1.65f * u), b + Vec2(0.3f * u, -1.15f * u), Hex(0xFFD978));
     c.FillRect(b + Vec2(-0.1f * u, -1.6f * u), b + Vec2(0.1f * u, -1.2f * u), Hex(0xFFF4C8));
-    c.FillPolygon({b + Vec2(-0.65f * u, -1.65f * u), b + Vec2(0.65f * u, -1.65f * u), b + Vec2(0.0f, -2.2f * u)}, Shade(stone, 0.75f));
+    c.FillPolygon({b + Vec2(-0.65f * u, -1.65f * u), b + Vec2(0.65f * u, -1.65f * u), b + Vec2(0.0f, -2.2f * u)},
+                  Shade(stone, 0.75f));
 }
 
 void Reeds(Canvas& c, Rng& rng, Vec2 b, float u)
@@ -319,14 +324,14 @@ void Shell(Canvas& c, Rng& rng, Vec2 b, float u)
     } else {
         c.FillEllipse(b + Vec2(0.0f, -0.2f * u), Vec2(0.3f * u, 0.22f * u), 0.0f, Hex(0xFBE3D0));
         for (int i = -1; i <= 1; ++i)
-            c.Line(b + Vec2(0.0f, -0.05f * u), b + Vec2(0.18f * u * static_cast<float>(i), -0.38f * u), 0.04f * u, Hex(0xD9A88A));
+            c.Line(b + Vec2(0.0f, -0.05f * u), b + Vec2(0.18f * u * static_cast<float>(i), -0.38f * u), 0.04f * u,
+                   Hex(0xD9A88A));
     }
 }
 
 void GrassTuft(Canvas& c, Vec2 b, float u, const Color& col)
 {
-    for (int i = -1; i <= 1; ++i)
-        c.Line(b, b + Vec2(0.18f * u * static_cast<float>(i), -0.45f * u), 0.07f * u, col);
+    for (int i = -1; i <= 1; ++i) c.Line(b, b + Vec2(0.18f * u * static_cast<float>(i), -0.45f * u), 0.07f * u, col);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -418,7 +423,8 @@ void Barn(MapPainter& m, Vec2 w)
     c.FillPolygon({b + Vec2(-hw, 0.0f), b + Vec2(hw, 0.0f), b + Vec2(hw, -1.6f * u), b + Vec2(0.0f, -2.6f * u),
                    b + Vec2(-hw, -1.6f * u)},
                   Hex(0xC0392B));
-    c.Path({b + Vec2(-hw - 0.15f * u, -1.5f * u), b + Vec2(0.0f, -2.75f * u), b + Vec2(hw + 0.15f * u, -1.5f * u)}, 0.3f * u, Hex(0x5D2A22));
+    c.Path({b + Vec2(-hw - 0.15f * u, -1.5f * u), b + Vec2(0.0f, -2.75f * u), b + Vec2(hw + 0.15f * u, -1.5f * u)},
+           0.3f * u, Hex(0x5D2A22));
     const Vec2 d0 = b + Vec2(-0.6f * u, -1.3f * u), d1 = b + Vec2(0.6f * u, 0.0f);
     c.FillRect(d0, d1, Hex(0x8E2A20));
     c.StrokeRoundRect(d0, d1, 0.0f, 0.14f * u, Hex(0xF4EDE0));
@@ -437,17 +443,23 @@ void Cabin(MapPainter& m, Vec2 w, bool snow)
     const Color logs = snow ? Hex(0x8A5A3A) : Hex(0x9B6638);
     c.FillRect(b + Vec2(-hw, -1.5f * u), b + Vec2(hw, 0.0f), logs);
     for (int i = 1; i < 5; ++i)
-        c.Line(b + Vec2(-hw, -0.3f * u * static_cast<float>(i)), b + Vec2(hw, -0.3f * u * static_cast<float>(i)), 0.06f * u, Shade(logs, 0.7f));
+        c.Line(b + Vec2(-hw, -0.3f * u * static_cast<float>(i)), b + Vec2(hw, -0.3f * u * static_cast<float>(i)),
+               0.06f * u, Shade(logs, 0.7f));
     c.FillRect(b + Vec2(-0.35f * u, -1.0f * u), b + Vec2(0.35f * u, 0.0f), Hex(0x5A3820));
     c.FillRect(b + Vec2(0.65f * u, -1.1f * u), b + Vec2(1.15f * u, -0.6f * u), Hex(0xFFD866));
     c.FillRect(b + Vec2(-1.15f * u, -1.1f * u), b + Vec2(-0.65f * u, -0.6f * u), Hex(0xFFD866));
     c.FillRect(b + Vec2(0.8f * u, -3.0f * u), b + Vec2(1.15f * u, -1.9f * u), Hex(0x7B6E66));
-    c.FillPolygon({b + Vec2(-hw - 0.35f * u, -1.4f * u), b + Vec2(hw + 0.35f * u, -1.4f * u), b + Vec2(0.0f, -2.8f * u)},
-                  snow ? Hex(0xF4F8FC) : Hex(0x6B3E26));
-    if (snow) c.FillPolygon({b + Vec2(-hw - 0.35f * u, -1.4f * u), b + Vec2(hw + 0.35f * u, -1.4f * u), b + Vec2(hw + 0.2f * u, -1.25f * u), b + Vec2(-hw - 0.2f * u, -1.25f * u)}, Hex(0xD4E0EC));
+    c.FillPolygon(
+        {b + Vec2(-hw - 0.35f * u, -1.4f * u), b + Vec2(hw + 0.35f * u, -1.4f * u), b + Vec2(0.0f, -2.8f * u)},
+        snow ? Hex(0xF4F8FC) : Hex(0x6B3E26));
+    if (snow)
+        c.FillPolygon({b + Vec2(-hw - 0.35f * u, -1.4f * u), b + Vec2(hw + 0.35f * u, -1.4f * u),
+                       b + Vec2(hw + 0.2f * u, -1.25f * u), b + Vec2(-hw - 0.2f * u, -1.25f * u)},
+                      Hex(0xD4E0EC));
     for (int i = 0; i < 3; ++i)
-        c.FillCircle(b + Vec2(1.0f * u + 0.3f * u * static_cast<float>(i), -3.3f * u - 0.45f * u * static_cast<float>(i)),
-                     (0.22f + 0.1f * static_cast<float>(i)) * u, Hex(0xE8E8E8, 0.6f - 0.15f * static_cast<float>(i)));
+        c.FillCircle(
+            b + Vec2(1.0f * u + 0.3f * u * static_cast<float>(i), -3.3f * u - 0.45f * u * static_cast<float>(i)),
+            (0.22f + 0.1f * static_cast<float>(i)) * u, Hex(0xE8E8E8, 0.6f - 0.15f * static_cast<float>(i)));
 }
 
 void Umbrella(MapPainter& m, Vec2 w)
@@ -472,10 +484,12 @@ void Temple(MapPainter& m, Vec2 w)
     Canvas& c = m.C();
     const float u = MapPainter::U(w.y);
     const Vec2 b = m.P(w);
-    c.FillCircle(b + Vec2(0.0f, -1.5f * u), 3.4f * u, Paint::Radial(b + Vec2(0.0f, -1.5f * u), 3.4f * u, Hex(0xFFC861, 0.22f), Hex(0xFFC861, 0.0f)));
+    c.FillCircle(b + Vec2(0.0f, -1.5f * u), 3.4f * u,
+                 Paint::Radial(b + Vec2(0.0f, -1.5f * u), 3.4f * u, Hex(0xFFC861, 0.22f), Hex(0xFFC861, 0.0f)));
     for (int i = 0; i < 3; ++i)
         c.FillRect(b + Vec2(-(2.2f - 0.25f * static_cast<float>(i)) * u, -0.18f * u * static_cast<float>(i + 1)),
-                   b + Vec2((2.2f - 0.25f * static_cast<float>(i)) * u, -0.18f * u * static_cast<float>(i)), Hex(0x6E7088));
+                   b + Vec2((2.2f - 0.25f * static_cast<float>(i)) * u, -0.18f * u * static_cast<float>(i)),
+                   Hex(0x6E7088));
     const float base = -0.54f * u;
     c.FillRect(b + Vec2(-1.6f * u, base - 1.3f * u), b + Vec2(1.6f * u, base), Hex(0x5B2430));
     for (int i = 0; i < 3; ++i) {
@@ -588,14 +602,30 @@ struct Look {
 Look LookOf(int theme)
 {
     switch (theme) {
-    case 1: return {0x6FB7EA, 0xD9EEF9, 0xA9D98A, 0x5DAE55, 0x4E9A45, 0x8ACB6B, 0x9C8A62, 0xEADFC2, 0xD2C39E, 0xF7F0DC, false};
-    case 2: return {0x4C9FE6, 0xCFE8FA, 0xC9DC82, 0x86B84A, 0x6E9F3C, 0xA8CB62, 0x8C6238, 0xD6AE70, 0xBD9256, 0xF1DCAE, false};
-    case 3: return {0x6E8FC9, 0xF6D6A8, 0xDDAA62, 0xB0692A, 0x9A5423, 0xD98F3E, 0x6F4A2A, 0xEBD8B2, 0xD3BC8E, 0xF8EBD0, false};
-    case 4: return {0x3B92DB, 0xF4E6C4, 0xF3DDA6, 0xE1AE62, 0xCC9A52, 0xF1CB85, 0xA97B45, 0xF6E6C3, 0xE2CC9C, 0xFFF4DA, false};
-    case 5: return {0x8DAED0, 0xE7EFF6, 0xF3F7FB, 0xDCE7F2, 0xC2D3E6, 0xFFFFFF, 0x8FA4BE, 0xC8D6E6, 0xB3C4D8, 0xF9FBFE, false};
-    case 6: return {0x2B9BE3, 0xBDEBFF, 0xF8EBC6, 0xEDD39A, 0xDCBE7E, 0xFFF3D2, 0x7C5230, 0xC48D55, 0xA8733F, 0xFFF6DE, false};
-    case 7: return {0x0A1030, 0x2B3766, 0x3E4F7C, 0x27365E, 0x1E2B4E, 0x3C4E80, 0x4B5068, 0x8D92AA, 0x777C96, 0xC9CDE0, true};
-    default: return {0x7CC4F2, 0xE0F4FF, 0xB5DF7E, 0x6DBE45, 0x5AAA3A, 0x8FD062, 0x9E8660, 0xEFE2C0, 0xD8C8A0, 0xFAF3DE, false};
+    case 1:
+        return {0x6FB7EA, 0xD9EEF9, 0xA9D98A, 0x5DAE55, 0x4E9A45, 0x8ACB6B,
+                0x9C8A62, 0xEADFC2, 0xD2C39E, 0xF7F0DC, false};
+    case 2:
+        return {0x4C9FE6, 0xCFE8FA, 0xC9DC82, 0x86B84A, 0x6E9F3C, 0xA8CB62,
+                0x8C6238, 0xD6AE70, 0xBD9256, 0xF1DCAE, false};
+    case 3:
+        return {0x6E8FC9, 0xF6D6A8, 0xDDAA62, 0xB0692A, 0x9A5423, 0xD98F3E,
+                0x6F4A2A, 0xEBD8B2, 0xD3BC8E, 0xF8EBD0, false};
+    case 4:
+        return {0x3B92DB, 0xF4E6C4, 0xF3DDA6, 0xE1AE62, 0xCC9A52, 0xF1CB85,
+                0xA97B45, 0xF6E6C3, 0xE2CC9C, 0xFFF4DA, false};
+    case 5:
+        return {0x8DAED0, 0xE7EFF6, 0xF3F7FB, 0xDCE7F2, 0xC2D3E6, 0xFFFFFF,
+                0x8FA4BE, 0xC8D6E6, 0xB3C4D8, 0xF9FBFE, false};
+    case 6:
+        return {0x2B9BE3, 0xBDEBFF, 0xF8EBC6, 0xEDD39A, 0xDCBE7E, 0xFFF3D2,
+                0x7C5230, 0xC48D55, 0xA8733F, 0xFFF6DE, false};
+    case 7:
+        return {0x0A1030, 0x2B3766, 0x3E4F7C, 0x27365E, 0x1E2B4E, 0x3C4E80,
+                0x4B5068, 0x8D92AA, 0x777C96, 0xC9CDE0, true};
+    default:
+        return {0x7CC4F2, 0xE0F4FF, 0xB5DF7E, 0x6DBE45, 0x5AAA3A, 0x8FD062,
+                0x9E8660, 0xEFE2C0, 0xD8C8A0, 0xFAF3DE, false};
     }
 }
 
@@ -666,7 +696,8 @@ void PaintGround(MapPainter& m, const Look& look)
     Canvas& c = m.C();
     const float h = m.HorizonPx();
     const float w = static_cast<float>(c.Width()), H = static_cast<float>(c.Height());
-    c.FillRect(Vec2(0.0f, h), Vec2(w, H), Paint::Linear(Vec2(0.0f, h), Hex(look.groundFar), Vec2(0.0f, H * 0.85f), Hex(look.groundNear)));
+    c.FillRect(Vec2(0.0f, h), Vec2(w, H),
+               Paint::Linear(Vec2(0.0f, h), Hex(look.groundFar), Vec2(0.0f, H * 0.85f), Hex(look.groundNear)));
     if (m.Theme() == 6) {
         // Sea above a wavy shore line.
         std::vector<Vec2> sea{Vec2(0.0f, h)};
@@ -712,7 +743,10 @@ void PaintGround(MapPainter& m, const Look& look)
         switch (m.Theme()) {
         case 0:
         case 1: GrassTuft(c, p, u * 0.6f, col); break;
-        case 3: c.FillEllipse(p, Vec2(0.16f, 0.08f) * u, m.R().Range(0.0f, 180.0f), Hex(m.R().Uniform() < 0.5f ? 0xE2792B : 0xC9452E, 0.7f)); break;
+        case 3:
+            c.FillEllipse(p, Vec2(0.16f, 0.08f) * u, m.R().Range(0.0f, 180.0f),
+                          Hex(m.R().Uniform() < 0.5f ? 0xE2792B : 0xC9452E, 0.7f));
+            break;
         case 4: c.Arc(p, 0.4f * u, 200.0f, 340.0f, 0.05f * u, Hex(0xC9975A, 0.45f)); break;
         default: c.FillEllipse(p, Vec2(0.07f, 0.035f) * u, 0.0f, col); break;
         }
@@ -796,10 +830,11 @@ std::vector<Deco> DecosOf(int theme)
                 {1.0f, [](MapPainter& m, Vec2 b, float u) { Rock(m.C(), m.R(), b, u, Hex(0xA89C8C)); }},
                 {1.0f, [leaf](MapPainter& m, Vec2 b, float u) { Bush(m.C(), b, u, leaf(0x3FAE57)); }}};
     case 7:
-        return {{2.5f, [leaf](MapPainter& m, Vec2 b, float u) { Pine(m.C(), b, u, leaf(0x1F3B3A), false); }},
-                {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { RoundTree(m.C(), b, u, leaf(0x2C4A52), Hex(0x3A2C2A)); }},
-                {1.0f, [](MapPainter& m, Vec2 b, float u) { Rock(m.C(), m.R(), b, u, Hex(0x5B6078)); }},
-                {1.0f, [leaf](MapPainter& m, Vec2 b, float u) { Bush(m.C(), b, u, leaf(0x2A4A4E)); }}};
+        return {
+            {2.5f, [leaf](MapPainter& m, Vec2 b, float u) { Pine(m.C(), b, u, leaf(0x1F3B3A), false); }},
+            {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { RoundTree(m.C(), b, u, leaf(0x2C4A52), Hex(0x3A2C2A)); }},
+            {1.0f, [](MapPainter& m, Vec2 b, float u) { Rock(m.C(), m.R(), b, u, Hex(0x5B6078)); }},
+            {1.0f, [leaf](MapPainter& m, Vec2 b, float u) { Bush(m.C(), b, u, leaf(0x2A4A4E)); }}};
     default:
         return {{3.0f, [](MapPainter& m, Vec2 b, float u) { BlossomTree(m.C(), m.R(), b, u); }},
                 {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { RoundTree(m.C(), b, u, leaf(0x4E9A3A)); }},
@@ -834,7 +869,8 @@ void AddLandmarks(MapPainter& m)
         m.Keep(pond, Vec2(0.62f, 0.3f));
         m.items.push_back({6.4f, [&m, pond] { Oasis(m, pond); }});
         const Vec2 palms[3] = {pond + Vec2(-0.42f, 0.1f), pond + Vec2(0.46f, 0.14f), pond + Vec2(0.1f, 0.22f)};
-        for (Vec2 p : palms) m.items.push_back({p.y, [&m, p] { Palm(m.C(), m.R(), m.P(p), MapPainter::U(p.y) * 1.1f); }});
+        for (Vec2 p : palms)
+            m.items.push_back({p.y, [&m, p] { Palm(m.C(), m.R(), m.P(p), MapPainter::U(p.y) * 1.1f); }});
         break;
     }
     case 5: add(Vec2(2.36f, 5.86f), Vec2(0.36f, 0.4f), [&m] { Cabin(m, Vec2(2.36f, 5.86f), true); }); break;
@@ -887,7 +923,8 @@ void PaintFireflies(MapPainter& m)
 {
     Canvas& c = m.C();
     for (int i = 0; i < 60; ++i) {
-        const Vec2 p(m.R().Range(0.0f, static_cast<float>(c.Width())), m.R().Range(m.HorizonPx(), static_cast<float>(c.Height())));
+        const Vec2 p(m.R().Range(0.0f, static_cast<float>(c.Width())),
+                     m.R().Range(m.HorizonPx(), static_cast<float>(c.Height())));
         c.FillCircle(p, 7.0f, Paint::Radial(p, 7.0f, Hex(0xE8FF9A, 0.6f), Hex(0xE8FF9A, 0.0f)));
         c.FillCircle(p, 1.6f, Hex(0xF8FFD0));
     }
@@ -902,9 +939,12 @@ engine::ImageData Ball(int size, const Color& base)
     Canvas c(size, size);
     const float h = static_cast<float>(size) * 0.5f, r = h - 2.0f;
     c.FillCircle(Vec2(h), r, Shade(base, 0.62f));
-    c.FillCircle(Vec2(h), r - 3.0f, Paint::Radial(Vec2(h) - Vec2(0.32f, 0.38f) * r, r * 1.6f, Shade(base, 1.3f), Shade(base, 0.86f)));
+    c.FillCircle(Vec2(h), r - 3.0f,
+                 Paint::Radial(Vec2(h) - Vec2(0.32f, 0.38f) * r, r * 1.6f, Shade(base, 1.3f), Shade(base, 0.86f)));
     c.FillEllipse(Vec2(h) - Vec2(0.3f, 0.42f) * r, Vec2(0.3f, 0.18f) * r, -30.0f, Color{1.0f, 1.0f, 1.0f, 0.75f});
-    c.FillCircle(Vec2(h) + Vec2(0.28f, 0.34f) * r, 0.35f * r, Paint::Radial(Vec2(h) + Vec2(0.28f, 0.34f) * r, 0.35f * r, WithAlpha(Shade(base, 1.15f), 0.35f), WithAlpha(base, 0.0f)));
+    c.FillCircle(Vec2(h) + Vec2(0.28f, 0.34f) * r, 0.35f * r,
+                 Paint::Radial(Vec2(h) + Vec2(0.28f, 0.34f) * r, 0.35f * r, WithAlpha(Shade(base, 1.15f), 0.35f),
+                               WithAlpha(base, 0.0f)));
     return c.ToImage();
 }
 
@@ -922,9 +962,11 @@ void DrawIcon(Canvas& c, Icon icon, Vec2 centre, float s, const Color& col)
 {
     switch (icon) {
     case Icon::Home:
-        c.FillPolygon({centre + Vec2(-1.0f, -0.05f) * s, centre + Vec2(0.0f, -0.95f) * s, centre + Vec2(1.0f, -0.05f) * s}, col);
+        c.FillPolygon(
+            {centre + Vec2(-1.0f, -0.05f) * s, centre + Vec2(0.0f, -0.95f) * s, centre + Vec2(1.0f, -0.05f) * s}, col);
         c.FillRect(centre + Vec2(-0.68f, -0.15f) * s, centre + Vec2(0.68f, 0.8f) * s, col);
-        c.FillRoundRect(centre + Vec2(-0.2f, 0.22f) * s, centre + Vec2(0.2f, 0.8f) * s, 0.08f * s, Color{0.0f, 0.0f, 0.0f, 0.3f});
+        c.FillRoundRect(centre + Vec2(-0.2f, 0.22f) * s, centre + Vec2(0.2f, 0.8f) * s, 0.08f * s,
+                        Color{0.0f, 0.0f, 0.0f, 0.3f});
         break;
     case Icon::Random: {
         const Color dot = Hex(0x1E8A61);
@@ -941,7 +983,9 @@ void DrawIcon(Canvas& c, Icon icon, Vec2 centre, float s, const Color& col)
     case Icon::Left:
     case Icon::Right: {
         const float d = icon == Icon::Left ? -1.0f : 1.0f;
-        c.FillPolygon({centre + Vec2(0.75f * d, 0.0f) * s, centre + Vec2(-0.45f * d, -0.8f) * s, centre + Vec2(-0.45f * d, 0.8f) * s}, col);
+        c.FillPolygon({centre + Vec2(0.75f * d, 0.0f) * s, centre + Vec2(-0.45f * d, -0.8f) * s,
+                       centre + Vec2(-0.45f * d, 0.8f) * s},
+                      col);
         break;
     }
     }
@@ -955,7 +999,8 @@ engine::ImageData ButtonFace(int w, int h, const Color& base, Icon icon, bool ce
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     const float r = fh * 0.22f;
     c.FillRoundRect(Vec2(0.0f, 2.0f), Vec2(fw, fh), r, Shade(base, 0.7f));
-    c.FillRoundRect(Vec2(0.0f), Vec2(fw, fh - 4.0f), r, Paint::Linear(Vec2(0.0f), Shade(base, 1.12f), Vec2(0.0f, fh), Shade(base, 0.92f)));
+    c.FillRoundRect(Vec2(0.0f), Vec2(fw, fh - 4.0f), r,
+                    Paint::Linear(Vec2(0.0f), Shade(base, 1.12f), Vec2(0.0f, fh), Shade(base, 0.92f)));
     c.StrokeRoundRect(Vec2(1.5f), Vec2(fw - 1.5f, fh - 5.5f), r, 2.0f, WithAlpha(Shade(base, 1.4f), 0.6f));
     const Vec2 at = centred ? Vec2(fw * 0.5f, fh * 0.47f) : Vec2(fh * 0.55f, fh * 0.47f);
     DrawIcon(c, icon, at, fh * 0.26f, Hex(0xFFFFFF));
@@ -967,7 +1012,8 @@ engine::ImageData Banner(int w, int h, const Color& base)
 {
     Canvas c(w, h);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    c.FillRoundRect(Vec2(0.0f), Vec2(fw, fh), fh * 0.3f, Paint::Linear(Vec2(0.0f), Shade(base, 1.15f), Vec2(0.0f, fh), Shade(base, 0.85f)));
+    c.FillRoundRect(Vec2(0.0f), Vec2(fw, fh), fh * 0.3f,
+                    Paint::Linear(Vec2(0.0f), Shade(base, 1.15f), Vec2(0.0f, fh), Shade(base, 0.85f)));
     c.StrokeRoundRect(Vec2(4.0f), Vec2(fw - 4.0f, fh - 4.0f), fh * 0.26f, 4.0f, Hex(0xFFE08A, 0.9f));
     return c.ToImage();
 }
@@ -1029,8 +1075,9 @@ engine::GameObject* MeshObject(engine::Engine& e, const std::string& name, engin
     return o;
 }
 
-engine::GameObject* SceneText(engine::Engine& e, const std::string& name, engine::GameObject* parent, Vec3 at, float size,
-                              const engine::Vec4& color, const engine::Vec4& outline, const std::string& text = "")
+engine::GameObject* SceneText(engine::Engine& e, const std::string& name, engine::GameObject* parent, Vec3 at,
+                              float size, const engine::Vec4& color, const engine::Vec4& outline,
+                              const std::string& text = "")
 {
     engine::GameObject* o = e.CreateObject(name, parent);
     o->SetLocalPosition(at);
@@ -1048,14 +1095,16 @@ engine::GameObject* MakePin(engine::Engine& e)
 {
     // Local frame: the needle's tip at the origin, the head's centre at (0, 1.95, 0); the pin leans
     // a little to the right.
-    engine::GameObject* root = MeshObject(e, "PushPins", nullptr, "LevelMap/PinNeedle", {"Materials/LevelMap/PinMetal"});
+    engine::GameObject* root = MeshObject(e, "PushPins", nullptr, "LevelMap/PinNeedle",
+                                          {"Materials/LevelMap/PinMetal"});
     root->SetLocalEulerAngles(Vec3(0.0f, 0.0f, -8.0f));
     engine::BoxCollider box;
     box.center = Vec3(0.0f, 0.95f, 0.0f);
     box.size = Vec3(1.3f, 2.1f, 1.3f);
     root->boxCollider = box;
 
-    engine::GameObject* shadow = MeshObject(e, "Shadow", root, "LevelMap/Quad", {"Materials/LevelMap/PinShadow"}, false);
+    engine::GameObject* shadow = MeshObject(e, "Shadow", root, "LevelMap/Quad", {"Materials/LevelMap/PinShadow"},
+                                            false);
     shadow->SetLocalPosition(Vec3(0.35f, 0.02f, 1.5f));
     shadow->SetLocalScale(Vec3(1.4f, 0.5f, 1.0f));
 
@@ -1088,7 +1137,8 @@ engine::GameObject* MakePin(engine::Engine& e)
 // A world-space button of the browsers: a picture on a quad with a collider, named "<name>(Clone)".
 engine::GameObject* WorldButton(engine::Engine& e, const std::string& name, Vec2 size)
 {
-    engine::GameObject* o = MeshObject(e, name + "(Clone)", nullptr, "LevelMap/Quad", {"Materials/Level/" + name}, false);
+    engine::GameObject* o = MeshObject(e, name + "(Clone)", nullptr, "LevelMap/Quad", {"Materials/Level/" + name},
+                                       false);
     o->SetLocalScale(Vec3(size, 1.0f));
     engine::BoxCollider box;
     box.size = Vec3(1.0f, 1.0f, 0.2f);
@@ -1143,8 +1193,8 @@ void RegisterLevelMapArt(engine::Resources& res)
         res.RegisterMaterial("Materials/LevelMap/Themes" + std::to_string(t), [path] { return Picture(path, false); });
         res.RegisterTemplate(path, [t](engine::Engine& e) {
             engine::GameObject* root = e.CreateObject("Themes" + std::to_string(t));
-            engine::GameObject* pic =
-                MeshObject(e, "Picture", root, "LevelMap/Quad", {"Materials/LevelMap/Themes" + std::to_string(t)}, false);
+            engine::GameObject* pic = MeshObject(e, "Picture", root, "LevelMap/Quad",
+                                                 {"Materials/LevelMap/Themes" + std::to_string(t)}, false);
             pic->SetLocalPosition(Vec3(kMapCentre, kMapZ));
             pic->SetLocalScale(Vec3(MapWorldSize(), 1.0f));
             // Every camera clears its viewport, so the map camera draws the picture itself; the back
@@ -1159,11 +1209,14 @@ void RegisterLevelMapArt(engine::Resources& res)
         });
     }
 
-    res.RegisterTexture("LevelMap/PinShadow", [] { return SoftDisc(64, Color{0.0f, 0.0f, 0.0f, 0.45f}, Color{0.0f, 0.0f, 0.0f, 0.0f}); });
+    res.RegisterTexture("LevelMap/PinShadow", [] {
+        return SoftDisc(64, Color{0.0f, 0.0f, 0.0f, 0.45f}, Color{0.0f, 0.0f, 0.0f, 0.0f});
+    });
     res.RegisterTexture("LevelMap/PinGlow", [] { return SoftDisc(128, Hex(0xFFE27A, 0.85f), Hex(0xFFB02E, 0.0f)); });
     res.RegisterMaterial("Materials/LevelMap/PinShadow", [] { return Picture("LevelMap/PinShadow", true); });
     res.RegisterMaterial("Materials/LevelMap/PinGlow", [] { return Picture("LevelMap/PinGlow", true); });
-    const std::pair<const char*, uint32_t> heads[3] = {{"PinIvory", 0xF2ECDA}, {"PinRed", 0xE2332C}, {"PinGreen", 0x35A852}};
+    const std::pair<const char*, uint32_t> heads[3] = {
+        {"PinIvory", 0xF2ECDA}, {"PinRed", 0xE2332C}, {"PinGreen", 0x35A852}};
     for (const auto& [name, rgb] : heads) {
         const std::string tex = std::string("LevelMap/") + name;
         const Color col = Hex(rgb);
@@ -1177,10 +1230,13 @@ void RegisterLevelMapArt(engine::Resources& res)
     const Color blue = Color{0.20f, 0.52f, 0.92f, 1.0f}, green = Color{0.16f, 0.62f, 0.45f, 1.0f};
     const Color orange = Color{0.93f, 0.58f, 0.13f, 1.0f}, slate = Color{0.33f, 0.38f, 0.50f, 1.0f};
     res.RegisterTexture("LevelTexture2D/level_home", [blue] { return ButtonFace(400, 140, blue, Icon::Home, false); });
-    res.RegisterTexture("LevelTexture2D/level_random", [green] { return ButtonFace(400, 140, green, Icon::Random, false); });
-    res.RegisterTexture("LevelTexture2D/level_save", [orange] { return ButtonFace(400, 140, orange, Icon::Save, false); });
+    res.RegisterTexture("LevelTexture2D/level_random",
+                        [green] { return ButtonFace(400, 140, green, Icon::Random, false); });
+    res.RegisterTexture("LevelTexture2D/level_save",
+                        [orange] { return ButtonFace(400, 140, orange, Icon::Save, false); });
     res.RegisterTexture("LevelTexture2D/level_left", [slate] { return ButtonFace(160, 130, slate, Icon::Left, true); });
-    res.RegisterTexture("LevelTexture2D/level_right", [slate] { return ButtonFace(160, 130, slate, Icon::Right, true); });
+    res.RegisterTexture("LevelTexture2D/level_right",
+                        [slate] { return ButtonFace(160, 130, slate, Icon::Right, true); });
 
     // The browsers' world-space buttons and titles.
     struct WorldDef {

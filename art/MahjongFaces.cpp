@@ -108,8 +108,8 @@ void DrawCircles(Canvas& c, int n)
     case 9:
         for (int i = 0; i < 9; ++i) {
             const Color col = i / 3 == 0 ? kBlue : (i / 3 == 1 ? kRed : kGreen);
-            Coin(c, Vec2(20.0f + 30.0f * static_cast<float>(i % 3), 20.0f + 30.0f * static_cast<float>(i / 3)),
-                 12.5f, col);
+            Coin(c, Vec2(20.0f + 30.0f * static_cast<float>(i % 3), 20.0f + 30.0f * static_cast<float>(i / 3)), 12.5f,
+                 col);
         }
         break;
     default: break;
@@ -176,14 +176,12 @@ void DrawBamboo(Canvas& c, int n)
         break;
     case 6:
         for (int i = 0; i < 6; ++i)
-            Stick(c, Vec2(20.0f + 30.0f * static_cast<float>(i % 3), i < 3 ? 27.0f : 73.0f), 44, 15, 0,
-                  i < 3 ? b : g);
+            Stick(c, Vec2(20.0f + 30.0f * static_cast<float>(i % 3), i < 3 ? 27.0f : 73.0f), 44, 15, 0, i < 3 ? b : g);
         break;
     case 7:
         Stick(c, Vec2(50, 16), 28, 14, 0, red);
         for (int i = 0; i < 6; ++i)
-            Stick(c, Vec2(20.0f + 30.0f * static_cast<float>(i % 3), i < 3 ? 50.0f : 82.0f), 29, 14, 0,
-                  i < 3 ? b : g);
+            Stick(c, Vec2(20.0f + 30.0f * static_cast<float>(i % 3), i < 3 ? 50.0f : 82.0f), 29, 14, 0, i < 3 ? b : g);
         break;
     case 8: {
         // Two rows of four: the middle pair of each row leans into a peak (top) and a valley (bottom).
@@ -202,8 +200,8 @@ void DrawBamboo(Canvas& c, int n)
     case 9:
         for (int i = 0; i < 9; ++i) {
             const int col = i % 3;
-            Stick(c, Vec2(20.0f + 30.0f * static_cast<float>(col), 17.0f + 33.0f * static_cast<float>(i / 3)), 29,
-                  14, 0, col == 1 ? red : (col == 0 ? b : g));
+            Stick(c, Vec2(20.0f + 30.0f * static_cast<float>(col), 17.0f + 33.0f * static_cast<float>(i / 3)), 29, 14,
+                  0, col == 1 ? red : (col == 0 ? b : g));
         }
         break;
     default: break;

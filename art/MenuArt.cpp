@@ -43,13 +43,13 @@ std::u32string Utf32(const std::string& s)
 }
 
 struct TextStyle {
-    float em = 100.0f;       // design units
-    float spacing = 0.08f;   // gap between glyphs, in em
-    float maxWidth = 1e9f;   // the line shrinks to fit
+    float em = 100.0f;     // design units
+    float spacing = 0.08f; // gap between glyphs, in em
+    float maxWidth = 1e9f; // the line shrinks to fit
     Paint paint{Hex(0xFFFFFF)};
-    float outline = 0.0f;    // design units
+    float outline = 0.0f; // design units
     Color outlineColor{};
-    Vec2 shadow{0.0f};       // offset of a soft dark copy below, none when zero
+    Vec2 shadow{0.0f}; // offset of a soft dark copy below, none when zero
 };
 
 // Ink widths (design units) of each glyph; spaces are a fixed gap.
@@ -176,8 +176,9 @@ void Pine(Canvas& c, Vec2 foot, float h, const Color& col, bool snow)
             const float k = 0.45f;
             const Vec2 l = apex + (Vec2(foot.x - tw * 0.5f, y0) - apex) * k;
             const Vec2 r = apex + (Vec2(foot.x + tw * 0.5f, y0) - apex) * k;
-            c.FillPolygon({l, apex, r, Vec2(foot.x + 0.1f * tw, r.y - 0.03f * h), Vec2(foot.x - 0.12f * tw, l.y + 0.02f * h)},
-                          Hex(0xF6FAFF));
+            c.FillPolygon(
+                {l, apex, r, Vec2(foot.x + 0.1f * tw, r.y - 0.03f * h), Vec2(foot.x - 0.12f * tw, l.y + 0.02f * h)},
+                Hex(0xF6FAFF));
         }
     }
 }
@@ -214,7 +215,8 @@ void Roof(Canvas& c, float cx, float y, float w, float h, const Color& col, cons
 {
     const float hw = 0.5f * w;
     std::vector<Vec2> pts;
-    auto lower = Canvas::QuadBezier(Vec2(cx - hw, y - 0.22f * h), Vec2(cx, y + 0.25f * h), Vec2(cx + hw, y - 0.22f * h), 16);
+    auto lower = Canvas::QuadBezier(Vec2(cx - hw, y - 0.22f * h), Vec2(cx, y + 0.25f * h), Vec2(cx + hw, y - 0.22f * h),
+                                    16);
     auto upperR = Canvas::QuadBezier(Vec2(cx + hw, y - 0.22f * h), Vec2(cx + 0.32f * hw, y - 0.25f * h),
                                      Vec2(cx + 0.18f * hw, y - h), 10);
     auto upperL = Canvas::QuadBezier(Vec2(cx - 0.18f * hw, y - h), Vec2(cx - 0.32f * hw, y - 0.25f * h),
@@ -322,7 +324,8 @@ void LakesidePavilion(Canvas& c, Rng& rng)
     c.FillPolygon({Vec2(30, H), Vec2(62, 360), Vec2(86, 360), Vec2(84, H)}, Hex(0x4F3524));
     for (int i = 0; i < 16; ++i) {
         const float x0 = 20 + static_cast<float>(i) * 9.0f, y0 = 330 + rng.Range(-30, 20);
-        const auto branch = Canvas::QuadBezier(Vec2(74, 350), Vec2(x0 + 20, y0 - 40), Vec2(x0, y0 + rng.Range(160, 260)), 12);
+        const auto branch = Canvas::QuadBezier(Vec2(74, 350), Vec2(x0 + 20, y0 - 40),
+                                               Vec2(x0, y0 + rng.Range(160, 260)), 12);
         c.Path(branch, 4.0f, WithAlpha(i % 2 ? Hex(0x7DB548) : Hex(0x5E9A3A), 0.95f));
     }
     // Lotus leaves.
@@ -344,19 +347,23 @@ void FarmFields(Canvas& c, Rng& rng)
         uint32_t rgb;
         bool rows;
     };
-    const Band bands[] = {{380, 0xA4CF64, false}, {420, 0xEAC95A, true}, {480, 0x86B94B, true},
-                          {555, 0xDDA443, true},  {640, 0x62A03C, true}};
+    const Band bands[] = {{380, 0xA4CF64, false},
+                          {420, 0xEAC95A, true},
+                          {480, 0x86B94B, true},
+                          {555, 0xDDA443, true},
+                          {640, 0x62A03C, true}};
     for (size_t i = 0; i < std::size(bands); ++i) {
         const Band& b = bands[i];
         const Color col = Hex(b.rgb);
         Ridge(c, W, b.y, 10.0f + static_cast<float>(i) * 3.0f, 1.0f + 0.3f * static_cast<float>(i),
-              static_cast<float>(i) * 1.3f, Paint::Linear(Vec2(0, b.y - 20), Shade(col, 1.08f), Vec2(0, b.y + 90), col), H);
+              static_cast<float>(i) * 1.3f, Paint::Linear(Vec2(0, b.y - 20), Shade(col, 1.08f), Vec2(0, b.y + 90), col),
+              H);
         if (b.rows) {
             // Crop rows converging towards the horizon.
             for (int k = -6; k <= 6; ++k) {
                 const float x0 = 260 + static_cast<float>(k) * (30 + 12 * static_cast<float>(i));
-                c.Line(Vec2(260 + static_cast<float>(k) * 18, b.y + 6), Vec2(x0, b.y + 70), 2.0f + static_cast<float>(i) * 0.6f,
-                       WithAlpha(Shade(col, 0.78f), 0.55f));
+                c.Line(Vec2(260 + static_cast<float>(k) * 18, b.y + 6), Vec2(x0, b.y + 70),
+                       2.0f + static_cast<float>(i) * 0.6f, WithAlpha(Shade(col, 0.78f), 0.55f));
             }
         }
     }
@@ -404,10 +411,11 @@ void AutumnForest(Canvas& c, Rng& rng)
     // A carpet of leaves and leaves in the air.
     const Color leaves[] = {Hex(0xE8742A), Hex(0xC8412B), Hex(0xF2B134), Hex(0x9E3A1E)};
     for (int i = 0; i < 60; ++i)
-        c.FillEllipse(Vec2(rng.Range(0, W), rng.Range(640, H)), Vec2(rng.Range(6, 11), rng.Range(3, 5)), rng.Range(0, 180),
-                      leaves[rng.Next() % 4]);
+        c.FillEllipse(Vec2(rng.Range(0, W), rng.Range(640, H)), Vec2(rng.Range(6, 11), rng.Range(3, 5)),
+                      rng.Range(0, 180), leaves[rng.Next() % 4]);
     for (int i = 0; i < 24; ++i)
-        c.FillEllipse(Vec2(rng.Range(10, W - 10), rng.Range(60, 600)), Vec2(8, 4), rng.Range(0, 180), leaves[rng.Next() % 4]);
+        c.FillEllipse(Vec2(rng.Range(10, W - 10), rng.Range(60, 600)), Vec2(8, 4), rng.Range(0, 180),
+                      leaves[rng.Next() % 4]);
 }
 
 void DesertOasis(Canvas& c, Rng& rng)
@@ -419,7 +427,8 @@ void DesertOasis(Canvas& c, Rng& rng)
     Ridge(c, W, 470, 40, 0.9f, 2.4f, Paint::Linear(Vec2(0, 420), Hex(0xF0B86E), Vec2(0, 560), Hex(0xDB9A52)), H);
     // The pool with its rim of grass.
     c.FillEllipse(Vec2(265, 565), Vec2(190, 60), 0.0f, Hex(0x6FAE47));
-    c.FillEllipse(Vec2(265, 570), Vec2(150, 40), 0.0f, Paint::Linear(Vec2(0, 530), Hex(0x7FD0E8), Vec2(0, 610), Hex(0x2A86B5)));
+    c.FillEllipse(Vec2(265, 570), Vec2(150, 40), 0.0f,
+                  Paint::Linear(Vec2(0, 530), Hex(0x7FD0E8), Vec2(0, 610), Hex(0x2A86B5)));
     c.FillEllipse(Vec2(230, 560), Vec2(50, 5), 0.0f, WithAlpha(Hex(0xFFFFFF), 0.5f));
     Ridge(c, W, 650, 22, 1.4f, 4.2f, Paint::Linear(Vec2(0, 620), Hex(0xF4C67F), Vec2(0, H), Hex(0xD9994F)), H);
     Palm(c, Vec2(130, 575), Vec2(110, 360), 120, Hex(0x3E8E3A));
@@ -428,8 +437,8 @@ void DesertOasis(Canvas& c, Rng& rng)
     // Ripples in the sand.
     for (int i = 0; i < 6; ++i) {
         const float y = 665 + static_cast<float>(i) * 9;
-        c.Path(Canvas::QuadBezier(Vec2(rng.Range(0, 100), y), Vec2(260, y - 14), Vec2(rng.Range(420, 520), y), 14), 2.0f,
-               WithAlpha(Hex(0xB87A3A), 0.35f));
+        c.Path(Canvas::QuadBezier(Vec2(rng.Range(0, 100), y), Vec2(260, y - 14), Vec2(rng.Range(420, 520), y), 14),
+               2.0f, WithAlpha(Hex(0xB87A3A), 0.35f));
     }
 }
 
@@ -438,7 +447,8 @@ void SnowyMountains(Canvas& c, Rng& rng)
     c.FillRect(Vec2(0), Vec2(W, 500), Paint::Linear(Vec2(0, 0), Hex(0x2F62AE), Vec2(0, 500), Hex(0xD5EAF8)));
     auto peak = [&](Vec2 apex, float halfBase, float baseY, const Color& rock, float cap) {
         c.FillPolygon({Vec2(apex.x - halfBase, baseY), apex, Vec2(apex.x + halfBase, baseY)}, rock);
-        c.FillPolygon({apex, Vec2(apex.x + halfBase, baseY), Vec2(apex.x + halfBase * 0.15f, baseY)}, Shade(rock, 0.82f));
+        c.FillPolygon({apex, Vec2(apex.x + halfBase, baseY), Vec2(apex.x + halfBase * 0.15f, baseY)},
+                      Shade(rock, 0.82f));
         const float k = cap;
         const Vec2 l = apex + (Vec2(apex.x - halfBase, baseY) - apex) * k;
         const Vec2 r = apex + (Vec2(apex.x + halfBase, baseY) - apex) * k;
@@ -454,7 +464,8 @@ void SnowyMountains(Canvas& c, Rng& rng)
     for (Vec2 p : {Vec2(60, 610), Vec2(130, 640), Vec2(400, 620), Vec2(470, 665), Vec2(300, 690), Vec2(200, 560)})
         Pine(c, p, rng.Range(120, 170) * (p.y - 420) / 220.0f, Hex(0x2F5D50), true);
     for (int i = 0; i < 90; ++i)
-        c.FillCircle(Vec2(rng.Range(0, W), rng.Range(0, H)), rng.Range(1.5f, 4.0f), WithAlpha(Hex(0xFFFFFF), rng.Range(0.5f, 0.95f)));
+        c.FillCircle(Vec2(rng.Range(0, W), rng.Range(0, H)), rng.Range(1.5f, 4.0f),
+                     WithAlpha(Hex(0xFFFFFF), rng.Range(0.5f, 0.95f)));
 }
 
 void TropicalBeach(Canvas& c, Rng& rng)
@@ -467,13 +478,15 @@ void TropicalBeach(Canvas& c, Rng& rng)
     c.FillRect(Vec2(0, 385), Vec2(W, 580), Paint::Linear(Vec2(0, 385), Hex(0x1596BA), Vec2(0, 580), Hex(0x5AD6D6)));
     for (int i = 0; i < 12; ++i) {
         const float y = rng.Range(400, 560), x = rng.Range(0, W);
-        c.Path(Canvas::QuadBezier(Vec2(x - 24, y), Vec2(x, y - 5), Vec2(x + 24, y), 8), 2.5f, WithAlpha(Hex(0xFFFFFF), 0.45f));
+        c.Path(Canvas::QuadBezier(Vec2(x - 24, y), Vec2(x, y - 5), Vec2(x + 24, y), 8), 2.5f,
+               WithAlpha(Hex(0xFFFFFF), 0.45f));
     }
     // A sail on the horizon.
     c.FillPolygon({Vec2(300, 378), Vec2(318, 330), Vec2(322, 378)}, Hex(0xFFFFFF));
     c.FillRect(Vec2(292, 378), Vec2(330, 384), Hex(0x7A5A40));
     Ridge(c, W, 590, 14, 1.2f, 0.5f, Paint::Linear(Vec2(0, 570), Hex(0xF6E2AE), Vec2(0, H), Hex(0xE6C586)), H);
-    c.Path(Canvas::QuadBezier(Vec2(-5, 585), Vec2(260, 560), Vec2(525, 590), 24), 6.0f, WithAlpha(Hex(0xFFFFFF), 0.85f));
+    c.Path(Canvas::QuadBezier(Vec2(-5, 585), Vec2(260, 560), Vec2(525, 590), 24), 6.0f,
+           WithAlpha(Hex(0xFFFFFF), 0.85f));
     // Parasol, towel and a starfish.
     c.Line(Vec2(140, 690), Vec2(160, 540), 5, Hex(0x6E5A4A));
     for (int i = 0; i < 6; ++i) {
@@ -529,7 +542,8 @@ void NightTemple(Canvas& c, Rng& rng)
     for (Vec2 p : {Vec2(70, 420), Vec2(450, 430), Vec2(110, 520), Vec2(410, 525)}) {
         c.Line(p + Vec2(0, -90), p + Vec2(0, -24), 2, Hex(0x6A5A80));
         Glow(c, p, 60, Hex(0xFF7A3A), 0.55f);
-        c.FillEllipse(p, Vec2(18, 24), 0.0f, Paint::Linear(p - Vec2(0, 24), Hex(0xFF9A4A), p + Vec2(0, 24), Hex(0xD9322A)));
+        c.FillEllipse(p, Vec2(18, 24), 0.0f,
+                      Paint::Linear(p - Vec2(0, 24), Hex(0xFF9A4A), p + Vec2(0, 24), Hex(0xD9322A)));
         c.FillRect(p + Vec2(-10, -28), p + Vec2(10, -22), Hex(0x3A2A20));
         c.FillRect(p + Vec2(-10, 22), p + Vec2(10, 28), Hex(0x3A2A20));
     }
@@ -628,7 +642,8 @@ ImageData DrawRing(float w, float h, float inset, float radius, float scale)
     Canvas c = MakeCanvas(w, h, scale);
     const Vec2 a(inset, inset), b(w - inset, h - inset);
     for (int k = 3; k >= 1; --k)
-        c.StrokeRoundRect(a, b, radius, 8.0f + 7.0f * static_cast<float>(k), WithAlpha(Hex(0xFFD25A), 0.07f * static_cast<float>(4 - k)));
+        c.StrokeRoundRect(a, b, radius, 8.0f + 7.0f * static_cast<float>(k),
+                          WithAlpha(Hex(0xFFD25A), 0.07f * static_cast<float>(4 - k)));
     c.StrokeRoundRect(a, b, radius, 9.0f, Paint::Linear(Vec2(0, 0), kGoldLight, Vec2(0, h), kGoldDeep));
     c.StrokeRoundRect(a + Vec2(6), b - Vec2(6), radius - 6, 2.0f, WithAlpha(Hex(0xFFFFFF), 0.55f));
     return c.ToImage();
@@ -650,8 +665,10 @@ ImageData DrawStyleTile(FaceStyle style)
 {
     const float scale = 1.2f;
     Canvas c = MakeCanvas(200, 200, scale);
-    c.FillRoundRect(Vec2(34, 32), Vec2(170, 192), 22, Paint::Linear(Vec2(0, 100), Hex(0x3A9B68), Vec2(0, 192), Hex(0x1F6B45)));
-    c.FillRoundRect(Vec2(30, 14), Vec2(166, 178), 22, Paint::Linear(Vec2(0, 14), Hex(0xFFFDF5), Vec2(0, 178), kTileIvory));
+    c.FillRoundRect(Vec2(34, 32), Vec2(170, 192), 22,
+                    Paint::Linear(Vec2(0, 100), Hex(0x3A9B68), Vec2(0, 192), Hex(0x1F6B45)));
+    c.FillRoundRect(Vec2(30, 14), Vec2(166, 178), 22,
+                    Paint::Linear(Vec2(0, 14), Hex(0xFFFDF5), Vec2(0, 178), kTileIvory));
     c.FillRoundRect(Vec2(40, 28), Vec2(156, 152), 12, kFacePanel);
     // The style's own face, drawn by the face painter in its 100 x 100 design space.
     c.SetView(Vec2(42.0f, 30.0f) * scale, 1.12f * scale);
@@ -690,7 +707,8 @@ void UiText(engine::GameObject* o, float size, engine::Vec4 color, engine::TextA
 
 engine::GameObject* BuildThemeButton(engine::Engine& e)
 {
-    engine::GameObject* root = UiObject(e, "PbThemes", nullptr, engine::Vec2(0.0f), engine::Vec2(kThemeCardW, kThemeCardH));
+    engine::GameObject* root = UiObject(e, "PbThemes", nullptr, engine::Vec2(0.0f),
+                                        engine::Vec2(kThemeCardW, kThemeCardH));
     engine::Image img;
     img.sprite = "Menu/Themes/pb_rides_01";
     img.cornerRadius = 44.0f;
@@ -708,7 +726,8 @@ engine::GameObject* BuildThemeButton(engine::Engine& e)
 
 engine::GameObject* BuildProgressEntry(engine::Engine& e)
 {
-    engine::GameObject* root = UiObject(e, "PbProgressObject", nullptr, engine::Vec2(0.0f), engine::Vec2(880.0f, 94.0f));
+    engine::GameObject* root = UiObject(e, "PbProgressObject", nullptr, engine::Vec2(0.0f),
+                                        engine::Vec2(880.0f, 94.0f));
     engine::Image img;
     img.color = engine::Vec4(0.17f, 0.27f, 0.50f, 0.96f);
     img.cornerRadius = 30.0f;
@@ -719,10 +738,12 @@ engine::GameObject* BuildProgressEntry(engine::Engine& e)
     using engine::Vec4;
     UiText(UiObject(e, "NoText", root, Vec2(-378.0f, 0.0f), Vec2(96.0f, 80.0f)), 44.0f, Vec4(1.0f, 0.84f, 0.35f, 1.0f),
            TextAlign::Center, true);
-    UiText(UiObject(e, "LevelText", root, Vec2(-160.0f, 0.0f), Vec2(330.0f, 80.0f)), 42.0f, Vec4(1.0f), TextAlign::Left, true);
-    UiText(UiObject(e, "AmountText", root, Vec2(40.0f, 0.0f), Vec2(80.0f, 80.0f)), 36.0f, Vec4(1.0f), TextAlign::Center, false);
-    UiText(UiObject(e, "DateText", root, Vec2(236.0f, 0.0f), Vec2(400.0f, 80.0f)), 38.0f, Vec4(0.78f, 0.85f, 0.97f, 1.0f),
-           TextAlign::Right, false);
+    UiText(UiObject(e, "LevelText", root, Vec2(-160.0f, 0.0f), Vec2(330.0f, 80.0f)), 42.0f, Vec4(1.0f), TextAlign::Left,
+           true);
+    UiText(UiObject(e, "AmountText", root, Vec2(40.0f, 0.0f), Vec2(80.0f, 80.0f)), 36.0f, Vec4(1.0f), TextAlign::Center,
+           false);
+    UiText(UiObject(e, "DateText", root, Vec2(236.0f, 0.0f), Vec2(400.0f, 80.0f)), 38.0f,
+           Vec4(0.78f, 0.85f, 0.97f, 1.0f), TextAlign::Right, false);
     return root;
 }
 
@@ -774,7 +795,8 @@ engine::ImageData DrawMenuHelp(bool zh)
     Canvas c = MakeCanvas(kMenuHelpW, kMenuHelpH, scale);
     c.FillRoundRect(Vec2(0), Vec2(kMenuHelpW, kMenuHelpH), 56,
                     Paint::Linear(Vec2(0, 0), Hex(0x22386A), Vec2(0, kMenuHelpH), Hex(0x0E1730)));
-    c.StrokeRoundRect(Vec2(6), Vec2(kMenuHelpW - 6, kMenuHelpH - 6), 52, 6, Paint::Linear(Vec2(0, 0), kGoldLight, Vec2(0, kMenuHelpH), kGoldDeep));
+    c.StrokeRoundRect(Vec2(6), Vec2(kMenuHelpW - 6, kMenuHelpH - 6), 52, 6,
+                      Paint::Linear(Vec2(0, 0), kGoldLight, Vec2(0, kMenuHelpH), kGoldDeep));
     c.StrokeRoundRect(Vec2(22), Vec2(kMenuHelpW - 22, kMenuHelpH - 22), 42, 2, WithAlpha(kGoldRim, 0.35f));
     // Heading and its divider.
     if (const Font* font = CjkFont(true)) {

@@ -40,7 +40,8 @@ uint32_t MeshKit::Vertex(const Vec3& p, const Vec3& n, const Vec2& uv)
 
 void MeshKit::Index(uint32_t a, uint32_t b, uint32_t c)
 {
-    if (static_cast<size_t>(current_) >= mesh_.submeshes.size()) mesh_.submeshes.resize(static_cast<size_t>(current_) + 1);
+    if (static_cast<size_t>(current_) >= mesh_.submeshes.size())
+        mesh_.submeshes.resize(static_cast<size_t>(current_) + 1);
     auto& list = mesh_.submeshes[static_cast<size_t>(current_)];
     list.push_back(a);
     list.push_back(b);
@@ -118,8 +119,8 @@ void MeshKit::Tube(const std::vector<Vec3>& pts, const std::vector<float>& radii
 void MeshKit::Blob(const Vec3& centre, const Vec3& radii, int detail, float jitter, uint32_t seed)
 {
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<Vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     for (Vec3& p : v) p = glm::normalize(p);
     std::vector<std::array<uint32_t, 3>> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                               {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
@@ -177,7 +178,8 @@ void MeshKit::Blade(const Vec3& root, const Vec3& dir, const Vec3& up, float len
     auto centreAt = [&](float t) { return root + d * (length * t) - Vec3(0, 1, 0) * (droop * length * t * t); };
     // Widest a third of the way out, pointed at the tip.
     auto halfWidth = [&](float t) {
-        return 0.5f * width * std::pow(std::max(0.0f, std::sin(kPi * std::pow(std::clamp(t, 0.0f, 1.0f), 0.75f))), 0.7f);
+        return 0.5f * width *
+               std::pow(std::max(0.0f, std::sin(kPi * std::pow(std::clamp(t, 0.0f, 1.0f), 0.75f))), 0.7f);
     };
     for (int i = 0; i < segments; ++i) {
         const float t0 = static_cast<float>(i) / static_cast<float>(segments);
@@ -216,7 +218,8 @@ void MeshKit::GableRoof(const Vec3& base, float halfX, float halfZ, float height
     const float x = halfX + overhang, z = halfZ + overhang;
     const Vec3 inside = base + Vec3(0, height * 0.3f, 0);
     const Vec3 r0 = base + Vec3(-x, height, 0), r1 = base + Vec3(x, height, 0);
-    const Vec3 a = base + Vec3(-x, 0, -z), b = base + Vec3(x, 0, -z), c = base + Vec3(x, 0, z), d = base + Vec3(-x, 0, z);
+    const Vec3 a = base + Vec3(-x, 0, -z), b = base + Vec3(x, 0, -z), c = base + Vec3(x, 0, z),
+               d = base + Vec3(-x, 0, z);
     Quad(a, b, r1, r0, inside);
     Quad(d, c, r1, r0, inside);
     Tri(base + Vec3(-halfX, 0, -halfZ), base + Vec3(-halfX, 0, halfZ), base + Vec3(-halfX, height, 0), inside);

@@ -14,7 +14,7 @@
 namespace mj::art {
 
 inline constexpr float kTileEdge = 0.78f;
-inline constexpr float kTileBevel = 0.07f; // how far the bevel cuts into each face
+inline constexpr float kTileBevel = 0.07f;                             // how far the bevel cuts into each face
 inline constexpr float kFacePanelHalf = kTileEdge * 0.5f - kTileBevel; // half the edge of a flat face
 inline constexpr float kShellEdge = 0.86f;
 

@@ -33,8 +33,7 @@ void Moon(Canvas& c)
 
 void Mountain(Canvas& c)
 {
-    c.Path({Vec2(14, 78), Vec2(14, 48), Vec2(31, 66), Vec2(50, 18), Vec2(69, 66), Vec2(86, 48), Vec2(86, 78)}, W,
-           kInk);
+    c.Path({Vec2(14, 78), Vec2(14, 48), Vec2(31, 66), Vec2(50, 18), Vec2(69, 66), Vec2(86, 48), Vec2(86, 78)}, W, kInk);
     c.Line(Vec2(14, 80), Vec2(86, 80), W, kInk);
 }
 
@@ -366,9 +365,9 @@ void Halberd(Canvas& c)
 
 using DrawFn = void (*)(Canvas&);
 constexpr DrawFn kPictographs[kOracleFaceCount] = {
-    Sun,  Moon,  Mountain, Water, Tree,  Fire, Person, Eye,   Fish,   Bird,  Horse, Rain,
-    Cloud, Field, Door,    Mouth, Hand,  Child, Woman, Ox,    Sheep,  Turtle, Boat, Bow,
-    Arrow, Cart,  Well,    Star,  Grain, Grass, House, Vessel, Deer,  Snake, Dragon, Halberd,
+    Sun,   Moon,  Mountain, Water, Tree,  Fire,  Person, Eye,    Fish,  Bird,   Horse,  Rain,
+    Cloud, Field, Door,     Mouth, Hand,  Child, Woman,  Ox,     Sheep, Turtle, Boat,   Bow,
+    Arrow, Cart,  Well,     Star,  Grain, Grass, House,  Vessel, Deer,  Snake,  Dragon, Halberd,
 };
 
 } // namespace

@@ -23,11 +23,11 @@ std::string ThemeSuffix(int theme) { return std::to_string(theme); }
 
 struct SkyLook {
     uint32_t top, middle, bottom;
-    int clouds;        // number of clouds
-    uint32_t cloud;    // cloud colour
+    int clouds;     // number of clouds
+    uint32_t cloud; // cloud colour
     bool stars;
     bool sun;
-    Vec2 sunAt;        // in pixels
+    Vec2 sunAt; // in pixels
     float sunRadius;
     uint32_t sunColour;
     bool snow;
@@ -55,8 +55,9 @@ void Cloud(Canvas& c, Rng& rng, Vec2 at, float size, const Color& col)
         const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(puffs) - 0.5f;
         const float r = size * (0.35f + 0.3f * (1.0f - std::fabs(t) * 2.0f)) * rng.Range(0.85f, 1.15f);
         const Vec2 p = at + Vec2(t * size * 2.2f, -r * 0.55f);
-        c.FillCircle(p, r, Paint::Linear(p - Vec2(0, r), WithAlpha(Shade(col, 1.1f), 0.95f), p + Vec2(0, r),
-                                         WithAlpha(Shade(col, 0.93f), 0.9f)));
+        c.FillCircle(p, r,
+                     Paint::Linear(p - Vec2(0, r), WithAlpha(Shade(col, 1.1f), 0.95f), p + Vec2(0, r),
+                                   WithAlpha(Shade(col, 0.93f), 0.9f)));
     }
     c.FillRoundRect(at - Vec2(size * 1.1f, size * 0.25f), at + Vec2(size * 1.1f, size * 0.08f), size * 0.15f,
                     WithAlpha(Shade(col, 0.95f), 0.92f));
@@ -67,8 +68,10 @@ engine::ImageData SkyImage(int theme)
     const SkyLook look = SkyFor(theme);
     Canvas c(kSkyWidth, kSkyHeight, Hex(look.middle));
     const float h = static_cast<float>(kSkyHeight), w = static_cast<float>(kSkyWidth);
-    c.FillRect(Vec2(0, 0), Vec2(w, h * 0.55f), Paint::Linear(Vec2(0, 0), Hex(look.top), Vec2(0, h * 0.55f), Hex(look.middle)));
-    c.FillRect(Vec2(0, h * 0.55f), Vec2(w, h), Paint::Linear(Vec2(0, h * 0.55f), Hex(look.middle), Vec2(0, h), Hex(look.bottom)));
+    c.FillRect(Vec2(0, 0), Vec2(w, h * 0.55f),
+               Paint::Linear(Vec2(0, 0), Hex(look.top), Vec2(0, h * 0.55f), Hex(look.middle)));
+    c.FillRect(Vec2(0, h * 0.55f), Vec2(w, h),
+               Paint::Linear(Vec2(0, h * 0.55f), Hex(look.middle), Vec2(0, h), Hex(look.bottom)));
     Rng rng(static_cast<uint32_t>(theme) * 977u + 3u);
     if (look.stars) {
         for (int i = 0; i < 220; ++i) {
@@ -79,7 +82,8 @@ engine::ImageData SkyImage(int theme)
     }
     if (look.sun) {
         const Color sun = Hex(look.sunColour);
-        c.FillCircle(look.sunAt, look.sunRadius * 3.2f, Paint::Radial(look.sunAt, look.sunRadius * 3.2f, WithAlpha(sun, 0.45f), WithAlpha(sun, 0.0f)));
+        c.FillCircle(look.sunAt, look.sunRadius * 3.2f,
+                     Paint::Radial(look.sunAt, look.sunRadius * 3.2f, WithAlpha(sun, 0.45f), WithAlpha(sun, 0.0f)));
         c.FillCircle(look.sunAt, look.sunRadius, sun);
         if (look.stars) { // the moon's seas
             c.FillCircle(look.sunAt + Vec2(-5, -4), look.sunRadius * 0.3f, WithAlpha(Shade(sun, 0.85f), 0.8f));
@@ -92,7 +96,8 @@ engine::ImageData SkyImage(int theme)
         Cloud(c, rng, p, rng.Range(18, 34), Hex(look.cloud));
     }
     if (look.snow) {
-        for (int i = 0; i < 160; ++i) c.FillCircle(Vec2(rng.Range(0, w), rng.Range(0, h)), rng.Range(0.8f, 1.8f), Color{1, 1, 1, 0.85f});
+        for (int i = 0; i < 160; ++i)
+            c.FillCircle(Vec2(rng.Range(0, w), rng.Range(0, h)), rng.Range(0.8f, 1.8f), Color{1, 1, 1, 0.85f});
     }
     return c.ToImage();
 }
@@ -232,7 +237,8 @@ void Mottle(Canvas& c, float amount, uint32_t seed)
     }
 }
 
-void Speckle(GroundCanvas& g, Rng& rng, int count, float rMin, float rMax, float size, const std::vector<uint32_t>& colours)
+void Speckle(GroundCanvas& g, Rng& rng, int count, float rMin, float rMax, float size,
+             const std::vector<uint32_t>& colours)
 {
     for (int i = 0; i < count; ++i) {
         // Evenly spread over the area of the ring.
@@ -257,7 +263,8 @@ std::vector<Vec2> Blobby(Vec2 centre, Vec2 radii, Rng& rng, float wobble, int n 
 void Pond(GroundCanvas& g, Rng& rng, float x, float z, Vec2 radii, uint32_t shore, uint32_t deep, uint32_t shallow)
 {
     g.Polygon(Blobby(P(x, z), radii * 1.12f, rng, 0.08f), Hex(shore));
-    g.Polygon(Blobby(P(x, z), radii, rng, 0.08f), Paint::Radial(P(x, z), std::max(radii.x, radii.y), Hex(deep), Hex(shallow)));
+    g.Polygon(Blobby(P(x, z), radii, rng, 0.08f),
+              Paint::Radial(P(x, z), std::max(radii.x, radii.y), Hex(deep), Hex(shallow)));
 }
 
 engine::ImageData GroundImage(int theme)
@@ -275,7 +282,8 @@ engine::ImageData GroundImage(int theme)
         Mottle(c, 0.07f, 101);
         for (int i = 0; i < 10; ++i) {
             const float a = rng.Range(0, 2 * kPi), r = rng.Range(50, 200);
-            g.Polygon(Blobby(P(r * std::cos(a), r * std::sin(a)), Vec2(rng.Range(14, 30)), rng, 0.2f), Hex(0x8CC95A, 0.6f));
+            g.Polygon(Blobby(P(r * std::cos(a), r * std::sin(a)), Vec2(rng.Range(14, 30)), rng, 0.2f),
+                      Hex(0x8CC95A, 0.6f));
         }
         Speckle(g, rng, 9000, 12, 260, 0.45f, {0xF5A3C7, 0xFFE36E, 0xFFFFFF, 0xE86A8E});
         g.Path(Canvas::Bezier(P(-30, -250), P(-20, -60), P(40, -40), P(60, 40), 24), 3.5f, Hex(0xDCCB9E));
@@ -287,7 +295,8 @@ engine::ImageData GroundImage(int theme)
         base(0x80B65A, 0x6A9E4C);
         Mottle(c, 0.06f, 202);
         g.Polygon(Blobby(P(0, 165), Vec2(200, 102), rng, 0.06f, 40), Hex(0xD8C79A));
-        g.Polygon(Blobby(P(0, 168), Vec2(190, 94), rng, 0.06f, 40), Paint::Radial(P(0, 190), 190, Hex(0x2D6E9E), Hex(0x5FA7CF)));
+        g.Polygon(Blobby(P(0, 168), Vec2(190, 94), rng, 0.06f, 40),
+                  Paint::Radial(P(0, 190), 190, Hex(0x2D6E9E), Hex(0x5FA7CF)));
         Speckle(g, rng, 3000, 20, 200, 0.4f, {0xFFFFFF, 0xF7D86A});
         g.Path({P(60, 40), P(75, 62)}, 2.5f, Hex(0xB79F78));
         break;
@@ -303,7 +312,8 @@ engine::ImageData GroundImage(int theme)
                 const Color col = Hex(crops[crop]);
                 g.Rect(P(x - 29, z - 22), P(x + 29, z + 22), col);
                 if (crop == 2 || crop == 4) // furrows
-                    for (int k = -5; k <= 5; ++k) g.Path({P(x - 27, z + k * 4.0f), P(x + 27, z + k * 4.0f)}, 1.0f, Shade(col, 0.82f));
+                    for (int k = -5; k <= 5; ++k)
+                        g.Path({P(x - 27, z + k * 4.0f), P(x + 27, z + k * 4.0f)}, 1.0f, Shade(col, 0.82f));
             }
         }
         for (int i = -6; i <= 6; ++i) g.Path({P(i * 62.0f + 31, -R), P(i * 62.0f + 31, R)}, 3.0f, Hex(0xB89A6A));
@@ -391,7 +401,8 @@ float HillHeight(int theme, float x, float z)
 engine::MeshData GroundMesh(int theme)
 {
     MeshKit k(1);
-    const std::vector<float> rings = {0, 3, 6, 10, 15, 21, 28, 36, 46, 58, 72, 88, 108, 130, 160, 195, 240, 290, 345, 400};
+    const std::vector<float> rings = {0,  3,  6,   10,  15,  21,  28,  36,  46,  58,
+                                      72, 88, 108, 130, 160, 195, 240, 290, 345, 400};
     const int seg = 64;
     std::vector<std::vector<uint32_t>> idx(rings.size());
     auto pos = [&](float r, float a) {
@@ -412,7 +423,8 @@ engine::MeshData GroundMesh(int theme)
             idx[i].push_back(k.Vertex(p, n, uv));
         }
     }
-    for (int j = 0; j < seg; ++j) k.Index(idx[0][0], idx[1][static_cast<size_t>(j)], idx[1][static_cast<size_t>((j + 1) % seg)]);
+    for (int j = 0; j < seg; ++j)
+        k.Index(idx[0][0], idx[1][static_cast<size_t>(j)], idx[1][static_cast<size_t>((j + 1) % seg)]);
     for (size_t i = 1; i + 1 < rings.size(); ++i) {
         for (int j = 0; j < seg; ++j) {
             const size_t a = static_cast<size_t>(j), b = static_cast<size_t>((j + 1) % seg);
@@ -431,11 +443,11 @@ std::string SceneLook(const std::string& name) { return "Materials/Scenery/" + n
 const std::map<std::string, uint32_t>& SceneLooks()
 {
     static const std::map<std::string, uint32_t> looks = {
-        {"Rock", 0x8A8A86},     {"RockDark", 0x5E5F63}, {"Snow", 0xF4F8FC},      {"Hill", 0x5F9448},
-        {"HillFar", 0x7FA3A8},  {"Mountain", 0x7C8594}, {"RedWood", 0xB8322A},   {"RoofTeal", 0x2F5E5A},
-        {"RoofDark", 0x33343C}, {"Stone", 0xB9B2A4},    {"BarnRed", 0xA8322C},   {"White", 0xF2EEE4},
-        {"Hay", 0xE2BE5A},      {"Silo", 0x9FB2C0},     {"Sand", 0xE3C58A},      {"Mesa", 0xC0703E},
-        {"Canvas", 0xE8463C},   {"Wood", 0x8B6440},     {"Island", 0x4E9A48},    {"Lantern", 0xFFD27A},
+        {"Rock", 0x8A8A86},     {"RockDark", 0x5E5F63}, {"Snow", 0xF4F8FC},    {"Hill", 0x5F9448},
+        {"HillFar", 0x7FA3A8},  {"Mountain", 0x7C8594}, {"RedWood", 0xB8322A}, {"RoofTeal", 0x2F5E5A},
+        {"RoofDark", 0x33343C}, {"Stone", 0xB9B2A4},    {"BarnRed", 0xA8322C}, {"White", 0xF2EEE4},
+        {"Hay", 0xE2BE5A},      {"Silo", 0x9FB2C0},     {"Sand", 0xE3C58A},    {"Mesa", 0xC0703E},
+        {"Canvas", 0xE8463C},   {"Wood", 0x8B6440},     {"Island", 0x4E9A48},  {"Lantern", 0xFFD27A},
         {"Gold", 0xD9A53A},     {"Fence", 0xD8CBB0},
     };
     return looks;
@@ -480,7 +492,8 @@ public:
                     auto it = remap.find(src);
                     if (it == remap.end()) {
                         const auto& vert = m.vertices[src];
-                        it = remap.emplace(src, k.Vertex(at + q * (vert.position * scale), q * vert.normal, vert.uv)).first;
+                        it = remap.emplace(src, k.Vertex(at + q * (vert.position * scale), q * vert.normal, vert.uv))
+                                 .first;
                     }
                     v[c] = it->second;
                 }
@@ -562,8 +575,10 @@ void Bridge(PropSet& ps, const Vec3& at, float yaw, float len)
         const Vec3 c((x0 + x1) * 0.5f, (y0 + y1) * 0.5f + 0.4f, 0);
         const float ang = std::atan2(y1 - y0, x1 - x0) * engine::kRad2Deg;
         k.Box(at + q * c, Vec3((x1 - x0) * 0.55f, 0.25f, 1.6f), q * engine::AngleAxis(ang, Vec3(0, 0, 1)));
-        k.Box(at + q * (c + Vec3(0, 1.0f, 1.5f)), Vec3((x1 - x0) * 0.55f, 0.12f, 0.12f), q * engine::AngleAxis(ang, Vec3(0, 0, 1)));
-        k.Box(at + q * (c + Vec3(0, 1.0f, -1.5f)), Vec3((x1 - x0) * 0.55f, 0.12f, 0.12f), q * engine::AngleAxis(ang, Vec3(0, 0, 1)));
+        k.Box(at + q * (c + Vec3(0, 1.0f, 1.5f)), Vec3((x1 - x0) * 0.55f, 0.12f, 0.12f),
+              q * engine::AngleAxis(ang, Vec3(0, 0, 1)));
+        k.Box(at + q * (c + Vec3(0, 1.0f, -1.5f)), Vec3((x1 - x0) * 0.55f, 0.12f, 0.12f),
+              q * engine::AngleAxis(ang, Vec3(0, 0, 1)));
     }
 }
 
@@ -657,8 +672,8 @@ void RingOfTrees(PropSet& ps, Rng& rng, const std::vector<std::string>& names, i
         const float a = rng.Range(0.0f, 360.0f);
         if (skipTo > skipFrom && a >= skipFrom && a <= skipTo) continue;
         const float r = rng.Range(rMin, rMax);
-        ps.Tree(names[rng.Next() % names.size()], r * std::cos(a * engine::kDeg2Rad), r * std::sin(a * engine::kDeg2Rad),
-                rng.Range(sMin, sMax), rng.Range(0.0f, 360.0f));
+        ps.Tree(names[rng.Next() % names.size()], r * std::cos(a * engine::kDeg2Rad),
+                r * std::sin(a * engine::kDeg2Rad), rng.Range(sMin, sMax), rng.Range(0.0f, 360.0f));
     }
 }
 
@@ -667,7 +682,8 @@ void DistantHills(PropSet& ps, Rng& rng, const std::string& look, int count, flo
     for (int i = 0; i < count; ++i) {
         const float a = 360.0f * (static_cast<float>(i) + rng.Range(-0.3f, 0.3f)) / static_cast<float>(count);
         const Vec3 p = At(rng.Range(330, 380), a, 10.0f);
-        ps.Scene(look).Blob(p, Vec3(rng.Range(60, 90), height * rng.Range(0.7f, 1.2f), rng.Range(40, 60)), 1, 0.1f, rng.Next());
+        ps.Scene(look).Blob(p, Vec3(rng.Range(60, 90), height * rng.Range(0.7f, 1.2f), rng.Range(40, 60)), 1, 0.1f,
+                            rng.Next());
     }
 }
 
@@ -682,17 +698,24 @@ BuiltProps MakeProps(int theme)
     Rng rng(static_cast<uint32_t>(theme) * 104729u + 5u);
     switch (theme) {
     case 1:
-        RingOfTrees(ps, rng, {"Sycamore", "JapaneseMaple", "Mimosa", "BushA2", "BushA1", "BushA4", "Bush9"}, 46, 75, 170, 2.0f, 3.2f);
-        for (int i = 0; i < 8; ++i) Rock(ps, At(rng.Range(70, 140), rng.Range(0, 360)), rng.Range(1.2f, 2.6f), rng.Next());
+        RingOfTrees(ps, rng, {"Sycamore", "JapaneseMaple", "Mimosa", "BushA2", "BushA1", "BushA4", "Bush9"}, 46, 75,
+                    170, 2.0f, 3.2f);
+        for (int i = 0; i < 8; ++i)
+            Rock(ps, At(rng.Range(70, 140), rng.Range(0, 360)), rng.Range(1.2f, 2.6f), rng.Next());
         DistantHills(ps, rng, "Hill", 9, 40);
         break;
     case 2:
         Pavilion(ps, Ground(62, 80), 1.0f);
         Bridge(ps, Ground(-70, 100), 25.0f, 26.0f);
-        for (int i = 0; i < 9; ++i) ps.Tree("Willow", -150.0f + 37.0f * i + rng.Range(-6, 6), 72.0f + rng.Range(-3, 3), rng.Range(2.2f, 3.0f), rng.Range(0, 360));
+        for (int i = 0; i < 9; ++i)
+            ps.Tree("Willow", -150.0f + 37.0f * i + rng.Range(-6, 6), 72.0f + rng.Range(-3, 3), rng.Range(2.2f, 3.0f),
+                    rng.Range(0, 360));
         RingOfTrees(ps, rng, {"Sycamore", "Alder", "BushA1", "JapaneseMaple"}, 30, 80, 170, 2.0f, 3.0f, 20, 160);
-        for (int i = 0; i < 6; ++i) Rock(ps, Ground(rng.Range(-140, 140), rng.Range(60, 72)), rng.Range(1.0f, 2.0f), rng.Next());
-        for (int i = 0; i < 7; ++i) Mountain(ps, At(rng.Range(300, 360), 30.0f + 20.0f * i), rng.Range(50, 80), rng.Range(55, 95), rng.Next(), "HillFar", false);
+        for (int i = 0; i < 6; ++i)
+            Rock(ps, Ground(rng.Range(-140, 140), rng.Range(60, 72)), rng.Range(1.0f, 2.0f), rng.Next());
+        for (int i = 0; i < 7; ++i)
+            Mountain(ps, At(rng.Range(300, 360), 30.0f + 20.0f * i), rng.Range(50, 80), rng.Range(55, 95), rng.Next(),
+                     "HillFar", false);
         DistantHills(ps, rng, "Hill", 6, 30);
         break;
     case 3: {
@@ -707,9 +730,11 @@ BuiltProps MakeProps(int theme)
         break;
     }
     case 4:
-        RingOfTrees(ps, rng, {"Maple2", "JapaneseMaple", "Maple2", "Sycamore", "Alder", "ScotsPineTypeB"}, 90, 68, 210, 2.2f, 3.6f);
+        RingOfTrees(ps, rng, {"Maple2", "JapaneseMaple", "Maple2", "Sycamore", "Alder", "ScotsPineTypeB"}, 90, 68, 210,
+                    2.2f, 3.6f);
         RingOfTrees(ps, rng, {"Bush7", "BushA1", "fern"}, 24, 64, 120, 1.4f, 2.2f);
-        for (int i = 0; i < 10; ++i) Rock(ps, At(rng.Range(65, 150), rng.Range(0, 360)), rng.Range(1.0f, 2.4f), rng.Next(), "RockDark");
+        for (int i = 0; i < 10; ++i)
+            Rock(ps, At(rng.Range(65, 150), rng.Range(0, 360)), rng.Range(1.0f, 2.4f), rng.Next(), "RockDark");
         DistantHills(ps, rng, "Mesa", 8, 30);
         break;
     case 5: {
@@ -722,20 +747,24 @@ BuiltProps MakeProps(int theme)
         for (int i = 0; i < 14; ++i) {
             const Vec3 p = At(rng.Range(110, 260), rng.Range(0, 360), -3.0f);
             if (glm::length(Vec2(p.x - pool.x, p.z - pool.z)) < 50.0f) continue;
-            ps.Scene("Sand").Blob(p, Vec3(rng.Range(20, 40), rng.Range(6, 11), rng.Range(12, 22)), 1, 0.05f, rng.Next());
+            ps.Scene("Sand").Blob(p, Vec3(rng.Range(20, 40), rng.Range(6, 11), rng.Range(12, 22)), 1, 0.05f,
+                                  rng.Next());
         }
         for (int i = 0; i < 5; ++i) {
             const Vec3 p = At(rng.Range(250, 330), 70.0f * i + 20.0f);
             ps.Scene("Mesa").Frustum(p, p + Vec3(0, rng.Range(25, 45), 0), rng.Range(22, 34), rng.Range(14, 22), 7);
         }
-        for (int i = 0; i < 8; ++i) Rock(ps, At(rng.Range(70, 160), rng.Range(0, 360)), rng.Range(1.5f, 3.0f), rng.Next(), "Mesa");
+        for (int i = 0; i < 8; ++i)
+            Rock(ps, At(rng.Range(70, 160), rng.Range(0, 360)), rng.Range(1.5f, 3.0f), rng.Next(), "Mesa");
         break;
     }
     case 6:
         for (int i = 0; i < 12; ++i)
-            Mountain(ps, At(rng.Range(230, 330), 30.0f * i + rng.Range(-8, 8)), rng.Range(55, 90), rng.Range(70, 130), rng.Next(), "Mountain", true);
+            Mountain(ps, At(rng.Range(230, 330), 30.0f * i + rng.Range(-8, 8)), rng.Range(55, 90), rng.Range(70, 130),
+                     rng.Next(), "Mountain", true);
         RingOfTrees(ps, rng, {"ScotsPineTypeB", "ScotsPineTypeB", "ScotsPineTypeA"}, 60, 70, 200, 2.4f, 3.6f);
-        for (int i = 0; i < 12; ++i) Rock(ps, At(rng.Range(65, 180), rng.Range(0, 360)), rng.Range(1.2f, 3.0f), rng.Next(), "RockDark");
+        for (int i = 0; i < 12; ++i)
+            Rock(ps, At(rng.Range(65, 180), rng.Range(0, 360)), rng.Range(1.2f, 3.0f), rng.Next(), "RockDark");
         break;
     case 7:
         for (int i = 0; i < 12; ++i) { // palms along the shore
@@ -745,7 +774,8 @@ BuiltProps MakeProps(int theme)
         Umbrella(ps, Ground(-65, 40), 1.4f);
         Umbrella(ps, Ground(70, 30), 1.4f);
         Umbrella(ps, Ground(90, 50), 1.4f);
-        for (int i = 0; i < 8; ++i) Rock(ps, Ground(rng.Range(-200, 200), rng.Range(75, 95)), rng.Range(1.5f, 3.5f), rng.Next(), "RockDark");
+        for (int i = 0; i < 8; ++i)
+            Rock(ps, Ground(rng.Range(-200, 200), rng.Range(75, 95)), rng.Range(1.5f, 3.5f), rng.Next(), "RockDark");
         ps.Scene("Island").Blob(Ground(-120, 260, -6), Vec3(50, 14, 30), 1, 0.12f, 77);
         ps.Scene("Island").Blob(Ground(170, 300, -6), Vec3(40, 18, 26), 1, 0.12f, 78);
         ps.Tree("Palm", -120, 255, 4.0f, 30);
@@ -761,8 +791,10 @@ BuiltProps MakeProps(int theme)
             Lantern(ps, Ground(9, 64.0f + 7.0f * i));
         }
         for (int i = 0; i < 6; ++i) Lantern(ps, Ground(-120.0f + 48.0f * i, 68));
-        RingOfTrees(ps, rng, {"ScotsPineTypeA", "ScotsPineTypeB", "JapaneseMaple", "BushA4"}, 50, 75, 210, 2.2f, 3.4f, 60, 120);
-        for (int i = 0; i < 8; ++i) Rock(ps, At(rng.Range(70, 150), rng.Range(0, 360)), rng.Range(1.0f, 2.2f), rng.Next(), "RockDark");
+        RingOfTrees(ps, rng, {"ScotsPineTypeA", "ScotsPineTypeB", "JapaneseMaple", "BushA4"}, 50, 75, 210, 2.2f, 3.4f,
+                    60, 120);
+        for (int i = 0; i < 8; ++i)
+            Rock(ps, At(rng.Range(70, 150), rng.Range(0, 360)), rng.Range(1.0f, 2.2f), rng.Next(), "RockDark");
         DistantHills(ps, rng, "RoofDark", 9, 45);
         break;
     }

@@ -87,8 +87,8 @@ struct Biquad {
 Buffer Paired()
 {
     Buffer b = Silence(0.6f);
-    const std::vector<std::array<float, 3>> bell = {{1.0f, 1.0f, 7.0f}, {2.0f, 0.35f, 11.0f}, {3.01f, 0.18f, 16.0f},
-                                                    {4.17f, 0.07f, 24.0f}};
+    const std::vector<std::array<float, 3>> bell = {
+        {1.0f, 1.0f, 7.0f}, {2.0f, 0.35f, 11.0f}, {3.01f, 0.18f, 16.0f}, {4.17f, 0.07f, 24.0f}};
     Bell(b, 0.0f, NoteHz(19), bell, 0.7f);  // E6
     Bell(b, 0.09f, NoteHz(26), bell, 0.8f); // B6
     return b;
@@ -137,9 +137,9 @@ Buffer Reshuffle()
 Buffer Completed()
 {
     Buffer b = Silence(1.35f);
-    Brass(b, 0.00f, 0.10f, NoteHz(3), 0.5f);  // C5
-    Brass(b, 0.13f, 0.10f, NoteHz(7), 0.5f);  // E5
-    Brass(b, 0.26f, 0.10f, NoteHz(10), 0.5f); // G5
+    Brass(b, 0.00f, 0.10f, NoteHz(3), 0.5f);           // C5
+    Brass(b, 0.13f, 0.10f, NoteHz(7), 0.5f);           // E5
+    Brass(b, 0.26f, 0.10f, NoteHz(10), 0.5f);          // G5
     Brass(b, 0.40f, 0.78f, NoteHz(15), 0.55f, 0.006f); // C6, held
     Brass(b, 0.40f, 0.78f, NoteHz(10), 0.3f, 0.006f);  // with G5 under it
     return b;
@@ -179,7 +179,8 @@ Buffer Fail()
         const float t = static_cast<float>(i) / kRate;
         auto square = [t](float hz) {
             float v = 0.0f;
-            for (int k = 1; k <= 15; k += 2) v += std::sin(kTwoPi * hz * static_cast<float>(k) * t) / static_cast<float>(k);
+            for (int k = 1; k <= 15; k += 2)
+                v += std::sin(kTwoPi * hz * static_cast<float>(k) * t) / static_cast<float>(k);
             return v;
         };
         const float env = std::min(1.0f, t / 0.01f) * (t < 0.32f ? 1.0f : std::exp(-(t - 0.32f) * 40.0f));
@@ -236,7 +237,8 @@ Buffer NoPair()
     for (size_t i = 0; i < b.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
         phase += (45.0f + 85.0f * std::exp(-t * 25.0f)) / kRate;
-        b[i] = std::sin(kTwoPi * phase) * std::exp(-t * 14.0f) + 0.6f * lp.Run(rng.Range(-1.0f, 1.0f)) * std::exp(-t * 40.0f);
+        b[i] = std::sin(kTwoPi * phase) * std::exp(-t * 14.0f) +
+               0.6f * lp.Run(rng.Range(-1.0f, 1.0f)) * std::exp(-t * 40.0f);
     }
     return b;
 }
@@ -286,10 +288,12 @@ struct Recipe {
 const std::map<std::string, Recipe>& Recipes()
 {
     static const std::map<std::string, Recipe> r = {
-        {"Audio/Paired", {Paired, 0.85f}},   {"Audio/Dick", {Dick, 0.8f}},       {"Audio/Reshuffle", {Reshuffle, 0.8f}},
-        {"Audio/Completed", {Completed, 0.85f}}, {"Audio/GameOver", {GameOver, 0.85f}}, {"Audio/Good", {Good, 0.85f}},
-        {"Audio/Fail", {Fail, 0.75f}},      {"Audio/Start", {Start, 0.85f}},    {"Audio/Hint", {Hint, 0.6f}},
-        {"Audio/NoPair", {NoPair, 0.85f}},  {"Audio/Change", {Change, 0.7f}},
+        {"Audio/Paired", {Paired, 0.85f}},      {"Audio/Dick", {Dick, 0.8f}},
+        {"Audio/Reshuffle", {Reshuffle, 0.8f}}, {"Audio/Completed", {Completed, 0.85f}},
+        {"Audio/GameOver", {GameOver, 0.85f}},  {"Audio/Good", {Good, 0.85f}},
+        {"Audio/Fail", {Fail, 0.75f}},          {"Audio/Start", {Start, 0.85f}},
+        {"Audio/Hint", {Hint, 0.6f}},           {"Audio/NoPair", {NoPair, 0.85f}},
+        {"Audio/Change", {Change, 0.7f}},
     };
     return r;
 }
@@ -299,8 +303,8 @@ const std::map<std::string, Recipe>& Recipes()
 const std::array<std::string, kSoundCount>& SoundPaths()
 {
     static const std::array<std::string, kSoundCount> paths = {
-        "Audio/Paired", "Audio/Dick", "Audio/Reshuffle", "Audio/Completed", "Audio/GameOver", "Audio/Good",
-        "Audio/Fail",   "Audio/Start", "Audio/Hint",     "Audio/NoPair",    "Audio/Change"};
+        "Audio/Paired", "Audio/Dick",  "Audio/Reshuffle", "Audio/Completed", "Audio/GameOver", "Audio/Good",
+        "Audio/Fail",   "Audio/Start", "Audio/Hint",      "Audio/NoPair",    "Audio/Change"};
     return paths;
 }
 

@@ -85,8 +85,8 @@ engine::Vec4 CellRect(int cell)
 {
     const int col = cell % kAtlasColumns, row = cell / kAtlasColumns;
     return engine::Vec4(static_cast<float>(col * kCellSize) / kAtlasWidth,
-                        static_cast<float>(row * kCellSize) / kAtlasHeight,
-                        static_cast<float>(kCellSize) / kAtlasWidth, static_cast<float>(kCellSize) / kAtlasHeight);
+                        static_cast<float>(row * kCellSize) / kAtlasHeight, static_cast<float>(kCellSize) / kAtlasWidth,
+                        static_cast<float>(kCellSize) / kAtlasHeight);
 }
 
 engine::ImageData DrawAtlas(FaceStyle style)

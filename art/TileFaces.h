@@ -50,9 +50,9 @@ void DrawGemFace(Canvas& c, int index);
 // A gem is a cut (silhouette), a colour and a numeral mark. Cut and mark together are unique, so
 // the cut and the numeral alone tell every gem apart; the colour follows the mark.
 struct GemSpec {
-    int shape; // 0 round, 1 cushion, 2 trillion, 3 heart, 4 pear, 5 lozenge, 6 brilliant profile
+    int shape;  // 0 round, 1 cushion, 2 trillion, 3 heart, 4 pear, 5 lozenge, 6 brilliant profile
     int colour; // 0 ruby, 1 amber, 2 emerald, 3 sapphire, 4 amethyst
-    int mark;  // the numeral 1..5 in the table of the gem
+    int mark;   // the numeral 1..5 in the table of the gem
 };
 inline constexpr int kGemShapeCount = 7;
 inline constexpr int kGemColourCount = 5;

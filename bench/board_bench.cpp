@@ -38,8 +38,7 @@ void Count(void* p, bool alloc)
     if (alloc) {
         const long long live = gLive.fetch_add(n, std::memory_order_relaxed) + n;
         long long peak = gPeak.load(std::memory_order_relaxed);
-        while (live > peak && !gPeak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
-        }
+        while (live > peak && !gPeak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {}
     } else {
         gLive.fetch_sub(n, std::memory_order_relaxed);
     }
@@ -67,54 +66,18 @@ void Release(void* p)
 }
 } // namespace
 
-void* operator new(std::size_t n)
-{
-    return Allocate(n);
-}
-void* operator new[](std::size_t n)
-{
-    return Allocate(n);
-}
-void* operator new(std::size_t n, std::align_val_t a)
-{
-    return AllocateAligned(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a)
-{
-    return AllocateAligned(n, a);
-}
-void operator delete(void* p) noexcept
-{
-    Release(p);
-}
-void operator delete[](void* p) noexcept
-{
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    Release(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    Release(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    Release(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    Release(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    Release(p);
-}
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
 
 namespace {
 
@@ -145,7 +108,8 @@ std::string LevelText(const std::vector<std::pair<int, std::pair<int, int>>>& ar
 }
 
 // A shape of `layers` equal layers, the cell at (a, r) a tile when pred(a, r).
-template <class Pred> std::string Shape(int w, int rows, int layers, Pred pred)
+template <class Pred>
+std::string Shape(int w, int rows, int layers, Pred pred)
 {
     std::string layer;
     for (int r = 0; r < rows; ++r) {
@@ -345,8 +309,8 @@ void BM_BoardMemory(benchmark::State& state)
         const struct mallinfo2 mi = mallinfo2();
         return static_cast<double>(mi.uordblks + mi.hblkhd);
     };
-    const double grids =
-        static_cast<double>(mj::TileIndexGrid::Bytes() + mj::FaceTypeGrid::Bytes() + mj::AreaGrid::Bytes());
+    const double grids = static_cast<double>(mj::TileIndexGrid::Bytes() + mj::FaceTypeGrid::Bytes() +
+                                             mj::AreaGrid::Bytes());
     double peak = 0, retained = 0, mallinfoRetained = 0;
     for (auto _ : state) {
         b.E().LoadSceneNow("Empty");

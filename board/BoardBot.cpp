@@ -40,8 +40,8 @@ public:
                     const int gx = x + x0_, gy = y + y0_, gz = z + z0_;
                     const int f = board.childCubeObjType.Get(gx, gy, gz);
                     face_[Index(x, y, z)] = static_cast<int8_t>(f >= 1 ? f : 0);
-                    mine_[Index(x, y, z)] =
-                        f >= 1 && board.childCubeObjIdx.Get(gx, gy, gz) >= 0 && board.childCubeObjMastId.Get(gx, gy, gz) == area;
+                    mine_[Index(x, y, z)] = f >= 1 && board.childCubeObjIdx.Get(gx, gy, gz) >= 0 &&
+                                            board.childCubeObjMastId.Get(gx, gy, gz) == area;
                 }
         tiles_ = tiles;
     }
@@ -49,8 +49,7 @@ public:
     int Face(int x, int y, int z) const
     {
         x -= x0_, y -= y0_, z -= z0_;
-        if (x < 0 || x >= nx_ || y < 0 || y >= ny_ || z < 0 || z >= nz_)
-            return 0;
+        if (x < 0 || x >= nx_ || y < 0 || y >= ny_ || z < 0 || z >= nz_) return 0;
         return face_[Index(x, y, z)];
     }
     bool Occupied(int x, int y, int z) const { return Face(x, y, z) >= 1; }
@@ -75,15 +74,13 @@ public:
     // A tile is free with an empty side along z and an empty side along x, in its own layer.
     bool Free(int x, int y, int z) const
     {
-        if (Occupied(x, y, z - 1) && Occupied(x, y, z + 1))
-            return false;
+        if (Occupied(x, y, z - 1) && Occupied(x, y, z + 1)) return false;
         return !(Occupied(x - 1, y, z) && Occupied(x + 1, y, z));
     }
     // The blocked tile r may go with the selected tile s beside it.
     bool Accepts(int sx, int sy, int sz, int rx, int ry, int rz) const
     {
-        if (sy != ry)
-            return false;
+        if (sy != ry) return false;
         if (sz == rz && (sx == rx + 1 || sx == rx - 1)) {
             const int far = sx == rx + 1 ? rx - 1 : rx + 1;
             return !Occupied(rx, ry, rz - 1) || !Occupied(rx, ry, rz + 1) || !Occupied(far, ry, rz);
@@ -119,8 +116,7 @@ void ListMoves(const LocalArea& m, std::vector<Candidate>& out, int* freeCount =
     std::array<std::vector<std::array<int, 3>>, 64> freeByFace;
     int free = 0;
     for (const auto& t : m.Tiles()) {
-        if (!m.Live(t[0], t[1], t[2]))
-            continue;
+        if (!m.Live(t[0], t[1], t[2])) continue;
         if (m.Free(t[0], t[1], t[2])) {
             freeByFace[static_cast<std::size_t>(m.Face(t[0], t[1], t[2]))].push_back(t);
             ++free;
@@ -128,8 +124,7 @@ void ListMoves(const LocalArea& m, std::vector<Candidate>& out, int* freeCount =
     }
     for (const auto& group : freeByFace)
         for (std::size_t i = 0; i < group.size(); ++i)
-            for (std::size_t j = i + 1; j < group.size(); ++j)
-                out.push_back({group[i], group[j]});
+            for (std::size_t j = i + 1; j < group.size(); ++j) out.push_back({group[i], group[j]});
     static const int dx[4] = {-1, 1, 0, 0}, dz[4] = {0, 0, -1, 1};
     for (const auto& group : freeByFace)
         for (const auto& s : group)
@@ -137,11 +132,9 @@ void ListMoves(const LocalArea& m, std::vector<Candidate>& out, int* freeCount =
                 const int rx = s[0] + dx[d], ry = s[1], rz = s[2] + dz[d];
                 if (m.Face(rx, ry, rz) != m.Face(s[0], s[1], s[2]) || !m.Live(rx, ry, rz) || m.Free(rx, ry, rz))
                     continue;
-                if (m.Accepts(s[0], s[1], s[2], rx, ry, rz))
-                    out.push_back({s, {rx, ry, rz}});
+                if (m.Accepts(s[0], s[1], s[2], rx, ry, rz)) out.push_back({s, {rx, ry, rz}});
             }
-    if (freeCount)
-        *freeCount = free;
+    if (freeCount) *freeCount = free;
 }
 
 } // namespace
@@ -175,21 +168,18 @@ BoardBotResult BoardBot::Play(long long maxFrames)
 
 bool BoardBot::Tick()
 {
-    if (finished_)
-        return false;
+    if (finished_) return false;
     MakeCube* board = Board();
     if (!board) {
         Fail("no board on \"Scripts\"");
         return false;
     }
     Decide(*board);
-    if (finished_)
-        return false;
+    if (finished_) return false;
     engine::HeadlessFrame(game_.engine, FrameStep);
     ++result_.Frames;
     // The reshuffle loop runs inside the frame in which its timer runs out.
-    if (lastRepTime_ > 0.0f && board->RepTime <= 0.0f)
-        ++result_.AutoReshuffles;
+    if (lastRepTime_ > 0.0f && board->RepTime <= 0.0f) ++result_.AutoReshuffles;
     lastRepTime_ = board->RepTime;
     auto& play = game_.state.PlayScript;
     if (play.UnablePairFlag) {
@@ -210,14 +200,11 @@ int BoardBot::NextAreaWithTiles(MakeCube& board, int after) const
     const int n = board.MjMastObjAmount;
     for (int k = 1; k <= n; ++k) {
         const int a = (after + k) % std::max(1, n);
-        if (a == after)
-            continue;
+        if (a == after) continue;
         const engine::GameObject* mast = board.MastObject(a);
-        if (!mast)
-            continue;
+        if (!mast) continue;
         for (const engine::GameObject* child : mast->Children())
-            if (engine::Exists(child) && child->Name().size() > 3 && child->Name().compare(0, 3, "MJ:") == 0)
-                return a;
+            if (engine::Exists(child) && child->Name().size() > 3 && child->Name().compare(0, 3, "MJ:") == 0) return a;
     }
     return -1;
 }
@@ -225,8 +212,7 @@ int BoardBot::NextAreaWithTiles(MakeCube& board, int after) const
 bool BoardBot::PickTile(MakeCube& board, const Cell& c)
 {
     const engine::GameObject* tile = board.TileObject(board.childCubeObjIdx.Get(c.X, c.Y, c.Z));
-    if (!tile)
-        return false;
+    if (!tile) return false;
     game_.engine.SendMessage("Scripts", "SeledObject", tile->Name());
     return true;
 }
@@ -234,14 +220,11 @@ bool BoardBot::PickTile(MakeCube& board, const Cell& c)
 bool BoardBot::SwitchTo(MakeCube& board, int area)
 {
     const engine::GameObject* mast = board.MastObject(area);
-    if (!mast)
-        return false;
+    if (!mast) return false;
     for (const engine::GameObject* child : mast->Children()) {
-        if (!engine::Exists(child) || child->Name().compare(0, 3, "MJ:") != 0)
-            continue;
+        if (!engine::Exists(child) || child->Name().compare(0, 3, "MJ:") != 0) continue;
         game_.engine.SendMessage("Scripts", "SeledObject", child->Name());
-        if (game_.state.MakeCube.TouchLocShapeo != area)
-            return false;
+        if (game_.state.MakeCube.TouchLocShapeo != area) return false;
         ++result_.AreaSwitches;
         stuckArea_ = -1;
         idleFrames_ = 0;
@@ -255,19 +238,18 @@ bool BoardBot::FindMove(MakeCube& board, Move& best) const
     std::vector<std::array<int, 3>> tiles;
     for (int i = 0; i < board.UsedingchildCubeMax && i < MakeCube::UsedingMax; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        const int x = board.UsedingchildCubeLocX[k], y = board.UsedingchildCubeLocY[k], z = board.UsedingchildCubeLocZ[k];
+        const int x = board.UsedingchildCubeLocX[k], y = board.UsedingchildCubeLocY[k],
+                  z = board.UsedingchildCubeLocZ[k];
         if (board.UsedingchildCubeIdx[k] < 0 || board.childCubeObjIdx.Get(x, y, z) < 0 || !board.Occupied(x, y, z))
             continue;
         tiles.push_back({x, y, z});
     }
-    if (tiles.empty())
-        return false;
+    if (tiles.empty()) return false;
     LocalArea model;
     model.Load(board, game_.state.MakeCube.TouchLocShapeo, tiles);
     std::vector<Candidate> moves;
     ListMoves(model, moves);
-    if (moves.empty())
-        return false;
+    if (moves.empty()) return false;
     // Look one move ahead: keep the move after which the most pairs, then the most free tiles, remain.
     long bestScore = -1;
     std::vector<Candidate> after;
@@ -297,13 +279,14 @@ void BoardBot::Decide(MakeCube& board)
         Fail("no area was made current");
         return;
     }
-    if (board.BusyTime > 0.0f || board.RepTime > 0.0f || board.MaskCanbeSelectTime > 0.0f || board.FinalDelayTime > 0.0f)
+    if (board.BusyTime > 0.0f || board.RepTime > 0.0f || board.MaskCanbeSelectTime > 0.0f ||
+        board.FinalDelayTime > 0.0f)
         return;
 
     if (havePending_) {
         havePending_ = false;
-        const bool secondFree =
-            board.CheckOneCanbeSelect(pending_.Second.X, pending_.Second.Y, pending_.Second.Z, 0) == 0;
+        const bool secondFree = board.CheckOneCanbeSelect(pending_.Second.X, pending_.Second.Y, pending_.Second.Z, 0) ==
+                                0;
         if (board.SeledCount != 1) {
             ++misses_;
         } else if (PickTile(board, pending_.Second)) {
@@ -316,16 +299,14 @@ void BoardBot::Decide(MakeCube& board)
             }
             ++misses_;
         }
-        if (misses_ > MissLimit)
-            Fail("the board refused the bot's picks " + std::to_string(misses_) + " times");
+        if (misses_ > MissLimit) Fail("the board refused the bot's picks " + std::to_string(misses_) + " times");
         return;
     }
 
     const int current = mc.TouchLocShapeo;
     if (mc.CardSeledAmount <= 0) {
         const int next = NextAreaWithTiles(board, current);
-        if (next < 0 || !SwitchTo(board, next))
-            Fail("the current area is empty and no other area can be picked");
+        if (next < 0 || !SwitchTo(board, next)) Fail("the current area is empty and no other area can be picked");
         return;
     }
 
@@ -333,8 +314,7 @@ void BoardBot::Decide(MakeCube& board)
     if (stuckArea_ != current && FindMove(board, move)) {
         cardsBefore_ = mc.CardAmount;
         if (!PickTile(board, move.First) || board.SeledCount != 1) {
-            if (++misses_ > MissLimit)
-                Fail("the board refused the bot's picks " + std::to_string(misses_) + " times");
+            if (++misses_ > MissLimit) Fail("the board refused the bot's picks " + std::to_string(misses_) + " times");
             return;
         }
         pending_ = move;
@@ -348,8 +328,7 @@ void BoardBot::Decide(MakeCube& board)
             Fail("stuck in the last area with " + std::to_string(mc.CardSeledAmount) + " tiles and no pair");
             return;
         }
-        if (!SwitchTo(board, next))
-            Fail("could not switch to area " + std::to_string(next));
+        if (!SwitchTo(board, next)) Fail("could not switch to area " + std::to_string(next));
     }
 }
 

@@ -20,13 +20,13 @@ class MakeCube;
 
 struct BoardBotResult {
     bool Won = false;
-    int Pairs = 0;          // pairs removed
+    int Pairs = 0;           // pairs removed
     int SideBySidePairs = 0; // of those, a free tile with the blocked twin beside it
-    int AutoReshuffles = 0; // times the board's reshuffle loop ran by itself
-    int StuckMessages = 0;  // times the board raised its no-more-pairs flag
-    int AreaSwitches = 0;   // picks that made another area current
-    long long Frames = 0;   // frames run until the level was won (or the bot gave up)
-    std::string Failure;    // why the bot gave up; empty when it won
+    int AutoReshuffles = 0;  // times the board's reshuffle loop ran by itself
+    int StuckMessages = 0;   // times the board raised its no-more-pairs flag
+    int AreaSwitches = 0;    // picks that made another area current
+    long long Frames = 0;    // frames run until the level was won (or the bot gave up)
+    std::string Failure;     // why the bot gave up; empty when it won
 };
 
 class BoardBot {
@@ -66,9 +66,9 @@ private:
     bool havePending_ = false; // the first tile of a move is selected; the second follows next frame
     Move pending_{};
     int cardsBefore_ = 0;
-    int stuckArea_ = -1;       // area for which the board raised its flag, until the bot leaves it
-    int idleFrames_ = 0;       // ready frames without a move
-    int misses_ = 0;           // picks that did not do what the model said
+    int stuckArea_ = -1; // area for which the board raised its flag, until the bot leaves it
+    int idleFrames_ = 0; // ready frames without a move
+    int misses_ = 0;     // picks that did not do what the model said
     float lastRepTime_ = 0.0f;
 };
 

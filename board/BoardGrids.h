@@ -24,7 +24,8 @@
 
 namespace mj {
 
-template <class T> class BoardGrid {
+template <class T>
+class BoardGrid {
 public:
     static constexpr int SizeX = 210;
     static constexpr int SizeY = 40;
@@ -35,8 +36,7 @@ public:
     BoardGrid(int initial, int outside)
         : cells_(static_cast<T*>(std::calloc(CellCount, sizeof(T)))), base_(initial), outside_(outside)
     {
-        if (!cells_)
-            throw std::bad_alloc();
+        if (!cells_) throw std::bad_alloc();
     }
     BoardGrid(const BoardGrid&) = delete;
     BoardGrid& operator=(const BoardGrid&) = delete;
@@ -56,8 +56,7 @@ public:
     // Values beyond the storage type saturate (only malformed levels produce them).
     void Set(int x, int y, int z, int value)
     {
-        if (!InBounds(x, y, z))
-            return;
+        if (!InBounds(x, y, z)) return;
         cells_[Index(x, y, z)] = Narrow(value - base_);
         written_ = true;
     }
@@ -66,8 +65,7 @@ public:
     void Fill(int value)
     {
         if (value == base_) {
-            if (written_)
-                std::memset(cells_.get(), 0, Bytes());
+            if (written_) std::memset(cells_.get(), 0, Bytes());
             written_ = false;
         } else {
             std::fill_n(cells_.get(), CellCount, Narrow(value - base_));
@@ -111,8 +109,7 @@ inline bool TileEnclosed(const TileIndexGrid& tiles, const AreaGrid& areas, int 
     const int area = areas.Get(x, y, z);
     for (const auto& d : kSides) {
         const int nx = x + d[0], ny = y + d[1], nz = z + d[2];
-        if (tiles.Get(nx, ny, nz) < 0 || areas.Get(nx, ny, nz) != area)
-            return false;
+        if (tiles.Get(nx, ny, nz) < 0 || areas.Get(nx, ny, nz) != area) return false;
     }
     return tiles.Get(x, y, z) >= 0;
 }

@@ -10,36 +10,49 @@ namespace {
 bool IsLevelIgnored(char c)
 {
     switch (c) {
-    case '\'': case '"': case ' ': case '+': case '\r': case '\n': case '\t': case '=':
-        return true;
-    default:
-        return false;
+    case '\'':
+    case '"':
+    case ' ':
+    case '+':
+    case '\r':
+    case '\n':
+    case '\t':
+    case '=': return true;
+    default: return false;
     }
 }
 
-bool IsShapeIgnored(char c)
-{
-    return IsLevelIgnored(c) || c == ',' || (c >= '0' && c <= '9');
-}
+bool IsShapeIgnored(char c) { return IsLevelIgnored(c) || c == ',' || (c >= '0' && c <= '9'); }
 
 bool IsLevelLineTrimmed(char c)
 {
     switch (c) {
-    case '"': case ' ': case '+': case '\r': case '\t': case '\'':
-        return true;
-    default:
-        return false;
+    case '"':
+    case ' ':
+    case '+':
+    case '\r':
+    case '\t':
+    case '\'': return true;
+    default: return false;
     }
 }
 
 bool IsShapeLineTrimmed(char c)
 {
     switch (c) {
-    case '"': case ' ': case '\'': case ',': case '+': case '\r': case '\t':
-    case 'A': case 'B': case 'C': case 'D': case '=':
-        return true;
-    default:
-        return c >= '0' && c <= '9';
+    case '"':
+    case ' ':
+    case '\'':
+    case ',':
+    case '+':
+    case '\r':
+    case '\t':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case '=': return true;
+    default: return c >= '0' && c <= '9';
     }
 }
 
@@ -49,18 +62,15 @@ std::string RemoveIf(std::string_view text, Pred ignored)
     std::string out;
     out.reserve(text.size());
     for (char c : text)
-        if (!ignored(c))
-            out.push_back(c);
+        if (!ignored(c)) out.push_back(c);
     return out;
 }
 
 template <typename Pred>
 std::string_view TrimBoth(std::string_view line, Pred trimmed)
 {
-    while (!line.empty() && trimmed(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && trimmed(line.back()))
-        line.remove_suffix(1);
+    while (!line.empty() && trimmed(line.front())) line.remove_prefix(1);
+    while (!line.empty() && trimmed(line.back())) line.remove_suffix(1);
     return line;
 }
 
@@ -71,10 +81,8 @@ void ForEachLine(std::string_view content, F f)
     std::size_t start = 0;
     while (start <= content.size()) {
         std::size_t end = content.find('\n', start);
-        if (end == std::string_view::npos)
-            end = content.size();
-        if (!f(content.substr(start, end - start)))
-            return;
+        if (end == std::string_view::npos) end = content.size();
+        if (!f(content.substr(start, end - start))) return;
         start = end + 1;
     }
 }
@@ -84,16 +92,12 @@ std::string_view ScanWindow(std::string_view shape)
     return shape.substr(0, std::min<std::size_t>(shape.size(), ShapeScanLimit));
 }
 
-bool IsCellChar(char c)
-{
-    return c == '#' || c == '.' || c == '@' || c == 'x';
-}
+bool IsCellChar(char c) { return c == '#' || c == '.' || c == '@' || c == 'x'; }
 
 // Field index of field i of record r, or -1 when it cannot be a field (it would not fit an int).
 long long RecordFieldIndex(int record, int i)
 {
-    if (record < 0)
-        return -1;
+    if (record < 0) return -1;
     return LevelHeaderFields + static_cast<long long>(LevelRecordFields) * record + i;
 }
 
@@ -109,8 +113,7 @@ int Str2Int(std::string_view text)
 {
     // Unsigned arithmetic wraps without undefined behaviour; the conversion back is modulo 2^32.
     std::uint32_t value = 0;
-    for (char c : text)
-        value = value * 10u + (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - 48u);
+    for (char c : text) value = value * 10u + (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - 48u);
     return static_cast<int>(static_cast<std::int32_t>(value));
 }
 
@@ -142,8 +145,7 @@ std::string ParseLevelFileText(std::string_view content)
     std::string out;
     ForEachLine(content, [&](std::string_view line) {
         line = TrimBoth(line, IsLevelLineTrimmed);
-        if (line.empty())
-            return true;
+        if (line.empty()) return true;
         out.append(line);
         return line.front() != 'z' && line.front() != '9';
     });
@@ -163,13 +165,12 @@ std::string ParseShapeFileText(std::string_view content)
 int OneSegmentGrid::CountOf(int value) const
 {
     int count = 0;
-    for (const int* cell = Cells.data(), *end = cell + Cells.size(); cell != end; ++cell)
-        count += *cell == value;
+    for (const int *cell = Cells.data(), *end = cell + Cells.size(); cell != end; ++cell) count += *cell == value;
     return count;
 }
 
-int CopyShapeText(std::string_view shape, int recordIndex, OneSegmentGrid& oneSegmentLoc,
-                  std::span<int> segmentRow, std::string& errorText, ShapeSize* size)
+int CopyShapeText(std::string_view shape, int recordIndex, OneSegmentGrid& oneSegmentLoc, std::span<int> segmentRow,
+                  std::string& errorText, ShapeSize* size)
 {
     oneSegmentLoc.Clear();
     const std::string_view window = ScanWindow(shape);
@@ -178,15 +179,12 @@ int CopyShapeText(std::string_view shape, int recordIndex, OneSegmentGrid& oneSe
     int w = 0, l = 0;
     int cellCount = 0;
     for (char c : window) {
-        if (c == 'z')
-            break;
+        if (c == 'z') break;
         if (IsCellChar(c)) {
             ++cellCount;
         } else if (c == '-' || c == '/') {
-            if (w == 0)
-                w = cellCount;
-            if (c == '/')
-                ++l;
+            if (w == 0) w = cellCount;
+            if (c == '/') ++l;
         }
     }
 
@@ -234,39 +232,30 @@ int CopyShapeText(std::string_view shape, int recordIndex, OneSegmentGrid& oneSe
         segmentRow[SegmentColumnLayers] = l;
         segmentRow[SegmentColumnRows] = rows;
     }
-    if (size)
-        *size = ShapeSize{w, l, rows};
+    if (size) *size = ShapeSize{w, l, rows};
 
     // A too-wide shape is appended like the other reports, so earlier messages are kept.
     const std::string record = std::to_string(recordIndex);
-    if (w > AreaBoxX)
-        errorText += "\nShape X too large " + record + " " + std::to_string(w);
-    if (rows > AreaBoxZ)
-        errorText += "\nShape Y too large " + record + " " + std::to_string(rows);
-    if (l > AreaBoxY)
-        errorText += "\nShape Z too large " + record + " " + std::to_string(l);
+    if (w > AreaBoxX) errorText += "\nShape X too large " + record + " " + std::to_string(w);
+    if (rows > AreaBoxZ) errorText += "\nShape Y too large " + record + " " + std::to_string(rows);
+    if (l > AreaBoxY) errorText += "\nShape Z too large " + record + " " + std::to_string(l);
 
     const int offsetX = (AreaBoxX - w + 1) / 2;
     const int offsetZ = (AreaBoxZ - rows + 1) / 2;
     int count = 0;
     for (const PlacedCell& cell : placed) {
         // Bounds of the working grid first, then of the area box.
-        if (!OneSegmentGrid::InBounds(cell.x, cell.y, cell.z))
-            continue;
-        if (cell.x >= AreaBoxX || cell.y >= AreaBoxY || cell.z >= AreaBoxZ)
-            continue;
+        if (!OneSegmentGrid::InBounds(cell.x, cell.y, cell.z)) continue;
+        if (cell.x >= AreaBoxX || cell.y >= AreaBoxY || cell.z >= AreaBoxZ) continue;
         // The target must lie in the area box as well: the board builds tiles only there, and the count
         // has to match them. (Only rows of a last layer without "/" can fall outside.)
         const int tx = offsetX + cell.x, tz = offsetZ + cell.z;
-        if (tx < 0 || tx >= AreaBoxX || tz < 0 || tz >= AreaBoxZ)
-            continue;
+        if (tx < 0 || tx >= AreaBoxX || tz < 0 || tz >= AreaBoxZ) continue;
         oneSegmentLoc.Set(tx, cell.y, tz, cell.value);
-        if (cell.value == CellTile)
-            ++count;
+        if (cell.value == CellTile) ++count;
     }
 
-    if (count % 2 != 0)
-        errorText += "\nCount is Odd number  " + std::to_string(count);
+    if (count % 2 != 0) errorText += "\nCount is Odd number  " + std::to_string(count);
     return count;
 }
 
@@ -298,8 +287,7 @@ LevelFields::LevelFields(std::string_view levelText) : text_(levelText)
 
 std::string_view LevelFields::Field(int index) const
 {
-    if (index < 0 || index >= Count())
-        return {};
+    if (index < 0 || index >= Count()) return {};
     const auto& [offset, length] = spans_[static_cast<std::size_t>(index)];
     return std::string_view(text_).substr(offset, length);
 }
@@ -308,12 +296,9 @@ LevelRecordKind LevelFields::Kind(int record) const
 {
     const long long index = RecordFieldIndex(record, 0);
     const std::string_view first = index >= 0 && index < Count() ? Field(static_cast<int>(index)) : "";
-    if (first.empty())
-        return LevelRecordKind::End; // the text ran out: no record to read
-    if (first.front() == '9')
-        return LevelRecordKind::End;
-    if (first.front() == '8')
-        return LevelRecordKind::Decoration;
+    if (first.empty()) return LevelRecordKind::End; // the text ran out: no record to read
+    if (first.front() == '9') return LevelRecordKind::End;
+    if (first.front() == '8') return LevelRecordKind::Decoration;
     return LevelRecordKind::Area;
 }
 
@@ -322,8 +307,7 @@ std::array<int, LevelRecordFields> LevelFields::Record(int record) const
     std::array<int, LevelRecordFields> values{};
     for (int i = 0; i < LevelRecordFields; ++i) {
         const long long index = RecordFieldIndex(record, i);
-        if (index >= 0 && index < Count())
-            values[static_cast<std::size_t>(i)] = Value(static_cast<int>(index));
+        if (index >= 0 && index < Count()) values[static_cast<std::size_t>(i)] = Value(static_cast<int>(index));
     }
     values[3] = MinusFifty(values[3]);
     values[5] = MinusFifty(values[5]);
@@ -333,8 +317,7 @@ std::array<int, LevelRecordFields> LevelFields::Record(int record) const
 int LevelFields::RecordCount() const
 {
     for (int r = 0; r < LevelMaxRecords; ++r)
-        if (Kind(r) == LevelRecordKind::End)
-            return r;
+        if (Kind(r) == LevelRecordKind::End) return r;
     return LevelMaxRecords;
 }
 

@@ -79,8 +79,7 @@ struct OneSegmentGrid {
     // Writes a cell; writes outside the grid are dropped.
     void Set(int x, int y, int z, int value)
     {
-        if (InBounds(x, y, z))
-            Cells[Index(x, y, z)] = value;
+        if (InBounds(x, y, z)) Cells[Index(x, y, z)] = value;
     }
     void Clear() { std::memset(Cells.data(), 0, sizeof Cells); } // 108 KB, one memset even in debug builds
     int CountOf(int value) const;
@@ -90,8 +89,7 @@ struct OneSegmentGrid {
 private:
     static constexpr std::size_t Index(int x, int y, int z)
     {
-        return (static_cast<std::size_t>(x) * Size + static_cast<std::size_t>(y)) * Size +
-               static_cast<std::size_t>(z);
+        return (static_cast<std::size_t>(x) * Size + static_cast<std::size_t>(y)) * Size + static_cast<std::size_t>(z);
     }
 };
 
@@ -114,8 +112,8 @@ struct ShapeSize {
 //  - appends "\nCount is Odd number  " + count for an odd number of tile cells.
 // Returns the number of tile cells (value CellTile) copied. Characters other than the cell characters,
 // "-", "/" and "z" take a column like "." but are not counted for the width.
-int CopyShapeText(std::string_view shape, int recordIndex, OneSegmentGrid& oneSegmentLoc,
-                  std::span<int> segmentRow, std::string& errorText, ShapeSize* size = nullptr);
+int CopyShapeText(std::string_view shape, int recordIndex, OneSegmentGrid& oneSegmentLoc, std::span<int> segmentRow,
+                  std::string& errorText, ShapeSize* size = nullptr);
 
 // CopyShapeText for shape shapeIndex of a shape list. An index outside the list appends "\nOut of Range",
 // leaves oneSegmentLoc cleared and segmentRow untouched, and returns 0.

@@ -38,13 +38,10 @@ LevelRunResult RunLevel(int t, int n, const LevelRunOptions& options)
 
     Game game;
     engine::Engine& e = game.engine;
-    if (!options.ResourceRoot.empty())
-        e.GetResources().SetTextRoot(options.ResourceRoot);
+    if (!options.ResourceRoot.empty()) e.GetResources().SetTextRoot(options.ResourceRoot);
     e.SetStore(engine::Store::OpenInMemory(&e.GetLog()));
-    if (options.RegisterArt)
-        options.RegisterArt(e.GetResources());
-    else
-        art::RegisterAll(e.GetResources());
+    if (options.RegisterArt) options.RegisterArt(e.GetResources());
+    else art::RegisterAll(e.GetResources());
     e.GetRandom().Seed(NameSeed(out.Name, options.Seed));
     e.RegisterScene("MainGame_Paradise", [](engine::Engine& en) {
         en.CreateObject("MastTargetObj");
@@ -55,8 +52,8 @@ LevelRunResult RunLevel(int t, int n, const LevelRunOptions& options)
     // The texts as the board will read them, for the expected counts.
     const std::string levelPath = demo ? std::string(TableName::DemoLevelTextPath) : TableName::LevelTextPath(t, n);
     const std::string shapePath = demo ? std::string(TableName::DemoShapeTextPath) : TableName::ShapeTextPath(t, n);
-    const LevelLimitReport limits =
-        CheckLevelLimits(e.GetResources().LoadText(levelPath), e.GetResources().LoadText(shapePath));
+    const LevelLimitReport limits = CheckLevelLimits(e.GetResources().LoadText(levelPath),
+                                                     e.GetResources().LoadText(shapePath));
     out.Areas = limits.Stats.Areas;
     out.Tiles = limits.Stats.Tiles;
     out.Layers = limits.Stats.MaxLayers;
@@ -81,16 +78,12 @@ LevelRunResult RunLevel(int t, int n, const LevelRunOptions& options)
     out.Play = bot.Play(budget);
     out.ErrorText = s.PlayScript.ErrorMessage;
 
-    if (!limits.Ok())
-        out.Failure = "limits: " + limits.Problems.front();
-    else if (out.Tiles == 0)
-        out.Failure = "the level texts are missing";
-    else if (!out.ErrorText.empty())
-        out.Failure = "build error:" + out.ErrorText;
+    if (!limits.Ok()) out.Failure = "limits: " + limits.Problems.front();
+    else if (out.Tiles == 0) out.Failure = "the level texts are missing";
+    else if (!out.ErrorText.empty()) out.Failure = "build error:" + out.ErrorText;
     else if (out.TilesBuilt != out.Tiles)
         out.Failure = std::to_string(out.TilesBuilt) + " of " + std::to_string(out.Tiles) + " tiles built";
-    else if (!out.Play.Won)
-        out.Failure = out.Play.Failure.empty() ? "not won" : out.Play.Failure;
+    else if (!out.Play.Won) out.Failure = out.Play.Failure.empty() ? "not won" : out.Play.Failure;
     else if (out.Play.Pairs * 2 != out.Tiles)
         out.Failure = "won after " + std::to_string(out.Play.Pairs) + " pairs of " + std::to_string(out.Tiles / 2);
     out.Passed = out.Failure.empty();

@@ -21,23 +21,23 @@ class Resources;
 namespace mj {
 
 struct LevelRunOptions {
-    std::filesystem::path ResourceRoot;  // empty: the engine's default resource folder
-    uint32_t Seed = 0;                   // mixed with the level's name into the engine's random seed
-    long long MaxFrames = 0;             // 0: a budget from the level's tile count
+    std::filesystem::path ResourceRoot; // empty: the engine's default resource folder
+    uint32_t Seed = 0;                  // mixed with the level's name into the engine's random seed
+    long long MaxFrames = 0;            // 0: a budget from the level's tile count
     // Registers the art under the board's resource paths; empty: the game's art registry.
     std::function<void(engine::Resources&)> RegisterArt;
 };
 
 struct LevelRunResult {
-    int Theme = 0, Level = 0;     // theme -1 for the tutorial
+    int Theme = 0, Level = 0; // theme -1 for the tutorial
     std::string Name;
     bool Passed = false;
-    std::string Failure;          // why it did not pass
+    std::string Failure; // why it did not pass
     // From the texts.
     int Areas = 0, Tiles = 0, Layers = 0, Decorations = 0;
     // From the build and the play.
-    int TilesBuilt = 0;           // MakeCube.CardDefAmount after "Start0"
-    std::string ErrorText;        // PlayScript.ErrorMessage at the end
+    int TilesBuilt = 0;    // MakeCube.CardDefAmount after "Start0"
+    std::string ErrorText; // PlayScript.ErrorMessage at the end
     BoardBotResult Play;
 };
 

@@ -20,8 +20,7 @@ namespace {
 constexpr bool SameFaceOrder()
 {
     for (int i = 0; i < FaceTypeCount; ++i)
-        if (MakeCube::TabDefInit[static_cast<std::size_t>(i)] != FaceTypes[i])
-            return false;
+        if (MakeCube::TabDefInit[static_cast<std::size_t>(i)] != FaceTypes[i]) return false;
     return MakeCube::TabDefInit[FaceTypeCount] == 0;
 }
 static_assert(SameFaceOrder(), "the deal order and the saved-progress check must know the same faces");
@@ -33,10 +32,7 @@ constexpr const char* kMastTemplate = "Playing/MjMastObj";
 constexpr const char* kShockwaveTemplate = "Playing/MyShockwave";
 
 // Tiles and mask 0 stand turned 270 degrees about x.
-engine::Quat TileTurn()
-{
-    return engine::AngleAxis(270.0f, Vec3(1.0f, 0.0f, 0.0f));
-}
+engine::Quat TileTurn() { return engine::AngleAxis(270.0f, Vec3(1.0f, 0.0f, 0.0f)); }
 
 // A tile name "MJ:" area ":" tile index ":" face ":" x ":" y ":" z split at ":", fields 1 to 6 read
 // with Str2Int. Returns the number of fields of the name; Fields[1..6] are valid when it is 7 or more.
@@ -61,8 +57,7 @@ TileNameFields SplitTileName(std::string_view name)
         }
         value = value * 10u + (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - 48u);
     }
-    if (out.Count >= 1 && out.Count <= 6)
-        out.Fields[out.Count] = static_cast<int>(static_cast<std::int32_t>(value));
+    if (out.Count >= 1 && out.Count <= 6) out.Fields[out.Count] = static_cast<int>(static_cast<std::int32_t>(value));
     ++out.Count;
     return out;
 }
@@ -101,21 +96,16 @@ std::string TileName(int area, int index, int face, int x, int y, int z)
 
 void SetActiveIfExists(GameObject* o, bool active)
 {
-    if (engine::Exists(o))
-        o->SetActive(active);
+    if (engine::Exists(o)) o->SetActive(active);
 }
 
 void SetMaterials(GameObject* o, const engine::MaterialPtr& slot0, const engine::MaterialPtr& slot1)
 {
-    if (!o->meshRenderer)
-        return;
+    if (!o->meshRenderer) return;
     auto& mats = o->meshRenderer->materials;
-    if (mats.size() < 2)
-        mats.resize(2);
-    if (mats[0] != slot0)
-        mats[0] = slot0;
-    if (mats[1] != slot1)
-        mats[1] = slot1;
+    if (mats.size() < 2) mats.resize(2);
+    if (mats[0] != slot0) mats[0] = slot0;
+    if (mats[1] != slot1) mats[1] = slot1;
 }
 
 } // namespace
@@ -129,8 +119,7 @@ const std::array<std::string, 34> MakeCube::TabMahjongMats = {
 
 const std::array<std::string, 36> MakeCube::TabOracleMats = [] {
     std::array<std::string, 36> names;
-    for (int i = 0; i < 36; ++i)
-        names[static_cast<std::size_t>(i)] = "Orpng_c" + std::to_string(i + 1);
+    for (int i = 0; i < 36; ++i) names[static_cast<std::size_t>(i)] = "Orpng_c" + std::to_string(i + 1);
     return names;
 }();
 
@@ -139,8 +128,7 @@ const std::array<std::string, 34> MakeCube::TabPlantMats = [] {
     std::array<std::string, 34> names;
     std::size_t n = 0;
     for (int i = 1; i <= 36; ++i) {
-        if (i == 24 || i == 33)
-            continue;
+        if (i == 24 || i == 33) continue;
         names[n++] = std::string("plant_mat_") + (i < 10 ? "0" : "") + std::to_string(i);
     }
     return names;
@@ -188,8 +176,7 @@ void MakeCube::Awake()
 void MakeCube::Start()
 {
     // The scene may have made "Scripts" before the camera target.
-    if (!engine::Exists(MastTargetObj))
-        MastTargetObj = GetEngine().Find("MastTargetObj");
+    if (!engine::Exists(MastTargetObj)) MastTargetObj = GetEngine().Find("MastTargetObj");
 }
 
 void MakeCube::Update()
@@ -213,23 +200,18 @@ void MakeCube::Update()
     }
     if (ShowHintTime > 0.0f) {
         ShowHintTime -= dt;
-        if (ShowHintTime < 0.0f)
-            DestroyHints();
+        if (ShowHintTime < 0.0f) DestroyHints();
     }
-    if (BusyTime >= 0.0f)
-        BusyTime -= dt;
+    if (BusyTime >= 0.0f) BusyTime -= dt;
     if (RepTime > 0.0f) {
         RepTime -= dt;
-        if (RepTime <= 0.0f)
-            RunReshuffleLoop();
+        if (RepTime <= 0.0f) RunReshuffleLoop();
     }
     if (MaskCanbeSelectTime > 0.0f) {
         MaskCanbeSelectTime -= dt;
-        if (MaskCanbeSelectTime <= 0.0f)
-            CountPairsAfterChange();
+        if (MaskCanbeSelectTime <= 0.0f) CountPairsAfterChange();
     }
-    if (RunTime > 0.0f)
-        RunTime -= dt;
+    if (RunTime > 0.0f) RunTime -= dt;
     BuildStep();
 }
 
@@ -245,8 +227,7 @@ void MakeCube::RunReshuffleLoop()
         }
     }
     play.EnPairCount = 0;
-    if (S().MakeCube.CardSeledAmount >= 1)
-        play.UnablePairFlag = true;
+    if (S().MakeCube.CardSeledAmount >= 1) play.UnablePairFlag = true;
 }
 
 void MakeCube::CountPairsAfterChange()
@@ -257,8 +238,7 @@ void MakeCube::CountPairsAfterChange()
         BusyTime = 0.2f;
         return;
     }
-    if (ShowHintTime > 0.1f)
-        ShowHintTime = 0.1f;
+    if (ShowHintTime > 0.1f) ShowHintTime = 0.1f;
     RepTime = 1.0f;
     BusyTime = 1.5f;
 }
@@ -279,9 +259,7 @@ void MakeCube::BuildStep()
             RunTime = 0.15f;
         }
         break;
-    case 1002:
-        RunStep = 1003;
-        break;
+    case 1002: RunStep = 1003; break;
     case 1003:
         RunStep = 1004;
         mc.TouchLocShape = GetShapeExist();
@@ -292,11 +270,9 @@ void MakeCube::BuildStep()
         ChangeShapeProc();
         mc.TouchLocShapeo = mc.TouchLocShape;
         MoveMastTarget(mc.TouchLocShape);
-        if (CheckAllEnPair() == 0)
-            RepTime = 0.3f;
+        if (CheckAllEnPair() == 0) RepTime = 0.3f;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -365,8 +341,7 @@ bool MakeCube::ProgressFitsLevel(int rel)
         shapes = &ShapeBuffersTemps;
     }
     const ProgressFit fit = CheckProgressFits(LevelFields(levelText), *shapes, S().MakeCube.RemarkCubeExistVal);
-    if (!fit.Fits)
-        Log("Saved progress: " + fit.Reason);
+    if (!fit.Fits) Log("Saved progress: " + fit.Reason);
     return fit.Fits;
 }
 
@@ -377,16 +352,14 @@ int MakeCube::GetLevelBufferInfo(int rel, int ReloadType)
         LoadLevelData();
         LoadShapeData();
     }
-    for (int r = 0; r < 32; ++r)
-        std::fill_n((*SegmentInfo)[static_cast<std::size_t>(r)].begin(), 32, 0);
+    for (int r = 0; r < 32; ++r) std::fill_n((*SegmentInfo)[static_cast<std::size_t>(r)].begin(), 32, 0);
 
     if (rel != -1) {
         GetLevelBuffers(SelThemes, rel);
         GetShapeBuffers(SelThemes, rel);
     }
     const LevelFields fields(rel != -1 ? LevelBuffersTemps : FileLevelTabDef);
-    if (!fields.HasAreas())
-        return 0;
+    if (!fields.HasAreas()) return 0;
 
     const int result = fields.StartRecord();
     WorldOffsetX = fields.WorldOffsetX();
@@ -443,24 +416,21 @@ void MakeCube::SetLevel0(int amount)
     } else if (amount >= 61 && amount <= 136) {
         const int quads = amount / 4;
         for (int k = 0; k < quads; ++k)
-            for (int j = 0; j < 4; ++j)
-                put(4 * k + j, k);
+            for (int j = 0; j < 4; ++j) put(4 * k + j, k);
         if (amount % 4 != 0) {
             put(4 * quads, quads);
             put(4 * quads + 1, quads);
         }
     } else if (amount >= 137 && amount <= 204) {
         for (int k = 0; k < FaceTypeCount; ++k)
-            for (int j = 0; j < 4; ++j)
-                put(4 * k + j, k);
+            for (int j = 0; j < 4; ++j) put(4 * k + j, k);
         for (int k = 0; k < (amount - 135) / 2; ++k) {
             put(136 + 2 * k, k);
             put(137 + 2 * k, k);
         }
     } else if (amount >= 205 && amount <= 272) {
         for (int k = 0; k < FaceTypeCount; ++k)
-            for (int j = 0; j < 6; ++j)
-                put(6 * k + j, k);
+            for (int j = 0; j < 6; ++j) put(6 * k + j, k);
         for (int k = 0; k < (amount - 203) / 2; ++k) {
             put(204 + 2 * k, k);
             put(205 + 2 * k, k);
@@ -477,15 +447,9 @@ void MakeCube::SetLevel0(int amount)
     }
 }
 
-void MakeCube::InitCubeValue()
-{
-    childCubeObjIdx.Fill(-1);
-}
+void MakeCube::InitCubeValue() { childCubeObjIdx.Fill(-1); }
 
-void MakeCube::RemarkCubeExistInit()
-{
-    S().MakeCube.RemarkCubeExistVal.assign(DefChildCubeObjectsObjMax, '0');
-}
+void MakeCube::RemarkCubeExistInit() { S().MakeCube.RemarkCubeExistVal.assign(DefChildCubeObjectsObjMax, '0'); }
 
 void MakeCube::InitRemovedCube()
 {
@@ -501,15 +465,15 @@ void MakeCube::InitRemovedCube()
 
 void MakeCube::GetLevelBuffers(int theme, int rel)
 {
-    const std::string path =
-        S().MenuScript.DemoRunFlag ? std::string(TableName::DemoLevelTextPath) : TableName::LevelTextPath(theme, rel);
+    const std::string path = S().MenuScript.DemoRunFlag ? std::string(TableName::DemoLevelTextPath)
+                                                        : TableName::LevelTextPath(theme, rel);
     LevelBuffersTemps = MyTrimA(path.empty() ? std::string() : Res().LoadText(path));
 }
 
 void MakeCube::GetShapeBuffers(int theme, int rel)
 {
-    const std::string path =
-        S().MenuScript.DemoRunFlag ? std::string(TableName::DemoShapeTextPath) : TableName::ShapeTextPath(theme, rel);
+    const std::string path = S().MenuScript.DemoRunFlag ? std::string(TableName::DemoShapeTextPath)
+                                                        : TableName::ShapeTextPath(theme, rel);
     ShapeBuffersTemps = ShapeListFromResource(path.empty() ? std::string() : Res().LoadText(path));
 }
 
@@ -527,8 +491,7 @@ void MakeCube::LoadShapeData()
 int MakeCube::CopyLevelBuffer0(int rel, int r, int s)
 {
     std::span<int> row;
-    if (r >= 0 && r < SegmentInfoMax)
-        row = std::span<int>((*SegmentInfo)[static_cast<std::size_t>(r)]);
+    if (r >= 0 && r < SegmentInfoMax) row = std::span<int>((*SegmentInfo)[static_cast<std::size_t>(r)]);
     return CopyShapeToSegment(rel == -1 ? FileShapeTabDefs : ShapeBuffersTemps, s, r, *OneSegmentLoc, row,
                               S().PlayScript.ErrorMessage);
 }
@@ -539,24 +502,21 @@ int MakeCube::CopyLevelBuffer0(int rel, int r, int s)
 
 GameObject* MakeCube::MastObject(int r) const
 {
-    if (r < 0 || r >= MastMax)
-        return nullptr;
+    if (r < 0 || r >= MastMax) return nullptr;
     GameObject* o = MjMastObj[static_cast<std::size_t>(r)];
     return engine::Exists(o) ? o : nullptr;
 }
 
 GameObject* MakeCube::TileObject(int idx) const
 {
-    if (idx < 0 || idx >= DefChildCubeObjectsObjMax)
-        return nullptr;
+    if (idx < 0 || idx >= DefChildCubeObjectsObjMax) return nullptr;
     GameObject* o = childCubeObjects[static_cast<std::size_t>(idx)];
     return engine::Exists(o) ? o : nullptr;
 }
 
 int MakeCube::Segment(int r, int column) const
 {
-    if (r < 0 || r >= SegmentInfoMax || column < 0 || column >= SegmentInfoMax)
-        return 0;
+    if (r < 0 || r >= SegmentInfoMax || column < 0 || column >= SegmentInfoMax) return 0;
     return (*SegmentInfo)[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)];
 }
 
@@ -564,19 +524,15 @@ void MakeCube::CreateSpaceMaterial()
 {
     ObjMaterialEdge = Res().LoadMaterial("Materials/Genel/mjpng_xx");
     for (int n = 0; n < AreaColourCount; ++n)
-        ObjMaterialSpace[static_cast<std::size_t>(n)] =
-            Res().LoadMaterial("Materials/Genel/mp_mat_" + std::to_string(n));
+        ObjMaterialSpace[static_cast<std::size_t>(n)] = Res().LoadMaterial("Materials/Genel/mp_mat_" +
+                                                                           std::to_string(n));
 }
 
-void MakeCube::InitDecoraObject()
-{
-    DecoraGroupObject = GetEngine().Find("DecoraGroup");
-}
+void MakeCube::InitDecoraObject() { DecoraGroupObject = GetEngine().Find("DecoraGroup"); }
 
 void MakeCube::CreateMjMastObj(int r)
 {
-    if (r < 0 || r >= MastMax)
-        return;
+    if (r < 0 || r >= MastMax) return;
     const int X = Segment(r, 3), Y = Segment(r, 4), Z = Segment(r, 5);
     const Vec3 pos(MasterStepX * static_cast<float>(X - 11) + MasterStepX * static_cast<float>(WorldOffsetX - 500 - 11),
                    MasterStepY * 0.5f + MasterStepY * static_cast<float>(Y) +
@@ -584,8 +540,7 @@ void MakeCube::CreateMjMastObj(int r)
                    MasterStepZ * static_cast<float>(Z - 8) + MasterStepZ * static_cast<float>(WorldOffsetZ - 500 - 8));
     GameObject* mast = Res().Instantiate(kMastTemplate, pos);
     MjMastObj[static_cast<std::size_t>(r)] = mast;
-    if (mast)
-        mast->SetName("PMjMast:" + std::to_string(r));
+    if (mast) mast->SetName("PMjMast:" + std::to_string(r));
 }
 
 int MakeCube::PreCreateCube(int r, int ReLoadType)
@@ -608,8 +563,7 @@ int MakeCube::PreCreateCube(int r, int ReLoadType)
             ++childCubeObjCount; // beyond the level limit: no room for the tile
             return;
         }
-        if (childCubeObjIdx.Get(gx, gy, gz) >= 0)
-            S().PlayScript.ErrorMessage += "Overlay " + std::to_string(r);
+        if (childCubeObjIdx.Get(gx, gy, gz) >= 0) S().PlayScript.ErrorMessage += "Overlay " + std::to_string(r);
 
         int face = 0;
         if (!resume) {
@@ -617,8 +571,9 @@ int MakeCube::PreCreateCube(int r, int ReLoadType)
             ++next;
             RemarkCubeExist(tileIndex, face);
         } else {
-            const char c =
-                static_cast<std::size_t>(tileIndex) < exist.size() ? exist[static_cast<std::size_t>(tileIndex)] : '0';
+            const char c = static_cast<std::size_t>(tileIndex) < exist.size()
+                               ? exist[static_cast<std::size_t>(tileIndex)]
+                               : '0';
             if (c == '0') {
                 childCubeObjIdx.Set(gx, gy, gz, -1);
                 childCubeObjType.Set(gx, gy, gz, -1);
@@ -634,8 +589,7 @@ int MakeCube::PreCreateCube(int r, int ReLoadType)
             tile->SetName(TileName(r, tileIndex, face, gx, gy, gz));
             if (tile->meshRenderer) {
                 auto& mats = tile->meshRenderer->materials;
-                if (mats.size() < 2)
-                    mats.resize(2);
+                if (mats.size() < 2) mats.resize(2);
                 mats[0] = ObjMaterialEdge;
             }
             if (mast) {
@@ -677,17 +631,13 @@ void MakeCube::UpdateNeighboursShown(int gx, int gy, int gz)
 const engine::MaterialPtr& MakeCube::FaceMaterial(int i)
 {
     static const engine::MaterialPtr none;
-    if (i < 0 || i >= static_cast<int>(faceMaterials_.size()))
-        return none;
+    if (i < 0 || i >= static_cast<int>(faceMaterials_.size())) return none;
     const auto k = static_cast<std::size_t>(i);
     if (!faceMaterialLoaded_[k]) {
         std::string path;
-        if (SelStyle == 2)
-            path = i < static_cast<int>(TabPlantMats.size()) ? "Materials/Plant/" + TabPlantMats[k] : "";
-        else if (SelStyle == 1)
-            path = "Materials/Oracle/" + TabOracleMats[k];
-        else
-            path = i < static_cast<int>(TabMahjongMats.size()) ? "Materials/Mahjong/" + TabMahjongMats[k] : "";
+        if (SelStyle == 2) path = i < static_cast<int>(TabPlantMats.size()) ? "Materials/Plant/" + TabPlantMats[k] : "";
+        else if (SelStyle == 1) path = "Materials/Oracle/" + TabOracleMats[k];
+        else path = i < static_cast<int>(TabMahjongMats.size()) ? "Materials/Mahjong/" + TabMahjongMats[k] : "";
         faceMaterials_[k] = path.empty() ? nullptr : Res().LoadMaterial(path);
         faceMaterialLoaded_[k] = true;
     }
@@ -697,17 +647,16 @@ const engine::MaterialPtr& MakeCube::FaceMaterial(int i)
 int MakeCube::ChangeCubeMaterial(int r, int type)
 {
     GameObject* mast = MastObject(r);
-    if (!mast)
-        return 0;
+    if (!mast) return 0;
     const int matIdx = r >= 0 && r < MastMax ? MastMatIdx[static_cast<std::size_t>(r)] : 0;
-    const engine::MaterialPtr space =
-        matIdx >= 0 && matIdx < ObjMaterialSpaceMax ? ObjMaterialSpace[static_cast<std::size_t>(matIdx)] : nullptr;
+    const engine::MaterialPtr space = matIdx >= 0 && matIdx < ObjMaterialSpaceMax
+                                          ? ObjMaterialSpace[static_cast<std::size_t>(matIdx)]
+                                          : nullptr;
     int count = 0;
     int faceIdx = 0; // a face not among the 34 shows the previous tile's face
     for (GameObject* child : mast->Children()) {
         const std::string& name = child->Name();
-        if (name.size() < 3 || name[2] != ':')
-            continue;
+        if (name.size() < 3 || name[2] != ':') continue;
         ++count;
         if (type >= 1) {
             SetMaterials(child, space, space);
@@ -716,8 +665,7 @@ int MakeCube::ChangeCubeMaterial(int r, int type)
         const TileNameFields f = SplitTileName(name);
         if (f.Count >= 7) {
             const int i = FaceTableIndex(childCubeObjType.Get(f.Fields[4], f.Fields[5], f.Fields[6]));
-            if (i >= 0)
-                faceIdx = i;
+            if (i >= 0) faceIdx = i;
         }
         SetMaterials(child, ObjMaterialEdge, FaceMaterial(faceIdx));
     }
@@ -735,11 +683,9 @@ void MakeCube::CreateDecoraObject(int r)
 {
     const Vec3 groupPos(MasterStepX * static_cast<float>(WorldOffsetX - 500 - 11), 0.0f,
                         MasterStepZ * static_cast<float>(WorldOffsetZ - 500 - 8));
-    if (engine::Exists(DecoraGroupObject))
-        DecoraGroupObject->SetPosition(groupPos);
+    if (engine::Exists(DecoraGroupObject)) DecoraGroupObject->SetPosition(groupPos);
     const int kind = Segment(r, 2);
-    if (kind <= 0 || kind > 18)
-        return;
+    if (kind <= 0 || kind > 18) return;
     const int X = Segment(r, 3), Y = Segment(r, 4), Z = Segment(r, 5);
     const Vec3 pos(MasterStepX * static_cast<float>(X - 11),
                    MasterStepY * 0.5f + MasterStepY * static_cast<float>(WorldOffsetY) +
@@ -749,8 +695,7 @@ void MakeCube::CreateDecoraObject(int r)
     if (DecoraObjectMax >= 0 && DecoraObjectMax < MastMax)
         DecoraObjectObj[static_cast<std::size_t>(DecoraObjectMax)] = deco;
     if (deco) {
-        if (engine::Exists(DecoraGroupObject))
-            deco->SetParent(DecoraGroupObject, true);
+        if (engine::Exists(DecoraGroupObject)) deco->SetParent(DecoraGroupObject, true);
         deco->SetLocalPosition(pos);
         deco->SetLocalScale(Vec3(static_cast<float>(Segment(r, 6)), static_cast<float>(Segment(r, 7)),
                                  static_cast<float>(Segment(r, 8))) *
@@ -785,10 +730,8 @@ int MakeCube::GetTouchedIndexXY(const std::string& str, bool flag)
     auto& mc = S().MakeCube;
     mc.TouchLocShape = -1;
     const TileNameFields f = SplitTileName(str);
-    if (f.Count < 7)
-        return 0;
-    if (!flag)
-        return f.Fields[2];
+    if (f.Count < 7) return 0;
+    if (!flag) return f.Fields[2];
     mc.TouchLocShape = f.Fields[1];
     TouchLocIdx = f.Fields[2];
     TouchLocVal = f.Fields[3];
@@ -800,19 +743,15 @@ int MakeCube::GetTouchedIndexXY(const std::string& str, bool flag)
 
 int MakeCube::CheckOneCanbeSelect(int selx, int sely, int selz, int selc) const
 {
-    if (selc != 0)
-        return 0;
-    if (Occupied(selx, sely, selz - 1) && Occupied(selx, sely, selz + 1))
-        return -2;
-    if (Occupied(selx - 1, sely, selz) && Occupied(selx + 1, sely, selz))
-        return -1;
+    if (selc != 0) return 0;
+    if (Occupied(selx, sely, selz - 1) && Occupied(selx, sely, selz + 1)) return -2;
+    if (Occupied(selx - 1, sely, selz) && Occupied(selx + 1, sely, selz)) return -1;
     return 0;
 }
 
 bool MakeCube::AdjacentPairAccepts(int sx, int sy, int sz, int rx, int ry, int rz) const
 {
-    if (sy != ry)
-        return false;
+    if (sy != ry) return false;
     if (sz == rz && (sx == rx + 1 || sx == rx - 1)) {
         const int far = sx == rx + 1 ? rx - 1 : rx + 1;
         return !Occupied(rx, ry, rz - 1) || !Occupied(rx, ry, rz + 1) || !Occupied(far, ry, rz);
@@ -830,8 +769,7 @@ int MakeCube::MaskCanbeSelectProc()
     int count = 0;
     for (int i = 0; i < UsedingchildCubeMax; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (UsedingchildCubeIdx[k] < 0)
-            continue;
+        if (UsedingchildCubeIdx[k] < 0) continue;
         if (CheckOneCanbeSelect(UsedingchildCubeLocX[k], UsedingchildCubeLocY[k], UsedingchildCubeLocZ[k], 0) == 0) {
             UsedingOBjCanbeSelectIdx[k] = 1;
             ++count;
@@ -844,14 +782,11 @@ void MakeCube::GetUsedingObject(int rep)
 {
     UsedingchildCubeMax = 0;
     GameObject* mast = MastObject(rep);
-    if (!mast)
-        return;
+    if (!mast) return;
     for (GameObject* child : mast->Children()) {
-        if (UsedingchildCubeMax >= UsedingMax)
-            break;
+        if (UsedingchildCubeMax >= UsedingMax) break;
         const TileNameFields f = SplitTileName(child->Name());
-        if (f.Count < 7)
-            continue; // not a tile, or a tile being removed ("Deaded" + index)
+        if (f.Count < 7) continue; // not a tile, or a tile being removed ("Deaded" + index)
         const auto k = static_cast<std::size_t>(UsedingchildCubeMax++);
         UsedingchildCubeIdx[k] = f.Fields[2];
         UsedingchildCubeLocX[k] = f.Fields[4];
@@ -863,11 +798,9 @@ void MakeCube::GetUsedingObject(int rep)
 
 void MakeCube::MoveMastTarget(int area)
 {
-    if (!engine::Exists(MastTargetObj))
-        MastTargetObj = GetEngine().Find("MastTargetObj");
+    if (!engine::Exists(MastTargetObj)) MastTargetObj = GetEngine().Find("MastTargetObj");
     GameObject* mast = MastObject(area);
-    if (!engine::Exists(MastTargetObj) || !mast)
-        return;
+    if (!engine::Exists(MastTargetObj) || !mast) return;
     Vec3 pos = mast->Position();
     pos.y -= 0.5f * MasterStepY * static_cast<float>(DefMaxZ - Segment(area, 17));
     MastTargetObj->SetPosition(pos);
@@ -879,8 +812,7 @@ void MakeCube::ChangeShapeProc()
     const int a = mc.TouchLocShape;
     MoveMastTarget(a);
     mc.CardSeledAmount = ChangeCubeMaterial(a, -1);
-    if (mc.TouchLocShapeo >= 0)
-        ChangeCubeMaterial(mc.TouchLocShapeo, 1);
+    if (mc.TouchLocShapeo >= 0) ChangeCubeMaterial(mc.TouchLocShapeo, 1);
     GetUsedingObject(a);
     MaskCanbeSelectTime = 0.1f;
 }
@@ -888,14 +820,12 @@ void MakeCube::ChangeShapeProc()
 int MakeCube::GetShapeExist()
 {
     const int current = S().MakeCube.TouchLocShape;
-    if (GameObject* m = MastObject(current); m && m->ChildCount() > 0)
-        return current;
+    if (GameObject* m = MastObject(current); m && m->ChildCount() > 0) return current;
     for (int r = 0; r <= MjMastObjAmount - 2; ++r) {
         GameObject* m = MastObject(r);
         const int children = m ? m->ChildCount() : 0;
         Log("GetShapeExist " + std::to_string(children));
-        if (children > 0)
-            return r;
+        if (children > 0) return r;
     }
     return 0;
 }
@@ -912,10 +842,8 @@ void MakeCube::SeledObject(const std::string& str)
     auto& play = S().PlayScript;
     GameObject* picked = GetEngine().Find(str);
     const Vec3 pos = picked ? picked->Position() : Vec3(0.0f);
-    if (BusyTime > 0.0f || str.empty() || str[0] != 'M')
-        return;
-    if (SplitTileName(str).Count < 7)
-        return;
+    if (BusyTime > 0.0f || str.empty() || str[0] != 'M') return;
+    if (SplitTileName(str).Count < 7) return;
     GetTouchedIndexXY(str, true);
 
     if (mc.TouchLocShape != mc.TouchLocShapeo) {
@@ -924,38 +852,34 @@ void MakeCube::SeledObject(const std::string& str)
         mc.TouchLocShapeo = mc.TouchLocShape;
         SeledCount = 0;
         HideMasks();
-        if (ShowHintTime > 0.1f)
-            ShowHintTime = 0.1f;
+        if (ShowHintTime > 0.1f) ShowHintTime = 0.1f;
         return;
     }
 
     const int rx = TouchLocXR, ry = TouchLocYR, rz = TouchLocZR;
     const int free = CheckOneCanbeSelect(rx, ry, rz, 0);
     if (free < 0) {
-        const bool takenWithSelection =
-            SeledCount == 1 &&
-            childCubeObjType.Get(TouchLocX0, TouchLocY0, TouchLocZ0) == childCubeObjType.Get(rx, ry, rz) &&
-            AdjacentPairAccepts(TouchLocX0, TouchLocY0, TouchLocZ0, rx, ry, rz);
+        const bool takenWithSelection = SeledCount == 1 &&
+                                        childCubeObjType.Get(TouchLocX0, TouchLocY0, TouchLocZ0) ==
+                                            childCubeObjType.Get(rx, ry, rz) &&
+                                        AdjacentPairAccepts(TouchLocX0, TouchLocY0, TouchLocZ0, rx, ry, rz);
         if (!takenWithSelection) {
             CreateShakeCube(childCubeObjIdx.Get(rx, ry, rz), free);
             return;
         }
     }
-    if (ShowHintTime > 0.01f)
-        ShowHintTime = 0.01f;
+    if (ShowHintTime > 0.01f) ShowHintTime = 0.01f;
 
     if (SeledCount == 0) {
         SelectTile(str, pos);
     } else if (SeledCount == 1) {
-        if (str == SeledName0)
-            return;
+        if (str == SeledName0) return;
         TouchLocX1 = rx;
         TouchLocY1 = ry;
         TouchLocZ1 = rz;
         if (childCubeObjType.Get(TouchLocX0, TouchLocY0, TouchLocZ0) != childCubeObjType.Get(rx, ry, rz))
             SelectTile(str, pos);
-        else
-            RemovePair(str, pos);
+        else RemovePair(str, pos);
     }
 }
 
@@ -1013,18 +937,15 @@ void MakeCube::StartupRemovedCube(int rei)
     GameObject* tile = TileObject(rei);
     for (int i = 0; i < RemovedQueueUsed; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (childPreRemovedCubeIdx[k] >= 0)
-            continue;
+        if (childPreRemovedCubeIdx[k] >= 0) continue;
         childPreRemovedCubeIdx[k] = rei;
-        if (tile)
-            tile->SetName("Deaded" + std::to_string(rei));
+        if (tile) tile->SetName("Deaded" + std::to_string(rei));
         childPreRemovedCubeTime[k] = 0.5f;
         return;
     }
     // Every slot is animating: the tile goes at once. It leaves the existence string now too, or a
     // save would bring it back.
-    if (tile)
-        GetEngine().Destroy(tile);
+    if (tile) GetEngine().Destroy(tile);
     RemarkCubeExist(rei, -1);
 }
 
@@ -1033,19 +954,16 @@ void MakeCube::PreRemovedCubeProc(float dtime)
     for (int i = 0; i < RemovedQueueUsed; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int idx = childPreRemovedCubeIdx[k];
-        if (idx < 0 || childPreRemovedCubeTime[k] <= 0.0f)
-            continue;
+        if (idx < 0 || childPreRemovedCubeTime[k] <= 0.0f) continue;
         childPreRemovedCubeTime[k] -= dtime;
         GameObject* tile = TileObject(idx);
         if (tile) {
             Vec3 s = tile->LocalScale() * 0.7f;
-            if (s.x <= 0.0f)
-                s = Vec3(0.0f);
+            if (s.x <= 0.0f) s = Vec3(0.0f);
             tile->SetLocalScale(s);
         }
         if (childPreRemovedCubeTime[k] <= 0.0f) {
-            if (tile)
-                GetEngine().Destroy(tile);
+            if (tile) GetEngine().Destroy(tile);
             RemarkCubeExist(idx, -1);
             childPreRemovedCubeIdx[k] = -1;
         }
@@ -1055,15 +973,13 @@ void MakeCube::PreRemovedCubeProc(float dtime)
 void MakeCube::RemarkCubeExist(int idx, int rev)
 {
     std::string& exist = S().MakeCube.RemarkCubeExistVal;
-    if (idx < 0 || static_cast<std::size_t>(idx) >= exist.size())
-        return;
+    if (idx < 0 || static_cast<std::size_t>(idx) >= exist.size()) return;
     exist[static_cast<std::size_t>(idx)] = rev < 0 ? '0' : static_cast<char>('0' + rev);
 }
 
 void MakeCube::ShowMaskCube0(const Vec3& pos)
 {
-    if (!engine::Exists(childCubeMask0))
-        return;
+    if (!engine::Exists(childCubeMask0)) return;
     if (GameObject* mast = MastObject(S().MakeCube.TouchLocShape))
         childCubeMask0->SetLocalRotation(mast->LocalRotation());
     childCubeMask0->SetPosition(pos);
@@ -1072,15 +988,13 @@ void MakeCube::ShowMaskCube0(const Vec3& pos)
 
 void MakeCube::CreateExp0(const Vec3& pos)
 {
-    if (engine::Exists(SeledExp0))
-        GetEngine().Destroy(SeledExp0);
+    if (engine::Exists(SeledExp0)) GetEngine().Destroy(SeledExp0);
     SeledExp0 = Res().Instantiate(kShockwaveTemplate, pos);
 }
 
 void MakeCube::CreateExp1(const Vec3& pos)
 {
-    if (engine::Exists(SeledExp1))
-        GetEngine().Destroy(SeledExp1);
+    if (engine::Exists(SeledExp1)) GetEngine().Destroy(SeledExp1);
     SeledExp1 = Res().Instantiate(kShockwaveTemplate, pos);
 }
 
@@ -1090,8 +1004,7 @@ void MakeCube::CreateExp1(const Vec3& pos)
 
 int MakeCube::CheckAllEnPair()
 {
-    for (int i = 0; i < UsedingchildCubeMax; ++i)
-        UsedingOBjMaskId[static_cast<std::size_t>(i)] = -1;
+    for (int i = 0; i < UsedingchildCubeMax; ++i) UsedingOBjMaskId[static_cast<std::size_t>(i)] = -1;
     enPairHitX1 = enPairHitY1 = enPairHitZ1 = -1;
     enPairHitX2 = enPairHitY2 = enPairHitZ2 = -1;
     MaskCanbeSelectProc();
@@ -1112,21 +1025,17 @@ int MakeCube::CheckAllEnPair()
         const auto k = static_cast<std::size_t>(i);
         const int x = UsedingchildCubeLocX[k], y = UsedingchildCubeLocY[k], z = UsedingchildCubeLocZ[k];
         usable[k] = UsedingOBjCanbeSelectIdx[k] == 1 && childCubeObjIdx.Get(x, y, z) >= 0;
-        if (!usable[k])
-            continue;
+        if (!usable[k]) continue;
         face[k] = childCubeObjType.Get(x, y, z);
         const auto f = static_cast<std::size_t>(face[k] + 128);
-        if (first[f] < 0)
-            first[f] = i;
-        else if (second[f] < 0)
-            second[f] = i;
+        if (first[f] < 0) first[f] = i;
+        else if (second[f] < 0) second[f] = i;
     }
 
     int c = 0;
     for (int j = 0; j < UsedingchildCubeMax; ++j) {
         const auto kj = static_cast<std::size_t>(j);
-        if (!usable[kj])
-            continue;
+        if (!usable[kj]) continue;
         if (c == 0) {
             enPairHitX2 = UsedingchildCubeLocX[kj];
             enPairHitY2 = UsedingchildCubeLocY[kj];
@@ -1135,8 +1044,7 @@ int MakeCube::CheckAllEnPair()
         }
         const auto f = static_cast<std::size_t>(face[kj] + 128);
         const int partner = first[f] != j ? first[f] : second[f];
-        if (partner < 0)
-            continue;
+        if (partner < 0) continue;
         const auto kp = static_cast<std::size_t>(partner);
         UsedingOBjMaskId[kj] = c;
         UsedingOBjMaskId[kp] = c;
@@ -1154,17 +1062,14 @@ int MakeCube::CheckAllEnPair()
     static constexpr int kSides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (int j = 0; j < UsedingchildCubeMax; ++j) {
         const auto kj = static_cast<std::size_t>(j);
-        if (!usable[kj] || UsedingOBjMaskId[kj] != -1)
-            continue;
+        if (!usable[kj] || UsedingOBjMaskId[kj] != -1) continue;
         const int x = UsedingchildCubeLocX[kj], y = UsedingchildCubeLocY[kj], z = UsedingchildCubeLocZ[kj];
         const int area = childCubeObjMastId.Get(x, y, z);
         const int f = childCubeObjType.Get(x, y, z);
         for (const auto& side : kSides) {
             const int nx = x + side[0], nz = z + side[1];
-            if (childCubeObjMastId.Get(nx, y, nz) != area || childCubeObjType.Get(nx, y, nz) != f)
-                continue;
-            if (!AdjacentPairAccepts(x, y, z, nx, y, nz))
-                continue;
+            if (childCubeObjMastId.Get(nx, y, nz) != area || childCubeObjType.Get(nx, y, nz) != f) continue;
+            if (!AdjacentPairAccepts(x, y, z, nx, y, nz)) continue;
             if (p == 0) {
                 enPairHitX2 = x;
                 enPairHitY2 = y;
@@ -1185,10 +1090,8 @@ int MakeCube::CheckAllEnPair()
 
 void MakeCube::DestroyHints()
 {
-    if (engine::Exists(childCubeHint0))
-        GetEngine().Destroy(childCubeHint0);
-    if (engine::Exists(childCubeHint1))
-        GetEngine().Destroy(childCubeHint1);
+    if (engine::Exists(childCubeHint0)) GetEngine().Destroy(childCubeHint0);
+    if (engine::Exists(childCubeHint1)) GetEngine().Destroy(childCubeHint1);
     childCubeHint0 = nullptr;
     childCubeHint1 = nullptr;
 }
@@ -1197,19 +1100,15 @@ void MakeCube::SetHint(int /*rei*/)
 {
     auto& mc = S().MakeCube;
     auto& play = S().PlayScript;
-    if (BusyTime > 0.0f || enPairHitX1 < 0 || mc.TouchLocShape < 0 || ShowHintTime > 0.0f)
-        return;
+    if (BusyTime > 0.0f || enPairHitX1 < 0 || mc.TouchLocShape < 0 || ShowHintTime > 0.0f) return;
     GameObject* mast = MastObject(mc.TouchLocShape);
     auto place = [&](GameObject*& hint, int tileIndex, bool log) {
-        if (engine::Exists(hint))
-            GetEngine().Destroy(hint);
+        if (engine::Exists(hint)) GetEngine().Destroy(hint);
         GameObject* tile = TileObject(tileIndex);
         const Vec3 p = tile ? tile->Position() : Vec3(0.0f);
-        if (log)
-            Log("SetHint " + engine::ToString(p));
+        if (log) Log("SetHint " + engine::ToString(p));
         hint = Res().Instantiate(kHintTemplate, p);
-        if (hint && mast)
-            hint->SetLocalRotation(mast->LocalRotation());
+        if (hint && mast) hint->SetLocalRotation(mast->LocalRotation());
     };
     place(childCubeHint0, enPairSel1, true);
     place(childCubeHint1, enPairSel2, false);
@@ -1218,15 +1117,13 @@ void MakeCube::SetHint(int /*rei*/)
     ShowHintTime = 10.5f;
     BusyTime = 0.15f;
     play.PlayAudioIndex = PlayScriptShared::AudioIdHint;
-    if (play.HintCount >= 1)
-        --play.HintCount;
+    if (play.HintCount >= 1) --play.HintCount;
 }
 
 void MakeCube::SetReshuffle(int /*rei*/)
 {
     auto& play = S().PlayScript;
-    if (BusyTime > 0.0f)
-        return;
+    if (BusyTime > 0.0f) return;
     RepTime = 0.5f;
     Log("SetReshuffle");
     BusyTime = 1.2f;
@@ -1234,8 +1131,7 @@ void MakeCube::SetReshuffle(int /*rei*/)
     SeledCount = 0;
     DestroyHints();
     play.PlayAudioIndex = PlayScriptShared::AudioIdReshuffle;
-    if (play.ReshuffleCount >= 1)
-        --play.ReshuffleCount;
+    if (play.ReshuffleCount >= 1) --play.ReshuffleCount;
 }
 
 void MakeCube::RandomStartup()
@@ -1246,8 +1142,7 @@ void MakeCube::RandomStartup()
     for (int i = 0; i < UsedingchildCubeMax && n < TabDefBufMax; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int x = UsedingchildCubeLocX[k], y = UsedingchildCubeLocY[k], z = UsedingchildCubeLocZ[k];
-        if (UsedingchildCubeIdx[k] < 0 || childCubeObjIdx.Get(x, y, z) < 0)
-            continue;
+        if (UsedingchildCubeIdx[k] < 0 || childCubeObjIdx.Get(x, y, z) < 0) continue;
         entries[static_cast<std::size_t>(n)] = i;
         faces[static_cast<std::size_t>(n)] = childCubeObjType.Get(x, y, z);
         ++n;
@@ -1275,22 +1170,18 @@ void MakeCube::RandomStartup()
 void MakeCube::CreateShakeCube(int idx, int arr)
 {
     for (int i = 0; i < ShakeMax; ++i)
-        if (ShakeCubeExist[static_cast<std::size_t>(i)] && ShakeCubeIdx[static_cast<std::size_t>(i)] == idx)
-            return;
+        if (ShakeCubeExist[static_cast<std::size_t>(i)] && ShakeCubeIdx[static_cast<std::size_t>(i)] == idx) return;
     for (int i = 0; i < ShakeMax; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (ShakeCubeExist[k])
-            continue;
+        if (ShakeCubeExist[k]) continue;
         GameObject* tile = TileObject(idx);
         ShakeCubeIdx[k] = idx;
         ShakeCubeOrgPos[k] = tile ? tile->Position() : Vec3(0.0f);
         ShakeCubeStep[k] = 0;
         ShakeCubeCount[k] = 0;
         ShakeCubeExist[k] = true;
-        if (arr == -2)
-            ShakeCubeShiftPos[k] = Vec3(0.0f, 0.0f, 0.02f);
-        else if (arr == -1)
-            ShakeCubeShiftPos[k] = Vec3(0.02f, 0.0f, 0.0f);
+        if (arr == -2) ShakeCubeShiftPos[k] = Vec3(0.0f, 0.0f, 0.02f);
+        else if (arr == -1) ShakeCubeShiftPos[k] = Vec3(0.02f, 0.0f, 0.0f);
         return;
     }
 }
@@ -1299,8 +1190,7 @@ void MakeCube::CheckShakeCube(float dtime)
 {
     for (int i = 0; i < ShakeMax; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (!ShakeCubeExist[k])
-            continue;
+        if (!ShakeCubeExist[k]) continue;
         GameObject* tile = TileObject(ShakeCubeIdx[k]);
         if (!tile) { // the tile went (taken beside its twin): nothing left to shake
             ShakeCubeExist[k] = false;
@@ -1345,8 +1235,7 @@ void MakeCube::WriteProgressStart()
 {
     auto& mc = S().MakeCube;
     auto& menu = S().MenuScript;
-    if (mc.ProgressWritedFlag || menu.DemoRunFlag)
-        return;
+    if (mc.ProgressWritedFlag || menu.DemoRunFlag) return;
     WriteSetting();
     const int over = S().PlayScript.GameOverType;
     if (over == 0 && mc.CardAmount >= 1) {
@@ -1368,8 +1257,7 @@ void MakeCube::WriteProgress()
 {
     const auto& menu = S().MenuScript;
     const auto& play = S().PlayScript;
-    if (menu.DemoRunFlag)
-        return;
+    if (menu.DemoRunFlag) return;
     const int p = menu.SelProgress != -1 ? menu.SelProgress : (menu.MinProgressIdx < 0 ? 4 : menu.MinProgressIdx);
     const std::string slot = std::to_string(p);
     const engine::Clock& clock = GetEngine().GetClock();
@@ -1402,24 +1290,20 @@ void MakeCube::WriteProgress()
 void MakeCube::CleanFinalProgress()
 {
     const auto& menu = S().MenuScript;
-    if (menu.DemoRunFlag)
-        return;
-    if (menu.SelProgress != -1)
-        Store().SetInt("RecordDateYY" + std::to_string(menu.SelProgress), 0);
+    if (menu.DemoRunFlag) return;
+    if (menu.SelProgress != -1) Store().SetInt("RecordDateYY" + std::to_string(menu.SelProgress), 0);
 }
 
 void MakeCube::ClearProgress()
 {
-    if (!S().MenuScript.DemoRunFlag)
-        CheckedProgressFlag = true;
+    if (!S().MenuScript.DemoRunFlag) CheckedProgressFlag = true;
 }
 
 void MakeCube::WriteSetting()
 {
     auto& menu = S().MenuScript;
     auto& play = S().PlayScript;
-    if (menu.SelSoundFlag == play.SelSoundFlago)
-        return;
+    if (menu.SelSoundFlag == play.SelSoundFlago) return;
     Store().SetInt("SelSoundFlag", menu.SelSoundFlag ? 1 : 2);
     play.SelSoundFlago = menu.SelSoundFlag;
 }
@@ -1428,11 +1312,9 @@ void MakeCube::WriteSetting()
 void MakeCube::OnApplicationPause(bool /*paused*/)
 {
     const auto& menu = S().MenuScript;
-    if (menu.DemoRunFlag || menu.ScriptPage != 100)
-        return;
+    if (menu.DemoRunFlag || menu.ScriptPage != 100) return;
     WriteSetting();
-    if (!CheckedProgressFlag && S().PlayScript.GameOverType == 0 && S().MakeCube.CardAmount >= 1)
-        WriteProgress();
+    if (!CheckedProgressFlag && S().PlayScript.GameOverType == 0 && S().MakeCube.CardAmount >= 1) WriteProgress();
 }
 
 // Closing the window ends the run for good, so the level in progress is saved as it stands now, even
@@ -1440,11 +1322,9 @@ void MakeCube::OnApplicationPause(bool /*paused*/)
 void MakeCube::SaveOnAppClose()
 {
     const auto& menu = S().MenuScript;
-    if (menu.DemoRunFlag || menu.ScriptPage != 100)
-        return;
+    if (menu.DemoRunFlag || menu.ScriptPage != 100) return;
     WriteSetting();
-    if (S().PlayScript.GameOverType == 0 && S().MakeCube.CardAmount >= 1)
-        WriteProgress();
+    if (S().PlayScript.GameOverType == 0 && S().MakeCube.CardAmount >= 1) WriteProgress();
 }
 
 } // namespace mj

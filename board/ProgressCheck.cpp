@@ -10,16 +10,15 @@ namespace mj {
 namespace {
 
 // Calls fn(record, cells) for every tile area of the level, with its shape parsed into `cells`.
-template <class Fn> void ForEachArea(const LevelFields& level, const std::vector<std::string>& shapes, Fn&& fn)
+template <class Fn>
+void ForEachArea(const LevelFields& level, const std::vector<std::string>& shapes, Fn&& fn)
 {
-    if (!level.HasAreas())
-        return;
+    if (!level.HasAreas()) return;
     auto cells = std::make_unique<OneSegmentGrid>();
     std::string ignoredErrors; // the build reports shape errors itself
     const int records = level.RecordCount();
     for (int r = 0; r < records; ++r) {
-        if (level.Kind(r) != LevelRecordKind::Area)
-            continue;
+        if (level.Kind(r) != LevelRecordKind::Area) continue;
         const auto values = level.Record(r);
         CopyShapeToSegment(shapes, values[2], r, *cells, std::span<int>(), ignoredErrors);
         fn(r, *cells);
@@ -28,10 +27,7 @@ template <class Fn> void ForEachArea(const LevelFields& level, const std::vector
 
 } // namespace
 
-bool IsFaceType(int face)
-{
-    return std::find(std::begin(FaceTypes), std::end(FaceTypes), face) != std::end(FaceTypes);
-}
+bool IsFaceType(int face) { return std::find(std::begin(FaceTypes), std::end(FaceTypes), face) != std::end(FaceTypes); }
 
 ProgressFit CheckProgressFits(const LevelFields& level, const std::vector<std::string>& shapes,
                               std::string_view existence)
@@ -49,11 +45,9 @@ ProgressFit CheckProgressFits(const LevelFields& level, const std::vector<std::s
         std::array<int, 256> faceCounts{};
         ForEachTileCell(cells, [&](int, int, int) {
             const int i = tileIndex++;
-            if (!fit.Fits || i >= static_cast<int>(existence.size()))
-                return;
+            if (!fit.Fits || i >= static_cast<int>(existence.size())) return;
             const int code = static_cast<unsigned char>(existence[static_cast<std::size_t>(i)]);
-            if (code == '0')
-                return;
+            if (code == '0') return;
             const int face = code - '0';
             if (!IsFaceType(face)) {
                 fail("character " + std::to_string(code) + " at tile " + std::to_string(i) + " is no face");

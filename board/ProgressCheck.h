@@ -14,13 +14,13 @@
 namespace mj {
 
 // Calls fn(x, y, z) for every tile cell of an area grid inside the 22 x 20 x 16 box, in build order.
-template <class Fn> void ForEachTileCell(const OneSegmentGrid& cells, Fn&& fn)
+template <class Fn>
+void ForEachTileCell(const OneSegmentGrid& cells, Fn&& fn)
 {
     for (int z = 0; z < AreaBoxZ; ++z)
         for (int y = 0; y < AreaBoxY; ++y)
             for (int x = 0; x < AreaBoxX; ++x)
-                if (cells.Get(x, y, z) == CellTile)
-                    fn(x, y, z);
+                if (cells.Get(x, y, z) == CellTile) fn(x, y, z);
 }
 
 // The 34 face types of a tile set, in deal order (index i is the face's entry in the material tables).

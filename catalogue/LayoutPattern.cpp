@@ -32,11 +32,11 @@ int FootprintScore(int pattern, int dx, int dz)
 {
     const int lo = std::min(dx, dz), hi = std::max(dx, dz);
     switch (pattern) {
-    case 0: return (dx + dz) * 16;        // diamond
-    case 1: return hi * 16;               // square
-    case 2: return (8 - hi) * 16;         // frame: outer rings first
+    case 0: return (dx + dz) * 16;          // diamond
+    case 1: return hi * 16;                 // square
+    case 2: return (8 - hi) * 16;           // frame: outer rings first
     case 3: return (dx * dx + dz * dz) * 4; // disc
-    default: return lo * 32 + hi * 8;     // cross
+    default: return lo * 32 + hi * 8;       // cross
     }
 }
 
@@ -51,8 +51,7 @@ constexpr std::array<std::array<int, LayerCount>, 3> Profiles = {{
 
 std::string MakeLayoutShape(int size, int tiles, int variant)
 {
-    if (size < 3 || size % 2 == 0 || tiles < 0 || tiles % 2 != 0 || variant < 0)
-        return {};
+    if (size < 3 || size % 2 == 0 || tiles < 0 || tiles % 2 != 0 || variant < 0) return {};
     const int half = size / 2;
     const int pattern = variant % 5;
     const auto& profile = Profiles[static_cast<std::size_t>(variant / 5 % 3)];
@@ -63,8 +62,7 @@ std::string MakeLayoutShape(int size, int tiles, int variant)
     std::vector<Orbit> orbits;
     for (int dx = 0; dx <= half; ++dx) {
         for (int dz = 0; dz <= half; ++dz) {
-            if (dx == 0 && dz == 0)
-                continue;
+            if (dx == 0 && dz == 0) continue;
             const std::uint32_t jitter = Mix(static_cast<std::uint32_t>(variant * 977 + dx * 31 + dz)) % 8;
             orbits.push_back({dx, dz, FootprintScore(pattern, dx, dz) + static_cast<int>(jitter)});
         }
@@ -74,12 +72,10 @@ std::string MakeLayoutShape(int size, int tiles, int variant)
     });
     const auto cellsOf = [](const Orbit& o) { return (o.dx != 0 ? 2 : 1) * (o.dz != 0 ? 2 : 1); };
     std::vector<int> prefix(orbits.size() + 1, 0); // cells of the first k orbits
-    for (std::size_t k = 0; k < orbits.size(); ++k)
-        prefix[k + 1] = prefix[k] + cellsOf(orbits[k]);
+    for (std::size_t k = 0; k < orbits.size(); ++k) prefix[k + 1] = prefix[k] + cellsOf(orbits[k]);
     const auto longestPrefix = [&](int target) {
         std::size_t k = 0;
-        while (k < orbits.size() && prefix[k + 1] <= target)
-            ++k;
+        while (k < orbits.size() && prefix[k + 1] <= target) ++k;
         return k;
     };
 
@@ -88,8 +84,7 @@ std::string MakeLayoutShape(int size, int tiles, int variant)
     // taken when the tiles still missing can be made up from the orbits after it. When the rest cannot be
     // made up (a pair is missing), one upper layer takes a few orbits more or fewer.
     int weightSum = 0;
-    for (int w : profile)
-        weightSum += w;
+    for (int w : profile) weightSum += w;
     const std::size_t count = orbits.size();
     std::vector<int> cellsAfter(count + 1, 0), pairsAfter(count + 1, 0);
     for (std::size_t k = count; k-- > 0;) {
@@ -114,8 +109,7 @@ std::string MakeLayoutShape(int size, int tiles, int variant)
             const int centre = l < centreLayers ? 1 : 0;
             long long k = static_cast<long long>(
                 longestPrefix(tiles * profile[static_cast<std::size_t>(l)] / weightSum - centre));
-            if (l == changedLayer)
-                k = std::clamp(k + change, 0LL, static_cast<long long>(count));
+            if (l == changedLayer) k = std::clamp(k + change, 0LL, static_cast<long long>(count));
             k = static_cast<long long>(std::min(static_cast<std::size_t>(k), below));
             below = static_cast<std::size_t>(k);
             prefixLength[static_cast<std::size_t>(l)] = static_cast<std::size_t>(k);
@@ -123,8 +117,7 @@ std::string MakeLayoutShape(int size, int tiles, int variant)
         }
         const std::size_t minimum = prefixLength[1];
         int rest = tiles - upper - (centreLayers > 0 ? 1 : 0) - prefix[minimum];
-        if (!reachable(rest, minimum))
-            continue;
+        if (!reachable(rest, minimum)) continue;
         prefixLength[0] = minimum;
         lowestExtra.clear();
         for (std::size_t k = minimum; k < count && rest > 0; ++k) {
@@ -135,8 +128,7 @@ std::string MakeLayoutShape(int size, int tiles, int variant)
         }
         placed = true;
     }
-    if (!placed)
-        return {};
+    if (!placed) return {};
 
     std::array<std::vector<std::size_t>, LayerCount> chosen;
     for (int l = 0; l < LayerCount; ++l)
@@ -144,10 +136,8 @@ std::string MakeLayoutShape(int size, int tiles, int variant)
             chosen[static_cast<std::size_t>(l)].push_back(k);
     chosen[0].insert(chosen[0].end(), lowestExtra.begin(), lowestExtra.end());
 
-
     std::vector<char> cells(static_cast<std::size_t>(LayerCount * size * size), '.');
-    for (int l = 0; l < centreLayers; ++l)
-        cells[static_cast<std::size_t>((l * size + half) * size + half)] = '#';
+    for (int l = 0; l < centreLayers; ++l) cells[static_cast<std::size_t>((l * size + half) * size + half)] = '#';
     for (int l = 0; l < LayerCount; ++l) {
         for (std::size_t i : chosen[static_cast<std::size_t>(l)]) {
             const Orbit& o = orbits[i];
@@ -161,8 +151,7 @@ std::string MakeLayoutShape(int size, int tiles, int variant)
     text.reserve(static_cast<std::size_t>(LayerCount * size * (size + 1) + 1));
     for (int l = 0; l < LayerCount; ++l) {
         for (int z = 0; z < size; ++z) {
-            if (z > 0)
-                text.push_back('-');
+            if (z > 0) text.push_back('-');
             const auto row = cells.begin() + (l * size + z) * size;
             text.append(row, row + size);
         }

@@ -68,13 +68,13 @@ const std::vector<Arrangement>& Arrangements(int areas)
 const std::vector<int>& DecorationPalette(int theme)
 {
     static const std::vector<std::vector<int>> palettes = {
-        {1, 6, 7, 10, 12, 13},     {2, 18, 11, 10, 14, 16}, {3, 4, 9, 15, 17, 10}, {5, 8, 9, 12, 13, 16},
-        {6, 7, 11, 14, 15, 1},     {2, 8, 18, 16, 17, 10},  {3, 4, 5, 13, 15, 12},
-        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+        {1, 6, 7, 10, 12, 13}, {2, 18, 11, 10, 14, 16},
+        {3, 4, 9, 15, 17, 10}, {5, 8, 9, 12, 13, 16},
+        {6, 7, 11, 14, 15, 1}, {2, 8, 18, 16, 17, 10},
+        {3, 4, 5, 13, 15, 12}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
     };
     static const std::vector<int> tutorial = {6, 12, 13, 10};
-    if (theme < 0 || theme >= static_cast<int>(palettes.size()))
-        return tutorial;
+    if (theme < 0 || theme >= static_cast<int>(palettes.size())) return tutorial;
     return palettes[static_cast<std::size_t>(theme)];
 }
 
@@ -137,8 +137,7 @@ void PlaceAreas(LevelLayout& layout, const Arrangement& arr, int gap, bool raise
     pitchX += pitchX % 2; // half pitches stay whole cells
     const int pitchZ = std::max({BoxZ, footZ + gap, cellsZ + 2});
     int maxI = 0, maxJ = 0;
-    for (const auto& [i, j] : arr.Slots)
-        maxI = std::max(maxI, i), maxJ = std::max(maxJ, j);
+    for (const auto& [i, j] : arr.Slots) maxI = std::max(maxI, i), maxJ = std::max(maxJ, j);
     const int width = maxI * pitchX / 2 + BoxX, depth = maxJ * pitchZ + BoxZ;
     const int baseX = (BoardX - width) / 2, baseZ = (BoardZ - depth) / 2;
     for (std::size_t k = 0; k < layout.Areas.size(); ++k) {
@@ -156,14 +155,14 @@ int Degrees(int angle) { return ((angle % 360) + 360) % 360; }
 // close to an area ends up between the camera and the tiles at some angle. They therefore stand on a
 // ring well beyond the box around every area's tiles: most on a near band, kept no taller than the
 // stacks beside them, and a few, the tallest kinds, larger on a far band.
-constexpr double CellPitch = 0.81;   // world units per board cell
-constexpr double NearGap = 10.0;     // cells from the tiles' bounding box to the nearest crown edge
-constexpr double NearBand = 5.0;     // depth of the near band, in cells
-constexpr double FarGap = 22.0;      // the far band starts here ...
-constexpr double FarBand = 12.0;     // ... and is this deep
-constexpr double NearReach = 20.0;   // within this many cells of an area a decoration keeps below its stack
-constexpr double SightSlope = 0.45;  // and everywhere below this rise per unit of distance from the tiles
-constexpr int MinScale = 40;         // smaller than this a decoration moves farther out instead
+constexpr double CellPitch = 0.81;  // world units per board cell
+constexpr double NearGap = 10.0;    // cells from the tiles' bounding box to the nearest crown edge
+constexpr double NearBand = 5.0;    // depth of the near band, in cells
+constexpr double FarGap = 22.0;     // the far band starts here ...
+constexpr double FarBand = 12.0;    // ... and is this deep
+constexpr double NearReach = 20.0;  // within this many cells of an area a decoration keeps below its stack
+constexpr double SightSlope = 0.45; // and everywhere below this rise per unit of distance from the tiles
+constexpr int MinScale = 40;        // smaller than this a decoration moves farther out instead
 constexpr int MaxScale = 160;
 
 // Height above its base and reach of the crown from the trunk of every decoration kind at scale 100,
@@ -215,11 +214,8 @@ AreaReach ReachOf(const AreaPlacement& a, const Shape3& s)
         r = {px - hx, px + hx, pz - hz, pz + hz};
         break;
     }
-    case 2:
-        r = {2 * px - r.X1, 2 * px - r.X0, 2 * pz - r.Z1, 2 * pz - r.Z0};
-        break;
-    default:
-        break;
+    case 2: r = {2 * px - r.X1, 2 * px - r.X0, 2 * pz - r.Z1, 2 * pz - r.Z0}; break;
+    default: break;
     }
     return {r, CellPitch * (a.Y + s.L())};
 }
@@ -236,8 +232,7 @@ std::pair<double, double> RingPoint(const CellRect& b, double gap, double f)
     const double cx[4] = {b.X0, b.X1, b.X1, b.X0}, cz[4] = {b.Z0, b.Z0, b.Z1, b.Z1};
     const double dx[4] = {1, 0, -1, 0}, dz[4] = {0, 1, 0, -1};
     for (int e = 0; e < 4; ++e) {
-        if (s <= legs[e])
-            return {cx[e] + dx[e] * s + dz[e] * gap, cz[e] + dz[e] * s - dx[e] * gap};
+        if (s <= legs[e]) return {cx[e] + dx[e] * s + dz[e] * gap, cz[e] + dz[e] * s - dx[e] * gap};
         s -= legs[e];
         if (s <= arc || e == 3) { // round the next corner
             const int n = (e + 1) % 4;
@@ -260,8 +255,7 @@ double ScaleLimit(int kind, double x, double z, const std::vector<AreaReach>& ar
     for (const AreaReach& a : areas) {
         const double d = a.Cells.Distance(x, z);
         nearest = std::min(nearest, d);
-        if (d < NearReach)
-            limit = std::min(limit, 100.0 * a.Top / size.Height);
+        if (d < NearReach) limit = std::min(limit, 100.0 * a.Top / size.Height);
     }
     return std::min(limit, 100.0 * SightSlope * nearest * CellPitch / (size.Height + SightSlope * size.Reach));
 }
@@ -285,14 +279,13 @@ void PlaceDecorations(LevelLayout& layout, DesignRandom& rnd, int count, const s
     // others fill the slots between them in the order drawn.
     const int far = std::max(1, (count + 1) / 3);
     std::vector<int> byHeight(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        byHeight[static_cast<std::size_t>(i)] = i;
+    for (int i = 0; i < count; ++i) byHeight[static_cast<std::size_t>(i)] = i;
     std::stable_sort(byHeight.begin(), byHeight.end(), [&](int p, int q) {
-        return SizeOf(decos[static_cast<std::size_t>(p)].Kind).Height > SizeOf(decos[static_cast<std::size_t>(q)].Kind).Height;
+        return SizeOf(decos[static_cast<std::size_t>(p)].Kind).Height >
+               SizeOf(decos[static_cast<std::size_t>(q)].Kind).Height;
     });
     std::vector<bool> isFar(static_cast<std::size_t>(count), false);
-    for (int j = 0; j < far; ++j)
-        isFar[static_cast<std::size_t>(byHeight[static_cast<std::size_t>(j)])] = true;
+    for (int j = 0; j < far; ++j) isFar[static_cast<std::size_t>(byHeight[static_cast<std::size_t>(j)])] = true;
     std::vector<int> slotOf(static_cast<std::size_t>(count), -1);
     std::vector<bool> taken(static_cast<std::size_t>(count), false);
     for (int j = 0; j < far; ++j) {
@@ -301,10 +294,8 @@ void PlaceDecorations(LevelLayout& layout, DesignRandom& rnd, int count, const s
         taken[static_cast<std::size_t>(slot)] = true;
     }
     for (int i = 0, slot = 0; i < count; ++i) {
-        if (isFar[static_cast<std::size_t>(i)])
-            continue;
-        while (taken[static_cast<std::size_t>(slot)])
-            ++slot;
+        if (isFar[static_cast<std::size_t>(i)]) continue;
+        while (taken[static_cast<std::size_t>(slot)]) ++slot;
         slotOf[static_cast<std::size_t>(i)] = slot;
         taken[static_cast<std::size_t>(slot)] = true;
     }
@@ -331,18 +322,14 @@ void PlaceDecorations(LevelLayout& layout, DesignRandom& rnd, int count, const s
             for (const double side : {0.0, 0.3, -0.3}) {
                 const auto [px, pz] = RingPoint(all, gap + reach + 3.0 * step, f + side / count);
                 const int cx = static_cast<int>(std::lround(px)), cz = static_cast<int>(std::lround(pz));
-                if (cx < 1 || cz < 1 || cx > BoardX - 2 || cz > BoardZ - 2)
-                    continue;
+                if (cx < 1 || cz < 1 || cx > BoardX - 2 || cz > BoardZ - 2) continue;
                 bool clear = true;
                 for (const AreaPlacement& a : layout.Areas) // never inside an area's box
-                    if (cx >= a.X - 1 && cx <= a.X + BoxX && cz >= a.Z - 1 && cz <= a.Z + BoxZ)
-                        clear = false;
+                    if (cx >= a.X - 1 && cx <= a.X + BoxX && cz >= a.Z - 1 && cz <= a.Z + BoxZ) clear = false;
                 for (const Kept& k : kept)
-                    if (std::hypot(cx - k.X, cz - k.Z) < 0.7 * (reach + k.Reach) + 1.5)
-                        clear = false;
+                    if (std::hypot(cx - k.X, cz - k.Z) < 0.7 * (reach + k.Reach) + 1.5) clear = false;
                 const double limit = ScaleLimit(d.Kind, cx, cz, areas);
-                if (!clear || limit < MinScale)
-                    continue;
+                if (!clear || limit < MinScale) continue;
                 d.X = cx - 11;
                 d.Z = cz - 8;
                 d.Y = 0;
@@ -381,8 +368,7 @@ std::string Record(std::initializer_list<int> values, bool lastComma = true)
     const int n = static_cast<int>(values.size());
     for (int v : values) {
         line += Field(v);
-        if (++i < n || lastComma)
-            line += ",";
+        if (++i < n || lastComma) line += ",";
     }
     line += "\n";
     return line;
@@ -422,8 +408,7 @@ std::string ShapeText(const LevelLayout& layout)
 {
     std::string text;
     for (std::size_t i = 0; i < layout.Shapes.size(); ++i) {
-        if (i > 0)
-            text += "\n";
+        if (i > 0) text += "\n";
         text += layout.Shapes[i].Text();
     }
     return text;
@@ -433,13 +418,11 @@ std::string ShapeText(const LevelLayout& layout)
 bool ParseCode(std::string_view name, char& letter, int& number)
 {
     const std::size_t us = name.find('_');
-    if (us == std::string_view::npos || us + 2 > name.size())
-        return false;
+    if (us == std::string_view::npos || us + 2 > name.size()) return false;
     letter = name[us + 1];
     number = 0;
     for (char c : name.substr(us + 2))
-        if (c >= '0' && c <= '9')
-            number = number * 10 + (c - '0');
+        if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
     return letter == 'T' || letter == 'S' || letter == 'L';
 }
 
@@ -460,8 +443,7 @@ Size LevelSize(int t, int n, DesignRandom& rnd)
     const double lo = 50.0 + 45.0 * t;
     const double hi = std::min(1500.0, 280.0 + 175.0 * t);
     double target = lo + (hi - lo) * std::pow(s.Progress, 1.25);
-    if (n > 0)
-        target *= 0.93 + 0.14 * rnd.Unit();
+    if (n > 0) target *= 0.93 + 0.14 * rnd.Unit();
     s.Target = static_cast<int>(std::lround(target));
     const double perArea = 28.0 + 165.0 * std::min(1.0, 0.55 * s.Progress + 0.065 * t);
     int areas = static_cast<int>(std::lround(target / perArea)) + (n > 0 ? rnd.Range(-1, 1) : 0);
@@ -490,8 +472,7 @@ Designed DesignLevel(int t, int n, int salt)
     const std::string_view name = TableName::Name(t, n);
     char letter = 'T';
     int number = 0;
-    if (name.empty() || !ParseCode(name, letter, number))
-        return out;
+    if (name.empty() || !ParseCode(name, letter, number)) return out;
     DesignRandom rnd(design::HashText(name));
     const Size size = LevelSize(t, n, rnd);
 
@@ -501,16 +482,14 @@ Designed DesignLevel(int t, int n, int salt)
     const int groupSize = static_cast<int>(group.size());
     const Family& main = group[static_cast<std::size_t>(number % groupSize)];
     int second = (number * 7 + number / groupSize + 3) % groupSize;
-    if (second == number % groupSize)
-        second = (second + 1) % groupSize;
+    if (second == number % groupSize) second = (second + 1) % groupSize;
     const char guestLetter = letter == 'T' ? 'S' : letter == 'S' ? 'L' : 'T';
     const std::vector<Family>& guests = design::Families(guestLetter);
     const Family& guest = guests[static_cast<std::size_t>((number * 5 + t) % static_cast<int>(guests.size()))];
     std::vector<const Family*> families = {&main};
     if (size.Areas >= 2 && (size.Areas >= 3 || number % 2 == 1))
         families.push_back(&group[static_cast<std::size_t>(second)]);
-    if (size.Areas >= 3 && number % 3 != 0)
-        families.push_back(&guest);
+    if (size.Areas >= 3 && number % 3 != 0) families.push_back(&guest);
 
     // The arrangement, and which area shows which shape: the centre slot the main shape, the others
     // the companions in turn.
@@ -520,25 +499,19 @@ Designed DesignLevel(int t, int n, int salt)
     const int shapes = static_cast<int>(families.size());
     for (int k = 0, next = 0; k < size.Areas; ++k) {
         int& r = role[static_cast<std::size_t>(k)];
-        if (k == arr.Centre)
-            r = 0;
-        else if (arr.Centre >= 0 && shapes > 1)
-            r = 1 + next++ % (shapes - 1);
-        else
-            r = next++ % shapes;
+        if (k == arr.Centre) r = 0;
+        else if (arr.Centre >= 0 && shapes > 1) r = 1 + next++ % (shapes - 1);
+        else r = next++ % shapes;
     }
     // Tile targets: the centre shape a little larger; the whole level within the board's tile limit.
     std::vector<int> uses(static_cast<std::size_t>(shapes), 0);
-    for (int r : role)
-        ++uses[static_cast<std::size_t>(r)];
+    for (int r : role) ++uses[static_cast<std::size_t>(r)];
     const double perArea = static_cast<double>(std::min(size.Target, LevelTileLimit - 30)) / size.Areas;
     std::vector<int> target(static_cast<std::size_t>(shapes));
     for (int s = 0; s < shapes; ++s) {
         double f = 1.0;
-        if (arr.Centre >= 0 && shapes > 1)
-            f = s == 0 ? 1.25 : (size.Areas - 1.25) / (size.Areas - 1.0);
-        target[static_cast<std::size_t>(s)] =
-            std::clamp(static_cast<int>(std::lround(perArea * f)), 8, 250);
+        if (arr.Centre >= 0 && shapes > 1) f = s == 0 ? 1.25 : (size.Areas - 1.25) / (size.Areas - 1.0);
+        target[static_cast<std::size_t>(s)] = std::clamp(static_cast<int>(std::lround(perArea * f)), 8, 250);
     }
 
     LevelLayout& layout = out.Layout;
@@ -613,17 +586,14 @@ Designed DesignTutorialLevel()
 
     Shape3 pyramid(4, 4, 2);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            pyramid.Set(c, r, 0);
+        for (int c = 0; c < 4; ++c) pyramid.Set(c, r, 0);
     for (int r = 1; r < 3; ++r)
-        for (int c = 1; c < 3; ++c)
-            pyramid.Set(c, r, 1);
+        for (int c = 1; c < 3; ++c) pyramid.Set(c, r, 1);
 
     Shape3 ring(5, 5, 2);
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c)
-            if (r == 0 || r == 4 || c == 0 || c == 4)
-                ring.Set(c, r, 0);
+            if (r == 0 || r == 4 || c == 0 || c == 4) ring.Set(c, r, 0);
     ring.Set(2, 2, 1);
     ring.Set(2, 1, 1);
 
@@ -663,11 +633,9 @@ Designed DesignTutorialLevel()
 
 LevelTexts Texts(const Designed& d)
 {
-    if (d.Layout.Areas.empty())
-        return {};
+    if (d.Layout.Areas.empty()) return {};
     return {LevelText(d.Layout), ShapeText(d.Layout)};
 }
-
 
 // Every level of the catalogue, designed once, in catalogue order. A level whose shape list would repeat
 // an earlier level's is designed again with other free choices, so no two levels share a shape list.
@@ -688,8 +656,7 @@ const std::vector<std::vector<CatalogueLevel>>& Catalogue()
                 for (int salt = 0; salt < 64; ++salt) {
                     d = DesignLevel(t, n, salt);
                     texts = Texts(d);
-                    if (!shapeLists.count(MyTrimB(texts.ShapeText)))
-                        break;
+                    if (!shapeLists.count(MyTrimB(texts.ShapeText))) break;
                 }
                 shapeLists.insert(MyTrimB(texts.ShapeText));
                 themes[static_cast<std::size_t>(t)].push_back({std::move(texts), std::move(d.Plan)});
@@ -701,8 +668,7 @@ const std::vector<std::vector<CatalogueLevel>>& Catalogue()
 
 const CatalogueLevel* Find(int t, int n)
 {
-    if (t < 0 || t >= TableName::Themes || n < 0 || n >= TableName::LevelCount(t))
-        return nullptr;
+    if (t < 0 || t >= TableName::Themes || n < 0 || n >= TableName::LevelCount(t)) return nullptr;
     return &Catalogue()[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)];
 }
 
@@ -718,8 +684,7 @@ LevelTexts LevelDesigner::DesignTutorial() { return Texts(DesignTutorialLevel())
 
 LevelPlan LevelDesigner::Plan(int t, int n)
 {
-    if (t < 0)
-        return DesignTutorialLevel().Plan;
+    if (t < 0) return DesignTutorialLevel().Plan;
     const CatalogueLevel* level = Find(t, n);
     return level ? level->Plan : LevelPlan{};
 }
@@ -742,8 +707,7 @@ std::vector<DesignedFile> LevelDesigner::AllFiles()
 std::vector<std::string> LevelDesigner::FamilyNames(char letter)
 {
     std::vector<std::string> names;
-    for (const Family& f : design::Families(letter))
-        names.push_back(f.Name);
+    for (const Family& f : design::Families(letter)) names.push_back(f.Name);
     return names;
 }
 

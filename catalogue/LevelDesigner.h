@@ -30,8 +30,8 @@ struct DesignedFile {
 // What the designer aimed at for a level (for reports and tests).
 struct LevelPlan {
     std::string Name;
-    int Theme = 0;      // 0 to 7; -1 for the tutorial
-    int Level = 0;      // index within the theme
+    int Theme = 0; // 0 to 7; -1 for the tutorial
+    int Level = 0; // index within the theme
     int TargetTiles = 0;
     int Areas = 0;
     std::vector<std::string> Families; // family name of each distinct shape, in shape list order

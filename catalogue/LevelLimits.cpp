@@ -21,13 +21,11 @@ std::string ShapeRowProblem(std::string_view shape)
 {
     int width = -1, run = 0;
     for (char c : shape) {
-        if (c == 'z')
-            break;
+        if (c == 'z') break;
         if (c == '#' || c == 'x' || c == '@' || c == '.') {
             ++run;
         } else if (c == '-' || c == '/') {
-            if (width < 0)
-                width = run;
+            if (width < 0) width = run;
             else if (run != width)
                 return "a row of " + std::to_string(run) + " cells in a shape " + std::to_string(width) + " wide";
             run = 0;
@@ -35,8 +33,7 @@ std::string ShapeRowProblem(std::string_view shape)
             return std::string("foreign character '") + c + "' in a shape";
         }
     }
-    if (shape.find('z') == std::string_view::npos)
-        return "a shape without its closing z";
+    if (shape.find('z') == std::string_view::npos) return "a shape without its closing z";
     return {};
 }
 
@@ -61,8 +58,7 @@ LevelLimitReport CheckLevelLimits(std::string_view levelText, std::string_view s
         problem("more than 40 records");
     else if (st.Records < LevelMaxRecords) {
         const std::string_view end = fields.Field(LevelHeaderFields + LevelRecordFields * st.Records);
-        if (end.empty() || end.front() != '9')
-            problem("no end record");
+        if (end.empty() || end.front() != '9') problem("no end record");
     }
 
     struct Box {
@@ -79,8 +75,7 @@ LevelLimitReport CheckLevelLimits(std::string_view levelText, std::string_view s
         const std::string where = "record " + std::to_string(r) + ": ";
         if (fields.Kind(r) == LevelRecordKind::Decoration) {
             ++st.Decorations;
-            if (rec[2] < 1 || rec[2] > MaxDecorationKind)
-                problem(where + "decoration kind " + std::to_string(rec[2]));
+            if (rec[2] < 1 || rec[2] > MaxDecorationKind) problem(where + "decoration kind " + std::to_string(rec[2]));
             for (int c : {9, 10, 11})
                 if (rec[static_cast<std::size_t>(c)] > 359)
                     problem(where + "decoration angle " + std::to_string(rec[static_cast<std::size_t>(c)]));
@@ -103,23 +98,17 @@ LevelLimitReport CheckLevelLimits(std::string_view levelText, std::string_view s
             if (size.W > AreaBoxX || size.R > AreaBoxZ || size.L > AreaBoxY)
                 problem(where + "shape " + std::to_string(size.W) + " x " + std::to_string(size.R) + " x " +
                         std::to_string(size.L) + " does not fit the area box");
-            if (const std::string rows = ShapeRowProblem(shape); !rows.empty())
-                problem(where + rows);
-            if (!errors.empty())
-                problem(where + "the shape reader reports:" + errors);
+            if (const std::string rows = ShapeRowProblem(shape); !rows.empty()) problem(where + rows);
+            if (!errors.empty()) problem(where + "the shape reader reports:" + errors);
             st.MaxLayers = std::max(st.MaxLayers, size.L);
         }
-        if (tiles % 2 != 0)
-            problem(where + "odd tile count " + std::to_string(tiles));
-        if (tiles < 2)
-            problem(where + "an area without tiles");
-        if (tiles > MaxAreaTiles)
-            problem(where + std::to_string(tiles) + " tiles, more than 272");
+        if (tiles % 2 != 0) problem(where + "odd tile count " + std::to_string(tiles));
+        if (tiles < 2) problem(where + "an area without tiles");
+        if (tiles > MaxAreaTiles) problem(where + std::to_string(tiles) + " tiles, more than 272");
         st.AreaTiles.push_back(tiles);
         st.Tiles += tiles;
         st.MaxAreaTiles = std::max(st.MaxAreaTiles, tiles);
-        if (rec[9] > MaxMaterial)
-            problem(where + "colour " + std::to_string(rec[9]));
+        if (rec[9] > MaxMaterial) problem(where + "colour " + std::to_string(rec[9]));
         for (int c : {6, 7, 8})
             if (rec[static_cast<std::size_t>(c)] > 359)
                 problem(where + "angle " + std::to_string(rec[static_cast<std::size_t>(c)]));
@@ -151,22 +140,18 @@ LevelLimitReport CheckLevelLimits(std::string_view levelText, std::string_view s
                         touch = true;
                         break;
                     }
-                if (touch)
-                    break;
+                if (touch) break;
             }
             if (touch)
                 problem("record " + std::to_string(areaCells[j].Record) + ": its tiles touch those of record " +
                         std::to_string(areaCells[i].Record));
         }
-    if (st.Tiles > MaxLevelTiles)
-        problem(std::to_string(st.Tiles) + " tiles, more than 1570");
-    if (st.Areas == 0)
-        problem("no tile area");
+    if (st.Tiles > MaxLevelTiles) problem(std::to_string(st.Tiles) + " tiles, more than 1570");
+    if (st.Areas == 0) problem("no tile area");
     if (st.StartRecord < 0 || st.StartRecord >= st.Records || fields.Kind(st.StartRecord) != LevelRecordKind::Area ||
         st.AreaTiles[static_cast<std::size_t>(st.StartRecord)] < 2)
         problem("the start record " + std::to_string(st.StartRecord) + " is not an area with tiles");
-    else if (st.StartRecord + 1 >= st.Records)
-        problem("the start record is the last record");
+    else if (st.StartRecord + 1 >= st.Records) problem("the start record is the last record");
     if (st.Records == 0 || fields.Kind(st.Records - 1) != LevelRecordKind::Decoration)
         problem("the areas are not followed by a decoration record");
     return report;

@@ -9,14 +9,14 @@
 namespace mj {
 
 struct LevelStats {
-    int Records = 0;      // records before the end record
-    int Areas = 0;        // tile-area records
-    int Decorations = 0;  // decoration records
-    int Shapes = 0;       // shapes in the shape list
-    int Tiles = 0;        // tile cells of all areas
-    int MaxAreaTiles = 0; // tile cells of the largest area
-    int MaxLayers = 0;    // layers of the tallest area
-    int StartRecord = 0;  // header field 3
+    int Records = 0;            // records before the end record
+    int Areas = 0;              // tile-area records
+    int Decorations = 0;        // decoration records
+    int Shapes = 0;             // shapes in the shape list
+    int Tiles = 0;              // tile cells of all areas
+    int MaxAreaTiles = 0;       // tile cells of the largest area
+    int MaxLayers = 0;          // layers of the tallest area
+    int StartRecord = 0;        // header field 3
     std::vector<int> AreaTiles; // per tile-area record, in record order
 };
 

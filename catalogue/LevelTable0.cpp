@@ -24,8 +24,7 @@ void AppendField(std::string& text, int value)
 std::string EarlierForm(int sections, int areas, int firstShape)
 {
     std::string text;
-    for (int value : {0, sections, areas, 3, 2, 1, 1, 2})
-        AppendField(text, value);
+    for (int value : {0, sections, areas, 3, 2, 1, 1, 2}) AppendField(text, value);
     for (int s = 0; s < sections; ++s) {
         for (int j = 0; j < areas; ++j) {
             const int record[12] = {0,
@@ -40,11 +39,9 @@ std::string EarlierForm(int sections, int areas, int firstShape)
                                     (s * 7 + j * 3) % 79,
                                     0,
                                     0};
-            for (int value : record)
-                AppendField(text, value);
+            for (int value : record) AppendField(text, value);
         }
-        for (int value : {999, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0})
-            AppendField(text, value);
+        for (int value : {999, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0}) AppendField(text, value);
     }
     return text;
 }
@@ -56,7 +53,7 @@ const std::array<std::string, LevelTable0::Entries>& LevelTable0::TabDef()
     static const std::array<std::string, Entries> table = {
         EarlierForm(4, 7, 0), // 1568 characters
         "z",
-        ShortDescription,     // 176 characters
+        ShortDescription, // 176 characters
         "z",
         EarlierForm(3, 4, 5), // 752 characters
         "z",

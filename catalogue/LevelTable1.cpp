@@ -34,8 +34,7 @@ std::array<std::string, LevelTable1::Entries> Build()
     table[0] = FirstShape;
     for (std::size_t i = 1; i < LevelTable1::Shapes; ++i)
         table[i] = MakeLayoutShape(Generated[i - 1].size, Generated[i - 1].tiles, static_cast<int>(i));
-    for (std::size_t i = LevelTable1::Shapes; i < LevelTable1::Entries; ++i)
-        table[i] = "z";
+    for (std::size_t i = LevelTable1::Shapes; i < LevelTable1::Entries; ++i) table[i] = "z";
     return table;
 }
 

@@ -15,8 +15,7 @@ std::array<std::string, LevelTable2::Entries> Build()
     std::array<std::string, LevelTable2::Entries> table;
     for (std::size_t i = 0; i < LevelTable2::Shapes; ++i)
         table[i] = MakeLayoutShape(11, LevelTable2::TileCounts[i], static_cast<int>(i) + LevelTable1::Shapes);
-    for (std::size_t i = LevelTable2::Shapes; i < LevelTable2::Entries; ++i)
-        table[i] = "z";
+    for (std::size_t i = LevelTable2::Shapes; i < LevelTable2::Entries; ++i) table[i] = "z";
     return table;
 }
 

@@ -22,16 +22,12 @@ uint64_t DesignRandom::Next()
 
 int DesignRandom::Range(int lo, int hi)
 {
-    if (hi <= lo)
-        return lo;
+    if (hi <= lo) return lo;
     const uint64_t span = static_cast<uint64_t>(hi - lo) + 1;
     return lo + static_cast<int>(Next() % span);
 }
 
-double DesignRandom::Unit()
-{
-    return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
-}
+double DesignRandom::Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
 
 uint64_t HashText(std::string_view text)
 {
@@ -47,36 +43,29 @@ uint64_t HashText(std::string_view text)
 // Shape3
 
 Shape3::Shape3(int w, int r, int l)
-    : w_(std::max(0, w)), r_(std::max(0, r)), l_(std::max(0, l)),
-      cells_(static_cast<std::size_t>(w_) * r_ * l_, 0)
+    : w_(std::max(0, w)), r_(std::max(0, r)), l_(std::max(0, l)), cells_(static_cast<std::size_t>(w_) * r_ * l_, 0)
 {
 }
 
 bool Shape3::At(int c, int r, int l) const
 {
-    if (c < 0 || c >= w_ || r < 0 || r >= r_ || l < 0 || l >= l_)
-        return false;
+    if (c < 0 || c >= w_ || r < 0 || r >= r_ || l < 0 || l >= l_) return false;
     return cells_[Index(c, r, l)] != 0;
 }
 
 void Shape3::Set(int c, int r, int l, bool on)
 {
-    if (c < 0 || c >= w_ || r < 0 || r >= r_ || l < 0 || l >= l_)
-        return;
+    if (c < 0 || c >= w_ || r < 0 || r >= r_ || l < 0 || l >= l_) return;
     cells_[Index(c, r, l)] = on ? 1 : 0;
 }
 
-int Shape3::Count() const
-{
-    return static_cast<int>(std::count(cells_.begin(), cells_.end(), uint8_t{1}));
-}
+int Shape3::Count() const { return static_cast<int>(std::count(cells_.begin(), cells_.end(), uint8_t{1})); }
 
 int Shape3::LayerCount(int l) const
 {
     int n = 0;
     for (int r = 0; r < r_; ++r)
-        for (int c = 0; c < w_; ++c)
-            n += At(c, r, l) ? 1 : 0;
+        for (int c = 0; c < w_; ++c) n += At(c, r, l) ? 1 : 0;
     return n;
 }
 
@@ -98,24 +87,20 @@ void Shape3::Trim()
     Shape3 out(c1 - c0 + 1, r1 - r0 + 1, l1 - l0 + 1);
     for (int l = l0; l <= l1; ++l)
         for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                out.Set(c - c0, r - r0, l - l0, At(c, r, l));
+            for (int c = c0; c <= c1; ++c) out.Set(c - c0, r - r0, l - l0, At(c, r, l));
     *this = std::move(out);
 }
 
 void Shape3::MakeEven()
 {
-    if (Count() % 2 == 0)
-        return;
+    if (Count() % 2 == 0) return;
     for (int l = l_ - 1; l >= 0; --l) {
         double sc = 0, sr = 0;
         int n = 0;
         for (int r = 0; r < r_; ++r)
             for (int c = 0; c < w_; ++c)
-                if (At(c, r, l))
-                    sc += c, sr += r, ++n;
-        if (n == 0)
-            continue;
+                if (At(c, r, l)) sc += c, sr += r, ++n;
+        if (n == 0) continue;
         sc /= n, sr /= n;
         int bc = -1, br = -1;
         double best = std::numeric_limits<double>::max();
@@ -123,8 +108,7 @@ void Shape3::MakeEven()
             for (int c = 0; c < w_; ++c)
                 if (At(c, r, l)) {
                     const double d = (c - sc) * (c - sc) + (r - sr) * (r - sr);
-                    if (d < best - 1e-9)
-                        best = d, bc = c, br = r;
+                    if (d < best - 1e-9) best = d, bc = c, br = r;
                 }
         Set(bc, br, l, false);
         return;
@@ -151,8 +135,7 @@ std::string Shape3::Text() const
     out.reserve(static_cast<std::size_t>(CleanLength()) + static_cast<std::size_t>(l_ * r_) + 2);
     for (int l = 0; l < l_; ++l)
         for (int r = 0; r < r_; ++r) {
-            for (int c = 0; c < w_; ++c)
-                out.push_back(At(c, r, l) ? '#' : '.');
+            for (int c = 0; c < w_; ++c) out.push_back(At(c, r, l) ? '#' : '.');
             out.push_back(r + 1 < r_ ? '-' : '/');
             out.push_back('\n');
         }
@@ -197,8 +180,7 @@ bool InPolygon(double x, double y, const std::vector<P2>& poly)
     for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         const P2& a = poly[i];
         const P2& b = poly[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-            in = !in;
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
     }
     return in;
 }
@@ -230,16 +212,14 @@ int RectRing(int c, int r, int w, int rows) { return std::min(std::min(c, r), st
 void FillRect(Shape3& s, int l, int c0, int r0, int c1, int r1)
 {
     for (int r = std::max(0, r0); r <= std::min(s.R() - 1, r1); ++r)
-        for (int c = std::max(0, c0); c <= std::min(s.W() - 1, c1); ++c)
-            s.Set(c, r, l);
+        for (int c = std::max(0, c0); c <= std::min(s.W() - 1, c1); ++c) s.Set(c, r, l);
 }
 
 void RingRect(Shape3& s, int l, int c0, int r0, int c1, int r1)
 {
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
-            if (r == r0 || r == r1 || c == c0 || c == c1)
-                s.Set(c, r, l);
+            if (r == r0 || r == r1 || c == c0 || c == c1) s.Set(c, r, l);
 }
 
 // Chamfer (3, 4) distance of every cell of a mask to the nearest cell outside it, in cells.
@@ -247,30 +227,25 @@ std::vector<double> Distance(const std::vector<uint8_t>& mask, int w, int rows)
 {
     const int big = 1 << 20;
     std::vector<int> d(mask.size());
-    for (std::size_t i = 0; i < mask.size(); ++i)
-        d[i] = mask[i] ? big : 0;
+    for (std::size_t i = 0; i < mask.size(); ++i) d[i] = mask[i] ? big : 0;
     auto at = [&](int c, int r) -> int {
-        if (c < 0 || c >= w || r < 0 || r >= rows)
-            return 0;
+        if (c < 0 || c >= w || r < 0 || r >= rows) return 0;
         return d[static_cast<std::size_t>(r * w + c)];
     };
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < w; ++c) {
             int& v = d[static_cast<std::size_t>(r * w + c)];
-            if (v == 0)
-                continue;
+            if (v == 0) continue;
             v = std::min({v, at(c - 1, r) + 3, at(c, r - 1) + 3, at(c - 1, r - 1) + 4, at(c + 1, r - 1) + 4});
         }
     for (int r = rows - 1; r >= 0; --r)
         for (int c = w - 1; c >= 0; --c) {
             int& v = d[static_cast<std::size_t>(r * w + c)];
-            if (v == 0)
-                continue;
+            if (v == 0) continue;
             v = std::min({v, at(c + 1, r) + 3, at(c, r + 1) + 3, at(c + 1, r + 1) + 4, at(c - 1, r + 1) + 4});
         }
     std::vector<double> out(d.size());
-    for (std::size_t i = 0; i < d.size(); ++i)
-        out[i] = d[i] / 3.0;
+    for (std::size_t i = 0; i < d.size(); ++i) out[i] = d[i] / 3.0;
     return out;
 }
 
@@ -298,18 +273,17 @@ Shape3 Silhouette(int w, int rows, int layers, const std::vector<Part>& parts, c
         const double maxD = *std::max_element(dist.begin(), dist.end());
         const double top = std::max(1.0, p.Height * layers);
         for (std::size_t i = 0; i < mask.size(); ++i) {
-            if (!mask[i])
-                continue;
+            if (!mask[i]) continue;
             // A mound rises from one layer at the edge to the part's full height where it is thickest.
-            const int h = p.Mound ? 1 + static_cast<int>(std::lround((top - 1.0) * (dist[i] - 1.0) / std::max(1.0, maxD - 1.0)))
+            const int h = p.Mound ? 1 + static_cast<int>(
+                                            std::lround((top - 1.0) * (dist[i] - 1.0) / std::max(1.0, maxD - 1.0)))
                                   : static_cast<int>(std::lround(top));
             height[i] = std::max(height[i], std::clamp(h, 1, layers));
         }
     }
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < w; ++c)
-            for (int l = 0; l < height[static_cast<std::size_t>(r * w + c)]; ++l)
-                s.Set(c, r, l);
+            for (int l = 0; l < height[static_cast<std::size_t>(r * w + c)]; ++l) s.Set(c, r, l);
     // A mound's highest points can be single cells; a lone tile perched on top looks lost, so drop it.
     for (int l = layers - 1; l >= 1; --l)
         for (int r = 0; r < rows; ++r)
@@ -326,8 +300,7 @@ void FillWhere(Shape3& s, int l, Fn&& in)
 {
     for (int r = 0; r < s.R(); ++r)
         for (int c = 0; c < s.W(); ++c)
-            if (in(c, r, NX(c, s.W()), NY(r, s.R())))
-                s.Set(c, r, l);
+            if (in(c, r, NX(c, s.W()), NY(r, s.R()))) s.Set(c, r, l);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -341,14 +314,12 @@ Shape3 Pyramid(int w, int rows, int layers, const Knobs& k)
     for (int l = 0; l < layers; ++l) {
         const int inset = terraced ? l / 2 : l;
         const int ix = inset * (w >= rows * 3 / 2 ? 2 : 1), iz = inset;
-        if (ix > (w - 1) / 2 || iz > (rows - 1) / 2)
-            break;
+        if (ix > (w - 1) / 2 || iz > (rows - 1) / 2) break;
         FillRect(s, l, ix, iz, w - 1 - ix, rows - 1 - iz);
         // Easier levels: every other step is a hollow frame.
         if (hollowSteps && l % 2 == 0 && w - 2 * ix >= 5 && rows - 2 * iz >= 5)
             for (int r = iz + 2; r <= rows - 3 - iz; ++r)
-                for (int c = ix + 2; c <= w - 3 - ix; ++c)
-                    s.Set(c, r, l, false);
+                for (int c = ix + 2; c <= w - 3 - ix; ++c) s.Set(c, r, l, false);
     }
     return s;
 }
@@ -360,10 +331,8 @@ Shape3 SteppedTower(int w, int rows, int layers, const Knobs& k)
     const int steps = 2 + k.Variant % 2;
     for (int l = 0; l < layers; ++l) {
         int inset;
-        if (l < baseLayers)
-            inset = 0;
-        else if (l >= layers - 1 && layers >= 4)
-            inset = std::min(w, rows) / 2 - 1;
+        if (l < baseLayers) inset = 0;
+        else if (l >= layers - 1 && layers >= 4) inset = std::min(w, rows) / 2 - 1;
         else
             inset = std::min(steps, 1 + (l - baseLayers) * steps / std::max(1, layers - baseLayers)) *
                     std::min(w, rows) / (2 * steps + 2);
@@ -371,8 +340,7 @@ Shape3 SteppedTower(int w, int rows, int layers, const Knobs& k)
         FillRect(s, l, ix, inset, w - 1 - ix, rows - 1 - inset);
         if (l < baseLayers && k.A % 2 == 1 && l > 0)
             for (int r = 2; r < rows - 2; ++r)
-                for (int c = 2; c < w - 2; ++c)
-                    s.Set(c, r, l, false);
+                for (int c = 2; c < w - 2; ++c) s.Set(c, r, l, false);
     }
     return s;
 }
@@ -387,12 +355,9 @@ Shape3 Pagoda(int w, int rows, int layers, const Knobs& k)
         const int roof = tier * stepIn;
         const bool isRoof = l % 2 == (k.Variant % 2);
         const int inset = isRoof ? roof : roof + 2;
-        if (inset > (std::min(w, rows) - 1) / 2)
-            continue;
-        if (isRoof || k.A % 2 == 0)
-            FillRect(s, l, inset, inset, w - 1 - inset, rows - 1 - inset);
-        else
-            RingRect(s, l, inset, inset, w - 1 - inset, rows - 1 - inset);
+        if (inset > (std::min(w, rows) - 1) / 2) continue;
+        if (isRoof || k.A % 2 == 0) FillRect(s, l, inset, inset, w - 1 - inset, rows - 1 - inset);
+        else RingRect(s, l, inset, inset, w - 1 - inset, rows - 1 - inset);
     }
     return s;
 }
@@ -408,12 +373,10 @@ Shape3 Bridge(int w, int rows, int layers, const Knobs& k)
         FillWhere(s, l, [&](int c, int r, double x, double) {
             if (l >= under) {
                 // Railing variant: the top layer keeps only its edges and posts.
-                if (l == layers - 1 && deck > 1 && k.Variant % 2 == 1)
-                    return r == 0 || r == rows - 1 || c % 3 == 0;
+                if (l == layers - 1 && deck > 1 && k.Variant % 2 == 1) return r == 0 || r == rows - 1 || c % 3 == 0;
                 return true;
             }
-            if (std::fabs(x) > a)
-                return true;
+            if (std::fabs(x) > a) return true;
             const double ax = x / a, ay = (l + 0.5) / std::max(1, under);
             return ax * ax + ay * ay > 1.0;
         });
@@ -433,10 +396,8 @@ Shape3 Stairs(int w, int rows, int layers, const Knobs& k)
                 return std::fabs(x) <= 1.0 - static_cast<double>(l) / layers + 1e-9;
             default: { // a winding stair around a central column
                 const double rho = std::sqrt(x * x + y * y);
-                if (rho > 1.0)
-                    return false;
-                if (rho < 0.3)
-                    return true;
+                if (rho > 1.0) return false;
+                if (rho < 0.3) return true;
                 double ang = std::atan2(y, x) - l * (2 * Pi / 8);
                 ang = std::fmod(ang + 8 * Pi, 2 * Pi);
                 return ang < 2 * Pi * 0.4;
@@ -453,22 +414,18 @@ Shape3 Colonnade(int w, int rows, int layers, const Knobs& k)
     const int ox = (w % 4 == 2 || w % 4 == 1) ? 0 : 1;
     for (int l = 0; l < layers; ++l) {
         if (l == layers - 1 && layers > 1) {
-            if (k.A % 2 == 0 || k.Hard > 0.6)
-                FillRect(s, l, 0, 0, w - 1, rows - 1);
+            if (k.A % 2 == 0 || k.Hard > 0.6) FillRect(s, l, 0, 0, w - 1, rows - 1);
             else
                 for (int r = 0; r < rows; ++r)
                     for (int c = 0; c < w; ++c)
-                        if (RectRing(c, r, w, rows) % 2 == 0)
-                            s.Set(c, r, l);
+                        if (RectRing(c, r, w, rows) % 2 == 0) s.Set(c, r, l);
             continue;
         }
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < w; ++c) {
                 const bool pillar = (c + ox) % 4 < 2 && r % 4 < 2 && r + 1 < rows + (rows % 4 == 1 ? 1 : 0);
-                if (!pillar)
-                    continue;
-                if (perimeter && RectRing(c, r, w, rows) > 1)
-                    continue;
+                if (!pillar) continue;
+                if (perimeter && RectRing(c, r, w, rows) > 1) continue;
                 s.Set(c, r, l);
             }
     }
@@ -481,10 +438,8 @@ Shape3 Hourglass(int w, int rows, int layers, const Knobs& k)
     const int pinch = std::max(1, std::min(w, rows) / std::max(2, layers));
     for (int l = 0; l < layers; ++l) {
         const int inset = std::min(l, layers - 1 - l) * pinch;
-        if (inset > (std::min(w, rows) - 1) / 2)
-            continue;
-        if (k.Variant % 2 == 0)
-            FillRect(s, l, inset, inset, w - 1 - inset, rows - 1 - inset);
+        if (inset > (std::min(w, rows) - 1) / 2) continue;
+        if (k.Variant % 2 == 0) FillRect(s, l, inset, inset, w - 1 - inset, rows - 1 - inset);
         else
             FillWhere(s, l, [&](int c, int r, double, double) {
                 const double cx = (w - 1) / 2.0, cz = (rows - 1) / 2.0;
@@ -503,13 +458,10 @@ Shape3 Dome(int w, int rows, int layers, const Knobs& k)
         for (int c = 0; c < w; ++c) {
             const double x = NX(c, w), y = NY(r, rows);
             const double q = 1.0 - x * x - y * y;
-            if (q < 0)
-                continue;
+            if (q < 0) continue;
             int h = std::max(1, static_cast<int>(std::ceil(layers * std::sqrt(q) - 1e-9)));
-            if (oculus && x * x + y * y < 0.08)
-                h = std::min(h, std::max(1, layers / 3));
-            for (int l = 0; l < h; ++l)
-                s.Set(c, r, l);
+            if (oculus && x * x + y * y < 0.08) h = std::min(h, std::max(1, layers / 3));
+            for (int l = 0; l < h; ++l) s.Set(c, r, l);
         }
     return s;
 }
@@ -528,16 +480,12 @@ Shape3 Castle(int w, int rows, int layers, const Knobs& k)
                 const int kx = w / 3, kz = rows / 3;
                 const bool inKeep = c >= kx && c < w - kx && r >= kz && r < rows - kz;
                 bool on = false;
-                if (inTower)
-                    on = l < layers && (l < layers - 1 || (c + r) % 2 == 0 || k.Variant % 2 == 1);
-                else if (onWall)
-                    on = l < wallTop || (l == wallTop && c % 2 == 0 && r % 2 == 0);
+                if (inTower) on = l < layers && (l < layers - 1 || (c + r) % 2 == 0 || k.Variant % 2 == 1);
+                else if (onWall) on = l < wallTop || (l == wallTop && c % 2 == 0 && r % 2 == 0);
                 else if (inKeep && k.A % 3 != 2)
                     on = l < layers - 1 && (l < layers - 2 || RectRing(c - kx, r - kz, w - 2 * kx, rows - 2 * kz) == 0);
-                if (on && r == rows - 1 && std::abs(c - gate) <= 1 && l < std::min(2, wallTop))
-                    on = false; // the gate
-                if (on)
-                    s.Set(c, r, l);
+                if (on && r == rows - 1 && std::abs(c - gate) <= 1 && l < std::min(2, wallTop)) on = false; // the gate
+                if (on) s.Set(c, r, l);
             }
     }
     return s;
@@ -554,13 +502,11 @@ Shape3 Obelisk(int w, int rows, int layers, const Knobs& k)
     };
     for (int l = 0; l < layers; ++l) {
         if (l == 0) {
-            if (k.Variant % 2 == 0)
-                FillRect(s, l, 0, 0, w - 1, rows - 1);
+            if (k.Variant % 2 == 0) FillRect(s, l, 0, 0, w - 1, rows - 1);
             else
                 for (int r = 0; r < rows; ++r)
                     for (int c = 0; c < w; ++c)
-                        if (RectRing(c, r, w, rows) % 2 == 0)
-                            s.Set(c, r, l);
+                        if (RectRing(c, r, w, rows) % 2 == 0) s.Set(c, r, l);
         } else if (l == 1) {
             FillRect(s, l, 1, 1, w - 2, rows - 2);
         } else if (l == layers - 1) {
@@ -582,15 +528,12 @@ Shape3 TwinTowers(int w, int rows, int layers, const Knobs& k)
         const int inset = l >= layers - 2 && layers >= 5 ? 1 : 0;
         const bool rightShort = k.Variant % 2 == 1 && l == layers - 1;
         FillRect(s, l, inset, inset, tw - 1 - inset, rows - 1 - inset);
-        if (!rightShort)
-            FillRect(s, l, w - tw + inset, inset, w - 1 - inset, rows - 1 - inset);
-        if (l == mid || (l == mid + 1 && k.A % 2 == 0))
-            FillRect(s, l, tw, rows / 3, w - tw - 1, rows - 1 - rows / 3);
+        if (!rightShort) FillRect(s, l, w - tw + inset, inset, w - 1 - inset, rows - 1 - inset);
+        if (l == mid || (l == mid + 1 && k.A % 2 == 0)) FillRect(s, l, tw, rows / 3, w - tw - 1, rows - 1 - rows / 3);
         // Hollow shafts on easier levels.
         if (k.Hard < 0.5 && l > 0 && l < layers - 1 && tw >= 4) {
             for (int r = 1; r < rows - 1; ++r)
-                for (int c = 1; c < tw - 1; ++c)
-                    s.Set(c, r, l, false), s.Set(w - 1 - c, r, l, false);
+                for (int c = 1; c < tw - 1; ++c) s.Set(c, r, l, false), s.Set(w - 1 - c, r, l, false);
         }
     }
     return s;
@@ -636,16 +579,11 @@ Shape3 Aqueduct(int w, int rows, int layers, const Knobs& k)
             for (int c = 0; c < w; ++c) {
                 const int p = c % period;
                 bool on;
-                if (l >= layers - top)
-                    on = true;
-                else if (l >= layers - top - 1 && layers >= 4)
-                    on = p != period / 2 + 1 || period == 4;
-                else
-                    on = p < 2 || c == w - 1;
-                if (k.A % 2 == 1 && l == layers - 1)
-                    on = r == 0 || r == rows - 1 || c % 2 == 0;
-                if (on)
-                    s.Set(c, r, l);
+                if (l >= layers - top) on = true;
+                else if (l >= layers - top - 1 && layers >= 4) on = p != period / 2 + 1 || period == 4;
+                else on = p < 2 || c == w - 1;
+                if (k.A % 2 == 1 && l == layers - 1) on = r == 0 || r == rows - 1 || c % 2 == 0;
+                if (on) s.Set(c, r, l);
             }
     return s;
 }
@@ -659,53 +597,45 @@ Shape3 House(int w, int rows, int layers, const Knobs& k)
     const int walls = std::max(1, std::min(layers - 1, layers / 2 + (k.Variant % 2)));
     const int door = w / 2;
     for (int l = 0; l < walls; ++l) {
-        if (l == 0 && (k.A % 2 == 0 || k.Hard > 0.6))
-            FillRect(s, l, 0, 0, w - 1, rows - 1);
-        else
-            RingRect(s, l, 0, 0, w - 1, rows - 1);
+        if (l == 0 && (k.A % 2 == 0 || k.Hard > 0.6)) FillRect(s, l, 0, 0, w - 1, rows - 1);
+        else RingRect(s, l, 0, 0, w - 1, rows - 1);
         // Windows on the long walls.
         if (l == walls - 1 && walls >= 2)
             for (int c = 2; c < w - 2; c += 4)
-                if (std::abs(c - door) > 1)
-                    s.Set(c, 0, l, false), s.Set(c, rows - 1, l, false);
+                if (std::abs(c - door) > 1) s.Set(c, 0, l, false), s.Set(c, rows - 1, l, false);
     }
     for (int l = 0; l < std::min(2, walls); ++l)
-        for (int c = door - 1; c <= door; ++c)
-            s.Set(c, rows - 1, l, false);
+        for (int c = door - 1; c <= door; ++c) s.Set(c, rows - 1, l, false);
     // A gable roof: slabs narrowing along the rows up to the ridge.
     for (int l = walls; l < layers; ++l) {
         const int in = l - walls;
-        if (in > (rows - 1) / 2)
-            break;
+        if (in > (rows - 1) / 2) break;
         FillRect(s, l, 0, in, w - 1, rows - 1 - in);
         if (k.B % 2 == 1 && rows - 2 * in >= 5 && in > 0)
             for (int r = in + 2; r <= rows - 3 - in; ++r)
-                for (int c = 2; c < w - 2; ++c)
-                    s.Set(c, r, l, false);
+                for (int c = 2; c < w - 2; ++c) s.Set(c, r, l, false);
     }
     // The chimney rises one layer above the roof.
     const int cc = std::max(1, w / 5), cr = std::max(1, rows / 4);
-    for (int l = walls; l < layers; ++l)
-        FillRect(s, l, cc, cr, cc + 1, cr + 1);
+    for (int l = walls; l < layers; ++l) FillRect(s, l, cc, cr, cc + 1, cr + 1);
     return s;
 }
 
 Shape3 Turtle(int w, int rows, int layers, const Knobs& k)
 {
     const double lift = k.Variant % 2 == 0 ? 0.34 : 0.2;
-    return Silhouette(w, rows, layers,
-                      {
-                          {[](double x, double y) { return InEllipse(x, y, 0, -0.02, 0.6, 0.6); }, 1.0, true},
-                          {[](double x, double y) { return InDisc(x, y, 0, 0.8, 0.2); }, lift, false},
-                          {[](double x, double y) {
-                               return InDisc(std::fabs(x), std::fabs(y), 0.58, 0.52, 0.18);
-                           }, 0.22, false},
-                          {[](double x, double y) { return InDisc(x, y, 0, -0.82, 0.1); }, 0.15, false},
-                      },
-                      [&](double x, double y) {
-                          // Shell plates on the harder variants: thin seams that let the shell open up.
-                          return k.Hard > 0.5 && k.A % 2 == 1 && std::fabs(y + 0.02) < 0.04 && std::fabs(x) < 0.45;
-                      });
+    return Silhouette(
+        w, rows, layers,
+        {
+            {[](double x, double y) { return InEllipse(x, y, 0, -0.02, 0.6, 0.6); }, 1.0, true},
+            {[](double x, double y) { return InDisc(x, y, 0, 0.8, 0.2); }, lift, false},
+            {[](double x, double y) { return InDisc(std::fabs(x), std::fabs(y), 0.58, 0.52, 0.18); }, 0.22, false},
+            {[](double x, double y) { return InDisc(x, y, 0, -0.82, 0.1); }, 0.15, false},
+        },
+        [&](double x, double y) {
+            // Shell plates on the harder variants: thin seams that let the shell open up.
+            return k.Hard > 0.5 && k.A % 2 == 1 && std::fabs(y + 0.02) < 0.04 && std::fabs(x) < 0.45;
+        });
 }
 
 Shape3 Heart(int w, int rows, int layers, const Knobs& k)
@@ -716,7 +646,8 @@ Shape3 Heart(int w, int rows, int layers, const Knobs& k)
                             const double X = x * s, Y = y * s + 0.2;
                             const double a = X * X + Y * Y - 1.0;
                             return a * a * a - X * X * Y * Y * Y <= 0.0;
-                        }, 1.0, true}},
+                        },
+                        1.0, true}},
                       [&](double x, double y) { return k.A % 3 == 1 && InDisc(x, y, 0, 0.1, 0.14); });
 }
 
@@ -738,7 +669,8 @@ Shape3 Fish(int w, int rows, int layers, const Knobs& k)
                           {[tail](double x, double y) { return InPolygon(x, y, tail); }, 0.3, false},
                           {[&k](double x, double y) {
                                return k.Variant % 2 == 1 && InPolygon(x, y, {{-0.3, 0.45}, {0.1, 0.45}, {-0.1, 0.85}});
-                           }, 0.25, false},
+                           },
+                           0.25, false},
                       },
                       [](double x, double y) { return InDisc(x, y, -0.55, 0.14, 0.09); });
 }
@@ -751,7 +683,8 @@ Shape3 Butterfly(int w, int rows, int layers, const Knobs& k)
                           {[](double x, double y) {
                                return InEllipse(std::fabs(x), y, 0.5, 0.36, 0.44, 0.42) ||
                                       InEllipse(std::fabs(x), y, 0.38, -0.45, 0.32, 0.36);
-                           }, wing, k.A % 2 == 0},
+                           },
+                           wing, k.A % 2 == 0},
                           {[](double x, double y) { return std::fabs(x) <= 0.09 && std::fabs(y) <= 0.8; }, 1.0, true},
                       },
                       [](double x, double y) {
@@ -762,31 +695,34 @@ Shape3 Butterfly(int w, int rows, int layers, const Knobs& k)
 Shape3 Tree(int w, int rows, int layers, const Knobs& k)
 {
     const int tiers = 2 + k.Variant % 2;
-    return Silhouette(w, rows, layers,
-                      {
-                          {[tiers](double x, double y) {
-                               for (int i = 0; i < tiers; ++i) {
-                                   const double apex = 0.98 - i * 1.3 / tiers;
-                                   const double base = apex - 0.75;
-                                   const double half = 0.55 + i * 0.4 / tiers;
-                                   if (y <= apex && y >= base && std::fabs(x) <= half * (apex - y) / (apex - base))
-                                       return true;
-                               }
-                               return false;
-                           }, 1.0, true},
-                          {[](double x, double y) { return std::fabs(x) <= 0.13 && y >= -1.0 && y <= -0.4; }, 0.4, false},
-                      });
+    return Silhouette(
+        w, rows, layers,
+        {
+            {[tiers](double x, double y) {
+                 for (int i = 0; i < tiers; ++i) {
+                     const double apex = 0.98 - i * 1.3 / tiers;
+                     const double base = apex - 0.75;
+                     const double half = 0.55 + i * 0.4 / tiers;
+                     if (y <= apex && y >= base && std::fabs(x) <= half * (apex - y) / (apex - base)) return true;
+                 }
+                 return false;
+             },
+             1.0, true},
+            {[](double x, double y) { return std::fabs(x) <= 0.13 && y >= -1.0 && y <= -0.4; }, 0.4, false},
+        });
 }
 
 Shape3 Moon(int w, int rows, int layers, const Knobs& k)
 {
     const double cut = k.Variant % 2 == 0 ? 0.4 : 0.3;
     const std::vector<P2> star = StarPolygon(5, 0.22, 0.09, 0.0);
-    return Silhouette(w, rows, layers,
-                      {
-                          {[cut](double x, double y) { return InDisc(x, y, 0, 0, 0.96) && !InDisc(x, y, cut, 0.2, 0.76); }, 1.0, true},
-                          {[&k, star](double x, double y) { return k.A % 2 == 1 && InPolygon(x - 0.5, y - 0.3, star); }, 0.3, false},
-                      });
+    return Silhouette(
+        w, rows, layers,
+        {
+            {[cut](double x, double y) { return InDisc(x, y, 0, 0, 0.96) && !InDisc(x, y, cut, 0.2, 0.76); }, 1.0,
+             true},
+            {[&k, star](double x, double y) { return k.A % 2 == 1 && InPolygon(x - 0.5, y - 0.3, star); }, 0.3, false},
+        });
 }
 
 Shape3 Flower(int w, int rows, int layers, const Knobs& k)
@@ -797,11 +733,11 @@ Shape3 Flower(int w, int rows, int layers, const Knobs& k)
                           {[petals](double x, double y) {
                                for (int i = 0; i < petals; ++i) {
                                    const double a = Pi / 2 + i * 2 * Pi / petals;
-                                   if (InDisc(x, y, 0.6 * std::cos(a), 0.6 * std::sin(a), 0.37))
-                                       return true;
+                                   if (InDisc(x, y, 0.6 * std::cos(a), 0.6 * std::sin(a), 0.37)) return true;
                                }
                                return false;
-                           }, 0.45, k.A % 2 == 0},
+                           },
+                           0.45, k.A % 2 == 0},
                           {[](double x, double y) { return InDisc(x, y, 0, 0, 0.34); }, 1.0, true},
                       });
 }
@@ -812,7 +748,8 @@ Shape3 Cat(int w, int rows, int layers, const Knobs& k)
                       {{[](double x, double y) {
                             return InEllipse(x, y, 0, -0.12, 0.8, 0.76) ||
                                    InPolygon(std::fabs(x), y, {{0.72, 0.25}, {0.62, 0.98}, {0.22, 0.55}});
-                        }, 1.0, true}},
+                        },
+                        1.0, true}},
                       [&k](double x, double y) {
                           return InEllipse(std::fabs(x), y, 0.32, 0.0, 0.11, 0.13) ||
                                  (k.Variant % 2 == 1 && InBox(x, y, -0.08, -0.42, 0.08, -0.3));
@@ -824,8 +761,7 @@ Shape3 Crown(int w, int rows, int layers, const Knobs& k)
     const int spikes = 3 + 2 * (k.Variant % 2);
     return Silhouette(w, rows, layers,
                       {{[spikes](double x, double y) {
-                            if (InBox(x, y, -0.94, -0.92, 0.94, -0.3))
-                                return true;
+                            if (InBox(x, y, -0.94, -0.92, 0.94, -0.3)) return true;
                             for (int i = 0; i < spikes; ++i) {
                                 const double cx = -0.8 + 1.6 * i / (spikes - 1);
                                 const double apex = i % 2 == 0 ? 0.92 : 0.55;
@@ -834,7 +770,8 @@ Shape3 Crown(int w, int rows, int layers, const Knobs& k)
                                     return true;
                             }
                             return false;
-                        }, 1.0, true}},
+                        },
+                        1.0, true}},
                       [&k](double x, double y) {
                           return k.A % 2 == 0 && std::fabs(y + 0.61) < 0.1 && std::fmod(std::fabs(x) + 0.2, 0.5) < 0.12;
                       });
@@ -842,52 +779,57 @@ Shape3 Crown(int w, int rows, int layers, const Knobs& k)
 
 Shape3 Mushroom(int w, int rows, int layers, const Knobs& k)
 {
-    return Silhouette(w, rows, layers,
-                      {
-                          {[](double x, double y) { return y >= -0.1 && InEllipse(x, y, 0, -0.1, 0.98, 1.06); }, 1.0, true},
-                          {[](double x, double y) { return std::fabs(x) <= 0.3 && y <= -0.05 && y >= -1.0; }, 0.45, false},
-                      },
-                      [&k](double x, double y) {
-                          return k.Variant % 2 == 1 && (InDisc(x, y, -0.45, 0.35, 0.12) || InDisc(x, y, 0.4, 0.5, 0.1) ||
-                                                         InDisc(x, y, 0.05, 0.7, 0.1));
-                      });
+    return Silhouette(
+        w, rows, layers,
+        {
+            {[](double x, double y) { return y >= -0.1 && InEllipse(x, y, 0, -0.1, 0.98, 1.06); }, 1.0, true},
+            {[](double x, double y) { return std::fabs(x) <= 0.3 && y <= -0.05 && y >= -1.0; }, 0.45, false},
+        },
+        [&k](double x, double y) {
+            return k.Variant % 2 == 1 &&
+                   (InDisc(x, y, -0.45, 0.35, 0.12) || InDisc(x, y, 0.4, 0.5, 0.1) || InDisc(x, y, 0.05, 0.7, 0.1));
+        });
 }
 
 Shape3 Gem(int w, int rows, int layers, const Knobs& k)
 {
     const std::vector<P2> poly = {{-0.55, 0.82}, {0.55, 0.82}, {0.98, 0.3}, {0.0, -0.98}, {-0.98, 0.3}};
-    return Silhouette(w, rows, layers, {{[poly](double x, double y) { return InPolygon(x, y, poly); }, 1.0, true}},
-                      [&k](double x, double y) { return k.Variant % 2 == 1 && std::fabs(y - 0.3) < 0.06 && std::fabs(x) < 0.7; });
+    return Silhouette(
+        w, rows, layers, {{[poly](double x, double y) { return InPolygon(x, y, poly); }, 1.0, true}},
+        [&k](double x, double y) { return k.Variant % 2 == 1 && std::fabs(y - 0.3) < 0.06 && std::fabs(x) < 0.7; });
 }
 
 Shape3 Bell(int w, int rows, int layers, const Knobs& k)
 {
-    return Silhouette(w, rows, layers,
-                      {
-                          {[](double x, double y) {
-                               if (y >= -0.72 && y <= 0.74) {
-                                   const double t = (0.74 - y) / 1.46;
-                                   return std::fabs(x) <= 0.3 + 0.6 * std::pow(t, 1.6);
-                               }
-                               return InBox(x, y, -0.97, -0.86, 0.97, -0.72) || InDisc(x, y, 0, 0.84, 0.16);
-                           }, 1.0, true},
-                          {[&k](double x, double y) { return k.Variant % 2 == 0 && InDisc(x, y, 0, -0.93, 0.1); }, 0.3, false},
-                      });
+    return Silhouette(
+        w, rows, layers,
+        {
+            {[](double x, double y) {
+                 if (y >= -0.72 && y <= 0.74) {
+                     const double t = (0.74 - y) / 1.46;
+                     return std::fabs(x) <= 0.3 + 0.6 * std::pow(t, 1.6);
+                 }
+                 return InBox(x, y, -0.97, -0.86, 0.97, -0.72) || InDisc(x, y, 0, 0.84, 0.16);
+             },
+             1.0, true},
+            {[&k](double x, double y) { return k.Variant % 2 == 0 && InDisc(x, y, 0, -0.93, 0.1); }, 0.3, false},
+        });
 }
 
 Shape3 Apple(int w, int rows, int layers, const Knobs& k)
 {
-    return Silhouette(w, rows, layers,
-                      {
-                          {[](double x, double y) {
-                               return (InDisc(x, y, -0.32, -0.08, 0.62) || InDisc(x, y, 0.32, -0.08, 0.62)) &&
-                                      !InDisc(x, y, 0, 0.7, 0.2);
-                           }, 1.0, true},
-                          {[](double x, double y) { return InBox(x, y, -0.02, 0.45, 0.1, 0.98); }, 0.5, false},
-                          {[&k](double x, double y) {
-                               return InEllipse(x, y, k.Variant % 2 == 0 ? 0.34 : -0.3, 0.8, 0.24, 0.11);
-                           }, 0.3, false},
-                      });
+    return Silhouette(
+        w, rows, layers,
+        {
+            {[](double x, double y) {
+                 return (InDisc(x, y, -0.32, -0.08, 0.62) || InDisc(x, y, 0.32, -0.08, 0.62)) &&
+                        !InDisc(x, y, 0, 0.7, 0.2);
+             },
+             1.0, true},
+            {[](double x, double y) { return InBox(x, y, -0.02, 0.45, 0.1, 0.98); }, 0.5, false},
+            {[&k](double x, double y) { return InEllipse(x, y, k.Variant % 2 == 0 ? 0.34 : -0.3, 0.8, 0.24, 0.11); },
+             0.3, false},
+        });
 }
 
 Shape3 Cloud(int w, int rows, int layers, const Knobs& k)
@@ -898,7 +840,8 @@ Shape3 Cloud(int w, int rows, int layers, const Knobs& k)
                             return InDisc(x, y, -0.56, -0.12 + lift, 0.4) || InDisc(x, y, -0.05, 0.22, 0.56) ||
                                    InDisc(x, y, 0.52, 0.0 - lift, 0.45) || InDisc(x, y, 0.25, -0.4, 0.36) ||
                                    InDisc(x, y, -0.28, -0.45, 0.34);
-                        }, 1.0, true}},
+                        },
+                        1.0, true}},
                       [&k](double x, double y) { return k.A % 2 == 1 && InDisc(x, y, 0.0, 0.0, 0.13); });
 }
 
@@ -906,16 +849,17 @@ Shape3 Boat(int w, int rows, int layers, const Knobs& k)
 {
     const std::vector<P2> hull = {{-0.98, -0.4}, {0.98, -0.4}, {0.66, -0.95}, {-0.66, -0.95}};
     const std::vector<P2> sail = k.Variant % 2 == 0 ? std::vector<P2>{{0.12, 0.92}, {0.12, -0.28}, {0.85, -0.28}}
-                                                     : std::vector<P2>{{-0.12, 0.92}, {-0.12, -0.28}, {-0.85, -0.28}};
+                                                    : std::vector<P2>{{-0.12, 0.92}, {-0.12, -0.28}, {-0.85, -0.28}};
     const std::vector<P2> jib = k.Variant % 2 == 0 ? std::vector<P2>{{-0.1, 0.7}, {-0.1, -0.28}, {-0.6, -0.28}}
-                                                    : std::vector<P2>{{0.1, 0.7}, {0.1, -0.28}, {0.6, -0.28}};
-    return Silhouette(w, rows, layers,
-                      {
-                          {[hull](double x, double y) { return InPolygon(x, y, hull); }, 0.6, true},
-                          {[](double x, double y) { return std::fabs(x) <= 0.05 && y >= -0.4 && y <= 0.98; }, 1.0, false},
-                          {[sail](double x, double y) { return InPolygon(x, y, sail); }, 0.5, true},
-                          {[jib](double x, double y) { return InPolygon(x, y, jib); }, 0.35, false},
-                      });
+                                                   : std::vector<P2>{{0.1, 0.7}, {0.1, -0.28}, {0.6, -0.28}};
+    return Silhouette(
+        w, rows, layers,
+        {
+            {[hull](double x, double y) { return InPolygon(x, y, hull); }, 0.6, true},
+            {[](double x, double y) { return std::fabs(x) <= 0.05 && y >= -0.4 && y <= 0.98; }, 1.0, false},
+            {[sail](double x, double y) { return InPolygon(x, y, sail); }, 0.5, true},
+            {[jib](double x, double y) { return InPolygon(x, y, jib); }, 0.35, false},
+        });
 }
 
 Shape3 Leaf(int w, int rows, int layers, const Knobs& k)
@@ -927,12 +871,14 @@ Shape3 Leaf(int w, int rows, int layers, const Knobs& k)
                                const double px = x * std::cos(turn) + y * std::sin(turn);
                                const double py = -x * std::sin(turn) + y * std::cos(turn);
                                return InDisc(px, py * 1.25, 0, 0.62, 1.12) && InDisc(px, py * 1.25, 0, -0.62, 1.12);
-                           }, 1.0, true},
+                           },
+                           1.0, true},
                           {[turn](double x, double y) {
                                const double px = x * std::cos(turn) + y * std::sin(turn);
                                const double py = -x * std::sin(turn) + y * std::cos(turn);
                                return std::fabs(py) < 0.07 && px > 0.45 && px < 1.2;
-                           }, 0.2, false},
+                           },
+                           0.2, false},
                       },
                       [turn](double x, double y) {
                           const double px = x * std::cos(turn) + y * std::sin(turn);
@@ -949,8 +895,7 @@ Shape3 Snowflake(int w, int rows, int layers, const Knobs& k)
     auto onArm = [&](double x, double y) {
         for (int i = 0; i < 6; ++i) {
             const double a = i * Pi / 3 + Pi / 2;
-            if (SegmentDistance(x, y, 0, 0, 0.98 * std::cos(a), 0.98 * std::sin(a)) <= thick)
-                return true;
+            if (SegmentDistance(x, y, 0, 0, 0.98 * std::cos(a), 0.98 * std::sin(a)) <= thick) return true;
             for (double at : {0.45, 0.7}) {
                 const double bx = at * std::cos(a), by = at * std::sin(a);
                 for (double side : {-1.0, 1.0}) {
@@ -967,12 +912,10 @@ Shape3 Snowflake(int w, int rows, int layers, const Knobs& k)
         for (int c = 0; c < w; ++c) {
             const double x = NX(c, w), y = NY(r, rows);
             int h = 0;
-            if (InPolygon(x, y, heart))
-                h = layers;
+            if (InPolygon(x, y, heart)) h = layers;
             else if (onArm(x, y))
                 h = std::max(1, static_cast<int>(std::lround(layers * (1.0 - std::sqrt(x * x + y * y)) * 0.8)));
-            for (int l = 0; l < h; ++l)
-                s.Set(c, r, l);
+            for (int l = 0; l < h; ++l) s.Set(c, r, l);
         }
     return s;
 }
@@ -990,14 +933,12 @@ Shape3 Rings(int w, int rows, int layers, const Knobs& k)
             int ring;
             if (round) {
                 const double rho = std::sqrt(x * x + y * y);
-                if (rho > 1.0)
-                    return false;
+                if (rho > 1.0) return false;
                 ring = static_cast<int>((1.0 - rho) * bands);
             } else {
                 ring = RectRing(c, r, w, rows);
             }
-            if (ring < l / 2)
-                return false; // the stack narrows upward
+            if (ring < l / 2) return false; // the stack narrows upward
             return (ring + l) % 2 == 0 || (k.Hard > 0.7 && ring % 4 == 1);
         });
     return s;
@@ -1009,19 +950,16 @@ Shape3 HollowBox(int w, int rows, int layers, const Knobs& k)
     for (int l = 0; l < layers; ++l) {
         if (l == 0 || l == layers - 1) {
             const int in = l == layers - 1 && k.Variant % 2 == 1 ? 1 : 0;
-            if (k.Hard > 0.55 || (l == 0 && k.A % 2 == 0))
-                FillRect(s, l, in, in, w - 1 - in, rows - 1 - in);
+            if (k.Hard > 0.55 || (l == 0 && k.A % 2 == 0)) FillRect(s, l, in, in, w - 1 - in, rows - 1 - in);
             else
                 for (int r = in; r < rows - in; ++r)
                     for (int c = in; c < w - in; ++c)
-                        if (RectRing(c, r, w, rows) % 2 == in % 2 || c == w / 2 || r == rows / 2)
-                            s.Set(c, r, l);
+                        if (RectRing(c, r, w, rows) % 2 == in % 2 || c == w / 2 || r == rows / 2) s.Set(c, r, l);
             continue;
         }
         RingRect(s, l, 0, 0, w - 1, rows - 1);
         if (l % 2 == 1 && k.B % 2 == 0) // windows
-            for (int c = 2; c < w - 2; c += 3)
-                s.Set(c, 0, l, false), s.Set(c, rows - 1, l, false);
+            for (int c = 2; c < w - 2; c += 3) s.Set(c, 0, l, false), s.Set(c, rows - 1, l, false);
     }
     return s;
 }
@@ -1065,7 +1003,9 @@ Shape3 Spiral(int w, int rows, int layers, const Knobs& k)
 {
     // A square spiral walked inward, keeping one empty cell between its turns.
     std::vector<uint8_t> path(static_cast<std::size_t>(w * rows), 0);
-    auto filled = [&](int c, int r) { return c >= 0 && c < w && r >= 0 && r < rows && path[static_cast<std::size_t>(r * w + c)]; };
+    auto filled = [&](int c, int r) {
+        return c >= 0 && c < w && r >= 0 && r < rows && path[static_cast<std::size_t>(r * w + c)];
+    };
     auto inside = [&](int c, int r) { return c >= 0 && c < w && r >= 0 && r < rows; };
     const int dc[4] = {1, 0, -1, 0}, dr[4] = {0, 1, 0, -1};
     int c = 0, r = 0, d = 0;
@@ -1084,8 +1024,7 @@ Shape3 Spiral(int w, int rows, int layers, const Knobs& k)
                 d = (d + 1) % 4;
             }
         }
-        if (!moved)
-            break;
+        if (!moved) break;
     }
     Shape3 s(w, rows, layers);
     for (int l = 0; l < layers; ++l)
@@ -1095,8 +1034,7 @@ Shape3 Spiral(int w, int rows, int layers, const Knobs& k)
                 const int m = (l + k.Variant) % 4;
                 const int sc = (m & 1) ? w - 1 - cc : cc;
                 const int sr = (m & 2) ? rows - 1 - rr : rr;
-                if (path[static_cast<std::size_t>(sr * w + sc)] && RectRing(cc, rr, w, rows) >= l / 3)
-                    s.Set(cc, rr, l);
+                if (path[static_cast<std::size_t>(sr * w + sc)] && RectRing(cc, rr, w, rows) >= l / 3) s.Set(cc, rr, l);
             }
     return s;
 }
@@ -1111,8 +1049,7 @@ Shape3 Lattice(int w, int rows, int layers, const Knobs& k)
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < w; ++c) {
                 const bool line = (c - oc + shift) % pitch == 0 || (r - orr + shift) % pitch == 0;
-                if (line && RectRing(c, r, w, rows) >= l)
-                    s.Set(c, r, l);
+                if (line && RectRing(c, r, w, rows) >= l) s.Set(c, r, l);
             }
     }
     return s;
@@ -1125,8 +1062,7 @@ Shape3 Saltire(int w, int rows, int layers, const Knobs& k)
     for (int l = 0; l < layers; ++l) {
         const double reach = 1.0 - 0.45 * l / std::max(1, layers);
         FillWhere(s, l, [&](int c, int r, double x, double y) {
-            if (std::max(std::fabs(x), std::fabs(y)) > reach + 0.02)
-                return false;
+            if (std::max(std::fabs(x), std::fabs(y)) > reach + 0.02) return false;
             const bool diag = std::fabs(std::fabs(x) - std::fabs(y)) <= band;
             const bool frame = k.Variant % 2 == 1 && l == 0 && RectRing(c, r, w, rows) == 0;
             return diag || frame;
@@ -1145,8 +1081,7 @@ Shape3 Zigzag(int w, int rows, int layers, const Knobs& k)
                 const int phase = (c + l * 2) % (2 * period);
                 const int tooth = phase < period ? phase : 2 * period - phase;
                 const bool on = (r + tooth / 2) % 3 == 0 || (k.Hard > 0.6 && (r + tooth / 2) % 3 == 1 && c % 2 == 0);
-                if (on && RectRing(c, r, w, rows) >= l / 2)
-                    s.Set(c, r, l);
+                if (on && RectRing(c, r, w, rows) >= l / 2) s.Set(c, r, l);
             }
     return s;
 }
@@ -1156,8 +1091,7 @@ Shape3 Maze(int w, int rows, int layers, const Knobs& k)
     Shape3 s(w, rows, layers);
     const int cw = (w - 1) / 2, cr = (rows - 1) / 2;
     for (int l = 0; l < layers; ++l) {
-        if (cw < 1 || cr < 1)
-            break;
+        if (cw < 1 || cr < 1) break;
         // Walls everywhere, then a depth-first walk carves the passages; every layer its own maze.
         std::vector<uint8_t> wall(static_cast<std::size_t>(w * rows), 1);
         std::vector<uint8_t> seen(static_cast<std::size_t>(cw * cr), 0);
@@ -1212,8 +1146,7 @@ Shape3 Woven(int w, int rows, int layers, const Knobs& k)
                 const bool across = (l + k.Variant) % 2 == 0;
                 const int at = across ? r : c;
                 const bool on = gap == 2 ? at % 2 == 0 : at % 3 != 2;
-                if (on && RectRing(c, r, w, rows) >= l / 2)
-                    s.Set(c, r, l);
+                if (on && RectRing(c, r, w, rows) >= l / 2) s.Set(c, r, l);
             }
     return s;
 }
@@ -1236,8 +1169,7 @@ Shape3 Frames(int w, int rows, int layers, const Knobs& k)
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < w; ++c) {
                 const int ring = RectRing(c, r, w, rows);
-                if (ring >= inset && ring < inset + thick)
-                    s.Set(c, r, l);
+                if (ring >= inset && ring < inset + thick) s.Set(c, r, l);
             }
     }
     return s;
@@ -1251,12 +1183,10 @@ Shape3 Donut(int w, int rows, int layers, const Knobs& k)
         for (int c = 0; c < w; ++c) {
             const double x = NX(c, w), y = NY(r, rows);
             const double t = (std::sqrt(x * x + y * y) - ring) / tube;
-            if (std::fabs(t) > 1.0)
-                continue;
+            if (std::fabs(t) > 1.0) continue;
             const int h = std::max(1, static_cast<int>(std::ceil(layers * std::sqrt(1.0 - t * t) - 1e-9)));
             for (int l = 0; l < h; ++l)
-                if (!(k.A % 2 == 1 && l == h - 1 && h > 2 && (c + r) % 2 == 1))
-                    s.Set(c, r, l);
+                if (!(k.A % 2 == 1 && l == h - 1 && h > 2 && (c + r) % 2 == 1)) s.Set(c, r, l);
         }
     return s;
 }
@@ -1272,8 +1202,7 @@ Shape3 LogCabin(int w, int rows, int layers, const Knobs& k)
                 const bool along = (l + k.Variant) % 2 == 0;
                 const bool rail = along ? (r == in || r == rows - 1 - in) : (c == in || c == w - 1 - in);
                 const bool rung = along ? (c - in) % step == 0 : (r - in) % step == 0;
-                if (rail || rung)
-                    s.Set(c, r, l);
+                if (rail || rung) s.Set(c, r, l);
             }
     }
     return s;
@@ -1290,8 +1219,7 @@ Shape3 Comb(int w, int rows, int layers, const Knobs& k)
                 const int rr = flip ? rows - 1 - r : r;
                 const bool spine = rr == 0 || (doubled && rr == rows - 1);
                 const bool tooth = (c + l) % 2 == 0 && (!doubled || rr != rows / 2);
-                if ((spine || tooth) && RectRing(c, r, w, rows) >= l / 2)
-                    s.Set(c, r, l);
+                if ((spine || tooth) && RectRing(c, r, w, rows) >= l / 2) s.Set(c, r, l);
             }
     }
     return s;
@@ -1307,10 +1235,8 @@ Shape3 Diamonds(int w, int rows, int layers, const Knobs& k)
             for (int c = 0; c < w; ++c) {
                 const int d = std::abs(c - cx) + std::abs(r - cz);
                 const int reach = std::max(w, rows) - 2 * l;
-                if (d > reach / 2 + 2 + (k.Variant % 2) * 3)
-                    continue;
-                if ((d + l) % band == 0)
-                    s.Set(c, r, l);
+                if (d > reach / 2 + 2 + (k.Variant % 2) * 3) continue;
+                if ((d + l) % band == 0) s.Set(c, r, l);
             }
     return s;
 }
@@ -1326,9 +1252,8 @@ Shape3 Bricks(int w, int rows, int layers, const Knobs& k)
                 const bool mortar = (r + l) % course == 0;
                 const bool joint = (c + (row % 2) * (brick / 2) + l) % brick == 0;
                 const bool on = k.Hard > 0.6 ? !(mortar && joint) && (mortar || joint || (c + r) % 3 == 0)
-                                              : mortar || joint;
-                if (on && RectRing(c, r, w, rows) >= l / 2)
-                    s.Set(c, r, l);
+                                             : mortar || joint;
+                if (on && RectRing(c, r, w, rows) >= l / 2) s.Set(c, r, l);
             }
     return s;
 }
@@ -1349,8 +1274,7 @@ Shape3 Pinwheel(int w, int rows, int layers, const Knobs& k)
                     const double nx = -py, ny = px;
                     px = nx, py = ny;
                 }
-                if (px >= -arm && px <= reach && py >= 0 && py <= arm * 1.4)
-                    return true;
+                if (px >= -arm && px <= reach && py >= 0 && py <= arm * 1.4) return true;
             }
             return false;
         });
@@ -1359,20 +1283,13 @@ Shape3 Pinwheel(int w, int rows, int layers, const Knobs& k)
 }
 
 const std::vector<Family> TowerFamilies = {
-    {"pyramid", 'T', Pyramid, 1.3, 2, 8, 5, 5},
-    {"stepped tower", 'T', SteppedTower, 1.2, 3, 12, 7, 6},
-    {"pagoda", 'T', Pagoda, 1.2, 3, 11, 7, 6},
-    {"bridge", 'T', Bridge, 2.4, 3, 8, 5, 8},
-    {"stairs", 'T', Stairs, 1.4, 3, 10, 6, 6},
-    {"colonnade", 'T', Colonnade, 1.4, 2, 8, 5, 6},
-    {"hourglass", 'T', Hourglass, 1.2, 3, 11, 7, 6},
-    {"dome", 'T', Dome, 1.3, 2, 8, 5, 6},
-    {"castle", 'T', Castle, 1.3, 3, 8, 5, 7},
-    {"obelisk", 'T', Obelisk, 1.0, 4, 14, 8, 6},
-    {"twin towers", 'T', TwinTowers, 2.0, 3, 12, 7, 8},
-    {"stepped cross", 'T', PlusZiggurat, 1.0, 2, 8, 5, 7},
-    {"tiered cake", 'T', TieredCake, 1.2, 2, 10, 6, 6},
-    {"aqueduct", 'T', Aqueduct, 3.0, 3, 10, 5, 10},
+    {"pyramid", 'T', Pyramid, 1.3, 2, 8, 5, 5},         {"stepped tower", 'T', SteppedTower, 1.2, 3, 12, 7, 6},
+    {"pagoda", 'T', Pagoda, 1.2, 3, 11, 7, 6},          {"bridge", 'T', Bridge, 2.4, 3, 8, 5, 8},
+    {"stairs", 'T', Stairs, 1.4, 3, 10, 6, 6},          {"colonnade", 'T', Colonnade, 1.4, 2, 8, 5, 6},
+    {"hourglass", 'T', Hourglass, 1.2, 3, 11, 7, 6},    {"dome", 'T', Dome, 1.3, 2, 8, 5, 6},
+    {"castle", 'T', Castle, 1.3, 3, 8, 5, 7},           {"obelisk", 'T', Obelisk, 1.0, 4, 14, 8, 6},
+    {"twin towers", 'T', TwinTowers, 2.0, 3, 12, 7, 8}, {"stepped cross", 'T', PlusZiggurat, 1.0, 2, 8, 5, 7},
+    {"tiered cake", 'T', TieredCake, 1.2, 2, 10, 6, 6}, {"aqueduct", 'T', Aqueduct, 3.0, 3, 10, 5, 10},
 };
 
 const std::vector<Family> SilhouetteFamilies = {
@@ -1398,22 +1315,14 @@ const std::vector<Family> SilhouetteFamilies = {
 };
 
 const std::vector<Family> LatticeFamilies = {
-    {"rings", 'L', Rings, 1.3, 2, 10, 5, 6},
-    {"hollow box", 'L', HollowBox, 1.3, 3, 12, 6, 5},
-    {"cross", 'L', Cross, 1.2, 2, 10, 5, 7},
-    {"checkerboard", 'L', Checker, 1.3, 2, 10, 6, 6},
-    {"spiral", 'L', Spiral, 1.3, 2, 10, 5, 7},
-    {"lattice", 'L', Lattice, 1.3, 2, 10, 5, 7},
-    {"saltire", 'L', Saltire, 1.2, 2, 10, 5, 7},
-    {"zigzag", 'L', Zigzag, 1.3, 2, 10, 5, 7},
-    {"maze", 'L', Maze, 1.35, 1, 6, 3, 7},
-    {"woven", 'L', Woven, 1.3, 2, 12, 6, 6},
-    {"frames", 'L', Frames, 1.3, 2, 10, 6, 6},
-    {"donut", 'L', Donut, 1.2, 2, 8, 5, 7},
-    {"log cabin", 'L', LogCabin, 1.3, 2, 12, 6, 6},
-    {"comb", 'L', Comb, 1.4, 2, 10, 5, 6},
-    {"diamonds", 'L', Diamonds, 1.3, 2, 10, 5, 7},
-    {"bricks", 'L', Bricks, 1.4, 2, 10, 5, 7},
+    {"rings", 'L', Rings, 1.3, 2, 10, 5, 6},        {"hollow box", 'L', HollowBox, 1.3, 3, 12, 6, 5},
+    {"cross", 'L', Cross, 1.2, 2, 10, 5, 7},        {"checkerboard", 'L', Checker, 1.3, 2, 10, 6, 6},
+    {"spiral", 'L', Spiral, 1.3, 2, 10, 5, 7},      {"lattice", 'L', Lattice, 1.3, 2, 10, 5, 7},
+    {"saltire", 'L', Saltire, 1.2, 2, 10, 5, 7},    {"zigzag", 'L', Zigzag, 1.3, 2, 10, 5, 7},
+    {"maze", 'L', Maze, 1.35, 1, 6, 3, 7},          {"woven", 'L', Woven, 1.3, 2, 12, 6, 6},
+    {"frames", 'L', Frames, 1.3, 2, 10, 6, 6},      {"donut", 'L', Donut, 1.2, 2, 8, 5, 7},
+    {"log cabin", 'L', LogCabin, 1.3, 2, 12, 6, 6}, {"comb", 'L', Comb, 1.4, 2, 10, 5, 6},
+    {"diamonds", 'L', Diamonds, 1.3, 2, 10, 5, 7},  {"bricks", 'L', Bricks, 1.4, 2, 10, 5, 7},
     {"pinwheel", 'L', Pinwheel, 1.1, 2, 10, 5, 7},
 };
 
@@ -1422,12 +1331,9 @@ const std::vector<Family> LatticeFamilies = {
 const std::vector<Family>& Families(char letter)
 {
     switch (letter) {
-    case 'T':
-        return TowerFamilies;
-    case 'S':
-        return SilhouetteFamilies;
-    default:
-        return LatticeFamilies;
+    case 'T': return TowerFamilies;
+    case 'S': return SilhouetteFamilies;
+    default: return LatticeFamilies;
     }
 }
 
@@ -1445,10 +1351,8 @@ Shape3 FitShape(const Family& family, const Knobs& knobs, int target, int prefer
         const int n = s.Count();
         if (n < 2 || s.W() > ShapeMaxW || s.R() > ShapeMaxR || s.L() > ShapeMaxL || s.CleanLength() > ShapeTextLimit)
             return n;
-        double score = std::fabs(static_cast<double>(n - target)) / target +
-                       0.035 * std::abs(layers - preferredLayers);
-        if (n > AreaTileLimit)
-            score += 100.0;
+        double score = std::fabs(static_cast<double>(n - target)) / target + 0.035 * std::abs(layers - preferredLayers);
+        if (n > AreaTileLimit) score += 100.0;
         if (score < bestScore) {
             bestScore = score;
             best = std::move(s);
@@ -1464,22 +1368,17 @@ Shape3 FitShape(const Family& family, const Knobs& knobs, int target, int prefer
         int a = wMin, b = ShapeMaxW;
         while (a < b) {
             const int m = (a + b) / 2;
-            if (consider(m, layers) >= target)
-                b = m;
-            else
-                a = m + 1;
+            if (consider(m, layers) >= target) b = m;
+            else a = m + 1;
         }
-        for (int w = std::max(wMin, a - 2); w <= std::min(ShapeMaxW, a + 1); ++w)
-            consider(w, layers);
+        for (int w = std::max(wMin, a - 2); w <= std::min(ShapeMaxW, a + 1); ++w) consider(w, layers);
     }
     if (best.Count() == 0) {
         // Nothing fitted near the preferred layers: take any layer count of the family.
         for (int layers = family.Lmin; layers <= family.Lmax; ++layers)
-            for (int w = 3; w <= ShapeMaxW; ++w)
-                consider(w, layers);
+            for (int w = 3; w <= ShapeMaxW; ++w) consider(w, layers);
     }
-    if (best.Count() > AreaTileLimit)
-        best.CapTiles(AreaTileLimit);
+    if (best.Count() > AreaTileLimit) best.CapTiles(AreaTileLimit);
     return best;
 }
 

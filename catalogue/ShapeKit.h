@@ -72,22 +72,22 @@ private:
 
 // Parameters of one shape beyond its size.
 struct Knobs {
-    int Variant = 0;     // from the level's number: which variant of the family
+    int Variant = 0;         // from the level's number: which variant of the family
     int A = 0, B = 0, C = 0; // free choices drawn from the level's stream
-    double Hard = 0.0;   // 0 easy to 1 hard: denser layers, tighter patterns
-    uint64_t Seed = 0;   // for families that draw (mazes)
+    double Hard = 0.0;       // 0 easy to 1 hard: denser layers, tighter patterns
+    uint64_t Seed = 0;       // for families that draw (mazes)
 };
 
 using MakeShape = Shape3 (*)(int w, int r, int l, const Knobs& k);
 
 struct Family {
     const char* Name;
-    char Letter;       // 'T', 'S' or 'L'
+    char Letter; // 'T', 'S' or 'L'
     MakeShape Make;
-    double Aspect;     // preferred width / rows
-    int Lmin, Lmax;    // layers tried
-    int Ldef;          // preferred layers for an area of about 150 tiles
-    int Wmin;          // narrowest width tried
+    double Aspect;  // preferred width / rows
+    int Lmin, Lmax; // layers tried
+    int Ldef;       // preferred layers for an area of about 150 tiles
+    int Wmin;       // narrowest width tried
 };
 
 // Families of a group ('T', 'S', 'L'), in a fixed order.

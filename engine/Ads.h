@@ -58,7 +58,7 @@ struct AdEvents {
 
 struct AdSize {
     static constexpr int FullWidth = -1;
-    int Width = 320;  // density-independent pixels
+    int Width = 320; // density-independent pixels
     int Height = 50;
 };
 

@@ -17,7 +17,8 @@ LocalDateTime Clock::Now() const
 std::string SystemLanguageFromLocale(const std::string& locale)
 {
     std::string l = locale;
-    for (auto& c : l) if (c == '-') c = '_';
+    for (auto& c : l)
+        if (c == '-') c = '_';
     auto starts = [&](const char* p) { return l.rfind(p, 0) == 0; };
     if (l.empty() || l == "C" || l == "POSIX") return "English";
     if (starts("zh")) {
@@ -26,8 +27,11 @@ std::string SystemLanguageFromLocale(const std::string& locale)
         if (l.find("Hans") != std::string::npos || starts("zh_CN") || starts("zh_SG")) return "ChineseSimplified";
         return "Chinese";
     }
-    struct Pair { const char* code; const char* name; };
-    static const Pair names[] = {{"en", "English"}, {"ja", "Japanese"}, {"ko", "Korean"}, {"fr", "French"},
+    struct Pair {
+        const char* code;
+        const char* name;
+    };
+    static const Pair names[] = {{"en", "English"}, {"ja", "Japanese"}, {"ko", "Korean"},  {"fr", "French"},
                                  {"de", "German"},  {"es", "Spanish"},  {"it", "Italian"}, {"pt", "Portuguese"},
                                  {"ru", "Russian"}, {"nl", "Dutch"}};
     for (const auto& p : names)

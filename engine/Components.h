@@ -44,7 +44,7 @@ struct Camera {
     float nearClip = 0.3f;
     float farClip = 2000.0f;
     Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f}; // normalised screen rect
-    int depth = 0;                        // cameras draw in increasing depth
+    int depth = 0;                         // cameras draw in increasing depth
     Vec4 clearColor{0.1f, 0.1f, 0.15f, 1.0f};
     std::string sky; // registered sky look, empty for a plain clear colour
     bool enabled = true;

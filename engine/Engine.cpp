@@ -167,10 +167,7 @@ bool Engine::LoadSceneNow(const std::string& name)
     return true;
 }
 
-bool Engine::ScriptRuns(const Script* s) const
-{
-    return !s->destroyed_ && s->object_->ActiveInHierarchy();
-}
+bool Engine::ScriptRuns(const Script* s) const { return !s->destroyed_ && s->object_->ActiveInHierarchy(); }
 
 void Engine::Step(float dt)
 {

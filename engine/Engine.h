@@ -133,7 +133,10 @@ public:
     // The running game's context object (its shared state); owned elsewhere.
     void SetContext(void* context) { context_ = context; }
     template <class T>
-    T* Context() const { return static_cast<T*>(context_); }
+    T* Context() const
+    {
+        return static_cast<T*>(context_);
+    }
 
     // Called by GameObject.
     void OnRename(GameObject* o, const std::string& oldName);

@@ -20,10 +20,7 @@ Key KeyFromName(const std::string& name)
     return Key::Count;
 }
 
-const char* KeyName(Key k)
-{
-    return k < Key::Count ? kKeyNames[static_cast<size_t>(k)] : "?";
-}
+const char* KeyName(Key k) { return k < Key::Count ? kKeyNames[static_cast<size_t>(k)] : "?"; }
 
 float Input::GetAxis(const std::string& name) const
 {

@@ -17,8 +17,8 @@ struct LocalAdsService::AdState {
     bool loaded = false;
     bool showing = false;
     bool destroyed = false;
-    bool released = false; // no handle is left; goes when closed
-    int generation = 0;    // a new load makes the results of older ones stale
+    bool released = false;      // no handle is left; goes when closed
+    int generation = 0;         // a new load makes the results of older ones stale
     GameObject* view = nullptr; // main thread only
 };
 

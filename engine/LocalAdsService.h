@@ -69,8 +69,8 @@ public:
     void RunOnMainThread(std::function<void()> action) override;
 
     // What the service has seen (tests and diagnostics).
-    int LoadCount(AdKind kind) const;  // loads started
-    int ShowCount(AdKind kind) const;  // shows that reached the screen
+    int LoadCount(AdKind kind) const; // loads started
+    int ShowCount(AdKind kind) const; // shows that reached the screen
     RequestConfiguration Configuration() const;
     bool PausesOnBackground() const;
     // Main thread: the canvas, and the on-screen view of an ad kind (nullptr when none is shown).

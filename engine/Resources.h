@@ -56,7 +56,11 @@ public:
     explicit Resources(Engine& engine);
 
     // Text resources.
-    void SetTextRoot(const std::filesystem::path& root) { textRoot_ = root; textCache_.clear(); }
+    void SetTextRoot(const std::filesystem::path& root)
+    {
+        textRoot_ = root;
+        textCache_.clear();
+    }
     const std::filesystem::path& TextRoot() const { return textRoot_; }
     std::string LoadText(const std::string& path);
     // Files in the working directory (development levels, the map editor's pin file).

@@ -34,8 +34,8 @@ struct Verb {
     const char* name;
     int args;
 };
-const Verb kVerbs[] = {{"wait", 1},  {"click", -1},      {"tap", -1},  {"drag", 2},  {"key", 1},  {"wheel", 1},
-                       {"pause", 0}, {"resume", 0},      {"screenshot", -1}, {"dump", -1}, {"quit", 0}};
+const Verb kVerbs[] = {{"wait", 1},  {"click", -1}, {"tap", -1},        {"drag", 2},  {"key", 1}, {"wheel", 1},
+                       {"pause", 0}, {"resume", 0}, {"screenshot", -1}, {"dump", -1}, {"quit", 0}};
 
 } // namespace
 

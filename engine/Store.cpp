@@ -491,8 +491,7 @@ fs::path DefaultDataDir()
         char buf[4096];
         if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr && found->pw_dir != nullptr)
             homeDir = found->pw_dir;
-        else
-            homeDir = ".";
+        else homeDir = ".";
     }
     return homeDir / ".local" / "share" / "mahjong3d";
 }

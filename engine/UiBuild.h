@@ -16,8 +16,8 @@ class GameObject;
 
 // A new UI element under parent: a RectTransform of the given size, anchored at a point of the
 // parent's rect (0,0 bottom left, 1,1 top right), at a local position from that point.
-GameObject* UiNode(Engine& engine, GameObject* parent, const std::string& name, Vec2 size,
-                   Vec2 anchor = Vec2(0.5f), Vec3 localPosition = Vec3(0.0f));
+GameObject* UiNode(Engine& engine, GameObject* parent, const std::string& name, Vec2 size, Vec2 anchor = Vec2(0.5f),
+                   Vec3 localPosition = Vec3(0.0f));
 
 // Gives the element an image: a plain (optionally rounded) rectangle, or a registered sprite.
 void SetImage(GameObject* element, Vec4 color, float cornerRadius = 0.0f, const std::string& sprite = {});

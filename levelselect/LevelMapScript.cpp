@@ -92,7 +92,8 @@ void LevelMapScript::Start()
     const bool wide = RateWH > 0.74f, tall = RateWH < 0.51f;
     if (GameObject* cam = e.Find(MainCameraPath); cam && cam->camera)
         cam->camera->fieldOfView = wide ? 11.5f : tall ? 15.0f : 13.0f;
-    if (GameObject* back = e.Find("BackGround/Themes" + std::to_string(SelThemes) + "/Back Camera"); back && back->camera)
+    if (GameObject* back = e.Find("BackGround/Themes" + std::to_string(SelThemes) + "/Back Camera");
+        back && back->camera)
         back->camera->fieldOfView = wide ? 17.5f : tall ? 21.0f : 19.0f;
     if (!_camPlayer) _camPlayer = e.Find(MainCameraPath);
 
@@ -433,11 +434,13 @@ void LevelMapScript::ShowInfo()
     engine::Engine& e = GetEngine();
     const bool zh = Zh();
     const int t = SelThemes;
-    SetText(e.Find(ThemeTextPath), levelselect::ThemeInRange(t) ? (zh ? levelselect::ThemeNames[static_cast<size_t>(t)].zh
-                                                                      : levelselect::ThemeNames[static_cast<size_t>(t)].en)
-                                                                : "");
+    SetText(e.Find(ThemeTextPath), levelselect::ThemeInRange(t)
+                                       ? (zh ? levelselect::ThemeNames[static_cast<size_t>(t)].zh
+                                             : levelselect::ThemeNames[static_cast<size_t>(t)].en)
+                                       : "");
     if (EDITOR_MODE != 0) {
-        SetText(e.Find(InfoTextPath), (zh ? "編輯模式：" : "Editor: ") + std::to_string(PushPingMax) + (zh ? " 個圖釘" : " pins"));
+        SetText(e.Find(InfoTextPath),
+                (zh ? "編輯模式：" : "Editor: ") + std::to_string(PushPingMax) + (zh ? " 個圖釘" : " pins"));
         return;
     }
     const auto& time = S().LevelMapScript.RecordTime;

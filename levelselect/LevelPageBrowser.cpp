@@ -139,8 +139,8 @@ bool LevelPageBrowser::CheckSlots()
     for (int i = 0; i < LCamPosMax; ++i) {
         const float x0 = LCamPosX[static_cast<size_t>(i)], y0 = LCamPosY[static_cast<size_t>(i)];
         if (p.x < x0 || p.x > x0 + LCamPosWidth || p.y < y0 || p.y > y0 + LCamPosHeight) continue;
-        Log("CheckObjRayed  " + Num(p.x) + " " + Num(p.y) + " " + Num(x0) + " " + Num(y0) + " " + Num(x0 + LCamPosWidth) +
-            " " + Num(y0 + LCamPosHeight));
+        Log("CheckObjRayed  " + Num(p.x) + " " + Num(p.y) + " " + Num(x0) + " " + Num(y0) + " " +
+            Num(x0 + LCamPosWidth) + " " + Num(y0 + LCamPosHeight));
         S().MenuScript.SelLevel = i + SelPage * LCamPosMax;
         S().MenuScript.SelPage = SelPage;
         LoadPlay();

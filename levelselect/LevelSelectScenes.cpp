@@ -141,8 +141,8 @@ void BuildLevelMap(Engine& e, bool editor)
                      Pick(zh, "Save", "儲存"), [&map] { map.OnButtonSave(); });
     GameObject* bar = ui.Layer("BottomBar", root);
     const Vec2 bottom(0.5f, 0.0f);
-    ui.PictureButton("HomeButton", bar, bottom, Vec2(-255.0f, 105.0f), Vec2(400.0f, 140.0f), "LevelTexture2D/level_home",
-                     Pick(zh, "Menu", "選單"), [&map] { map.OnButtonHome(); });
+    ui.PictureButton("HomeButton", bar, bottom, Vec2(-255.0f, 105.0f), Vec2(400.0f, 140.0f),
+                     "LevelTexture2D/level_home", Pick(zh, "Menu", "選單"), [&map] { map.OnButtonHome(); });
     ui.PictureButton("RandomButton", bar, bottom, Vec2(255.0f, 105.0f), Vec2(400.0f, 140.0f),
                      "LevelTexture2D/level_random", Pick(zh, "Random", "隨機"), [&map] { map.OnButtonRandom(); });
     (void)theme;
@@ -187,12 +187,15 @@ private:
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < n; ++j) {
                     GameObject* t = GetEngine().CreateObject("PreviewTile", &Object());
-                    t->SetLocalPosition(Vec3((static_cast<float>(i) - (n - 1) * 0.5f) * 0.81f, static_cast<float>(y) * 0.81f,
+                    t->SetLocalPosition(Vec3((static_cast<float>(i) - (n - 1) * 0.5f) * 0.81f,
+                                             static_cast<float>(y) * 0.81f,
                                              (static_cast<float>(j) - (n - 1) * 0.5f) * 0.81f));
                     t->SetLocalEulerAngles(Vec3(270.0f, 0.0f, 0.0f));
                     engine::MeshRenderer mr;
                     mr.mesh = "MjCube";
-                    mr.materials = {body, res.LoadMaterial(folder + faces[static_cast<size_t>(k++ % static_cast<int>(faces.size()))])};
+                    mr.materials = {
+                        body,
+                        res.LoadMaterial(folder + faces[static_cast<size_t>(k++ % static_cast<int>(faces.size()))])};
                     t->meshRenderer = mr;
                 }
         }
@@ -209,7 +212,8 @@ private:
     {
         if (level < 1) return "";
         std::string s = (zh ? "第 " + std::to_string(level) + " 關" : "Level " + std::to_string(level));
-        if (records && level - 1 < LevelBrowserRecords::RecordMax && records->RecordTime[static_cast<size_t>(level - 1)] > 0.0f)
+        if (records && level - 1 < LevelBrowserRecords::RecordMax &&
+            records->RecordTime[static_cast<size_t>(level - 1)] > 0.0f)
             s += "  " + levelselect::MinSec(records->RecordTime[static_cast<size_t>(level - 1)]);
         return s;
     }
@@ -235,7 +239,8 @@ GameObject* BrowserCamera(Engine& e, Vec3 at, float fov)
 }
 
 // Slot n (from 1): its camera with the given viewport, its pile and its label.
-GameObject* AddSlot(Engine& e, Ui& ui, GameObject* labels, int n, Vec4 viewport, const LevelBrowserRecords* records, bool box)
+GameObject* AddSlot(Engine& e, Ui& ui, GameObject* labels, int n, Vec4 viewport, const LevelBrowserRecords* records,
+                    bool box)
 {
     GameObject* target = e.CreateObject("MjMastObj" + std::to_string(n));
     target->SetPosition(Vec3(static_cast<float>(n) * 40.0f, 0.0f, 0.0f));
@@ -261,8 +266,10 @@ GameObject* AddSlot(Engine& e, Ui& ui, GameObject* labels, int n, Vec4 viewport,
     // The label sits along the slot's upper edge; screen placement in pixels over the canvas scale.
     const float sw = static_cast<float>(e.ScreenWidth()), sh = static_cast<float>(e.ScreenHeight());
     const float scale = std::min(sw / 1080.0f, sh / 1920.0f);
-    const Vec2 centre((viewport.x + viewport.z * 0.5f - 0.5f) * sw / scale, (viewport.y + viewport.w - 0.5f) * sh / scale - 34.0f);
-    GameObject* label = ui.Rect("Slot" + std::to_string(n), labels, Vec2(0.5f), centre, Vec2(viewport.z * sw / scale, 60.0f));
+    const Vec2 centre((viewport.x + viewport.z * 0.5f - 0.5f) * sw / scale,
+                      (viewport.y + viewport.w - 0.5f) * sh / scale - 34.0f);
+    GameObject* label = ui.Rect("Slot" + std::to_string(n), labels, Vec2(0.5f), centre,
+                                Vec2(viewport.z * sw / scale, 60.0f));
     engine::SetLabel(label, "", 40.0f, kGold, TextAlign::Center, true, kOutline);
     pile.label = label;
     return cam;
@@ -284,7 +291,8 @@ void BuildLevelBrowser(Engine& e)
     GameObject* labels = LabelLayer(e, ui);
     for (int n = 1; n <= 4; ++n) {
         const int col = (n - 1) % 2, row = (n - 1) / 2;
-        AddSlot(e, ui, labels, n, Vec4(0.06f + 0.46f * static_cast<float>(col), 0.5f - 0.215f * static_cast<float>(row), 0.42f, 0.2f),
+        AddSlot(e, ui, labels, n,
+                Vec4(0.06f + 0.46f * static_cast<float>(col), 0.5f - 0.215f * static_cast<float>(row), 0.42f, 0.2f),
                 &s.LevelScript, false);
     }
     GameObject* o = e.CreateObject("LevelScript");
@@ -318,8 +326,10 @@ void BuildLevelRandom(Engine& e)
     // Each slot's viewport is its world box seen through the main camera.
     for (int n = 1; n <= LevelRandScript::SlotCount; ++n) {
         const Vec2 centre = LevelRandScript::SlotCentre[static_cast<size_t>(n - 1)];
-        const Vec3 lo = e.WorldToScreenPoint(*cam, Vec3(centre - LevelRandScript::SlotHalf, LevelRandScript::ButtonPlaneZ));
-        const Vec3 hi = e.WorldToScreenPoint(*cam, Vec3(centre + LevelRandScript::SlotHalf, LevelRandScript::ButtonPlaneZ));
+        const Vec3 lo = e.WorldToScreenPoint(*cam,
+                                             Vec3(centre - LevelRandScript::SlotHalf, LevelRandScript::ButtonPlaneZ));
+        const Vec3 hi = e.WorldToScreenPoint(*cam,
+                                             Vec3(centre + LevelRandScript::SlotHalf, LevelRandScript::ButtonPlaneZ));
         const float sw = static_cast<float>(e.ScreenWidth()), sh = static_cast<float>(e.ScreenHeight());
         const Vec4 viewport(lo.x / sw, lo.y / sh, (hi.x - lo.x) / sw, (hi.y - lo.y) / sh);
         AddSlot(e, ui, labels, n, viewport, &s.LevelRandScript, false);
@@ -349,8 +359,9 @@ void BuildLevelView4Fix(Engine& e)
     for (int i = 0; i < count; ++i) {
         const int col = i % columns, row = i / columns;
         ui.TextButton("Level" + std::to_string(i + 1), canvas, Vec2(0.5f, 1.0f),
-                      Vec2((static_cast<float>(col) - 2.0f) * step, -440.0f - static_cast<float>(row) * 150.0f), Vec2(170.0f, 130.0f),
-                      Vec4(0.16f, 0.62f, 0.45f, 0.95f), std::to_string(i + 1), 52.0f, [&v, i] { v.SelectItem(i); });
+                      Vec2((static_cast<float>(col) - 2.0f) * step, -440.0f - static_cast<float>(row) * 150.0f),
+                      Vec2(170.0f, 130.0f), Vec4(0.16f, 0.62f, 0.45f, 0.95f), std::to_string(i + 1), 52.0f,
+                      [&v, i] { v.SelectItem(i); });
     }
 }
 

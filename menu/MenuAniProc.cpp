@@ -85,12 +85,8 @@ void MenuAniProc::ParseGrid(const std::string& text)
             row = 1;
             column = 1;
             break;
-        case 'z':
-            ended = true;
-            break;
-        default:
-            ++column;
-            break;
+        case 'z': ended = true; break;
+        default: ++column; break;
         }
     }
     DefMaxZ = ended ? layer : 0;

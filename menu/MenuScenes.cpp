@@ -147,9 +147,9 @@ public:
         engine::SetImage(Rect("Shadow", o, Vec2(0.0f, -9.0f), size), Vec4(0.0f, 0.0f, 0.0f, 0.35f), radius);
         engine::SetImage(Rect("Face", o, Vec2(0.0f), size), color, radius);
         engine::SetImage(Rect("Gloss", o, Vec2(0.0f, size.y * 0.2f), Vec2(size.x - 24.0f, size.y * 0.48f)),
-              Vec4(1.0f, 1.0f, 1.0f, 0.13f), radius - 8.0f);
+                         Vec4(1.0f, 1.0f, 1.0f, 0.13f), radius - 8.0f);
         engine::SetLabel(Rect("Label", o, Vec2(0.0f, 2.0f), size), label, fontSize, kWhite, TextAlign::Center, true,
-              Vec4(0.0f, 0.0f, 0.0f, 0.45f));
+                         Vec4(0.0f, 0.0f, 0.0f, 0.45f));
         return o;
     }
 
@@ -181,7 +181,7 @@ GameObject* BuildView(Engine& e, int theme)
     const Vec3 right(1.0f, 0.0f, 0.0f), eye(0.0f, -3.5f, -3.5f);
     GameObject* group = e.CreateObject("FloatingTiles");
     for (int k = 0; k < 14; ++k) {
-        const float swing = -75.0f + 9.5f * static_cast<float>(k);            // degrees about +z
+        const float swing = -75.0f + 9.5f * static_cast<float>(k);              // degrees about +z
         const float elevation = 24.0f * std::sin(2.4f * static_cast<float>(k)); // above or below the view's centre
         const float distance = 13.0f + 5.0f * std::fabs(std::sin(1.7f * static_cast<float>(k)));
         const float el = elevation * engine::kDeg2Rad;
@@ -189,8 +189,8 @@ GameObject* BuildView(Engine& e, int theme)
         const engine::Quat turn = engine::AngleAxis(swing, Vec3(0.0f, 0.0f, 1.0f));
         const Vec3 at = turn * (eye + distance * glm::normalize(dir));
         const int face = (k * 11 + 5) % static_cast<int>(MenuAniProc::TabDefName.size());
-        GameObject* tile =
-            e.GetResources().Instantiate(std::string("MjBox/") + MenuAniProc::TabDefName[static_cast<size_t>(face)], at);
+        GameObject* tile = e.GetResources().Instantiate(
+            std::string("MjBox/") + MenuAniProc::TabDefName[static_cast<size_t>(face)], at);
         if (!tile) continue;
         tile->SetParent(group, true);
         tile->SetLocalScale(tile->LocalScale() * 1.8f);
@@ -255,8 +255,8 @@ void BuildStyleGroup(UiBuilder& ui, GameObject* canvas, MenuScript* menu)
         const int number = s.number;
         engine::SetOnClick(b, [menu, number] { menu->OnButtonStyle(number); });
         engine::SetImage(ui.Rect("Icon", b, Vec2(0.0f, 24.0f), Vec2(124.0f, 124.0f)), kWhite, 0.0f, s.sprite);
-        engine::SetLabel(ui.Rect("Label", b, Vec2(0.0f, -64.0f), Vec2(290.0f, 56.0f)), ui.Pick(s.en, s.zh), 40.0f, kWhite,
-                         TextAlign::Center, true, kOutline);
+        engine::SetLabel(ui.Rect("Label", b, Vec2(0.0f, -64.0f), Vec2(290.0f, 56.0f)), ui.Pick(s.en, s.zh), 40.0f,
+                         kWhite, TextAlign::Center, true, kOutline);
     }
     GameObject* frame = ui.Rect("SelStyleFrame", group, Vec2(-320.0f, -20.0f), Vec2(330.0f, 230.0f));
     engine::SetImage(frame, kWhite, 0.0f, "Menu/Style/frame");
@@ -277,7 +277,8 @@ const HelpRow kHelpRowsText[art::kHelpRows] = {
      "區域", "每關有數堆方塊，只有目前這一堆會顯示圖案；點選其他堆即可切換。"},
     {"Lock", "Lock keeps your taps in the current area, so a slip never switches stacks.", "鎖定",
      "鎖定後只能點選目前區域的方塊，不會誤觸切換到其他區域。"},
-    {"Hint", "Shows a pair you can remove. Every level gives you 5 hints.", "提示", "顯示一組可以消除的方塊，每關有 5 次提示。"},
+    {"Hint", "Shows a pair you can remove. Every level gives you 5 hints.", "提示",
+     "顯示一組可以消除的方塊，每關有 5 次提示。"},
     {"Reshuffle", "Deals the faces of this area again, 3 times a level. With no pair left it reshuffles by itself.",
      "洗牌", "重新排列這一區的圖案，每關 3 次；沒有可消除的配對時會自動洗牌。"},
     {"Camera", "Drag to turn the view. Pinch, the mouse wheel or Page Up / Page Down zoom in and out.", "視角",
@@ -317,11 +318,11 @@ void BuildProgressPanel(UiBuilder& ui, GameObject* canvas, MenuScript* menu, Vec
     ui.Blocker(layer, 0.55f);
     GameObject* panel = ui.Rect("Panel", layer, Vec2(0.0f, 40.0f), Vec2(960.0f, 880.0f));
     engine::SetImage(panel, kDialog, 48.0f);
-    engine::SetLabel(ui.Rect("Title", panel, Vec2(0.0f, 350.0f), Vec2(880.0f, 100.0f)), ui.Pick("Saved games", "繼續遊戲"),
-                     66.0f, kGold, TextAlign::Center, true, kOutline);
+    engine::SetLabel(ui.Rect("Title", panel, Vec2(0.0f, 350.0f), Vec2(880.0f, 100.0f)),
+                     ui.Pick("Saved games", "繼續遊戲"), 66.0f, kGold, TextAlign::Center, true, kOutline);
     ui.Rect("PbOrgLoc", panel, Vec2(0.0f, 226.0f), Vec2(10.0f, 10.0f));
-    ui.Button("PbReturn", panel, Vec2(0.5f), Vec2(0.0f, -352.0f), Vec2(420.0f, 120.0f), kNo, ui.Pick("Back", "返回"), 48.0f,
-              [menu] { menu->OnButtonReturn(); });
+    ui.Button("PbReturn", panel, Vec2(0.5f), Vec2(0.0f, -352.0f), Vec2(420.0f, 120.0f), kNo, ui.Pick("Back", "返回"),
+              48.0f, [menu] { menu->OnButtonReturn(); });
 }
 
 void BuildDemoPanel(UiBuilder& ui, GameObject* canvas, MenuScript* menu, Vec2 full)
@@ -385,9 +386,9 @@ void BuildMenuScene(Engine& e)
     ui.Button("PbPlay", canvas, centre, Vec2(0.0f, -560.0f), Vec2(780.0f, 176.0f), kPlay, ui.Pick("PLAY", "開始遊戲"),
               76.0f, [&menu] { menu.OnButtonPlay(0); });
     GameObject* cont = ui.Button("PbContinue", canvas, centre, Vec2(-145.0f, -755.0f), Vec2(490.0f, 140.0f), kContinue,
-              ui.Pick("Continue", "繼續遊戲"), 54.0f, [&menu] { menu.OnButtonContinue(); });
-    GameObject* help = ui.Button("PbHelp", canvas, centre, Vec2(250.0f, -755.0f), Vec2(280.0f, 140.0f), kHelp, ui.Pick("Help", "說明"), 54.0f,
-              [&menu] { menu.OnButtonHelp(); });
+                                 ui.Pick("Continue", "繼續遊戲"), 54.0f, [&menu] { menu.OnButtonContinue(); });
+    GameObject* help = ui.Button("PbHelp", canvas, centre, Vec2(250.0f, -755.0f), Vec2(280.0f, 140.0f), kHelp,
+                                 ui.Pick("Help", "說明"), 54.0f, [&menu] { menu.OnButtonHelp(); });
 
     // Overlays, last so they lie on top.
     MenuDressing::Parts parts;

@@ -134,9 +134,9 @@ bool MenuScript::CheckDataMore(int a, int b) const
 
 void MenuScript::SwapProgress(int a, int b)
 {
-    std::array<int, 10>* all[] = {&ProgressIdx,    &ProgressDateYY, &ProgressDateMM,       &ProgressDateDD,
-                                  &ProgressTimeHH, &ProgressTimeMM, &ProgressTimeSS,       &ProgressRegSelThemes,
-                                  &ProgressRegSelLevel};
+    std::array<int, 10>* all[] = {&ProgressIdx,    &ProgressDateYY,       &ProgressDateMM,
+                                  &ProgressDateDD, &ProgressTimeHH,       &ProgressTimeMM,
+                                  &ProgressTimeSS, &ProgressRegSelThemes, &ProgressRegSelLevel};
     for (auto* arr : all) std::swap((*arr)[static_cast<size_t>(a)], (*arr)[static_cast<size_t>(b)]);
 }
 

@@ -15,9 +15,9 @@ public:
     static constexpr int PbThemesShiftMax = MenuShiftScriptShared::PbThemesShiftMax;
     static constexpr const char* PanelPath = "MenuGroup/Canvas/ThemesPanel/Panel";
     static constexpr const char* ButtonTemplate = "Menu/Themes/PbThemes";
-    static constexpr float SlotSpacing = 275.0f;  // panel units between two slots
+    static constexpr float SlotSpacing = 275.0f; // panel units between two slots
     static constexpr float ButtonScale = 0.5f;
-    static constexpr float SlideSpeed = 1500.0f;  // world units (screen pixels) per second
+    static constexpr float SlideSpeed = 1500.0f; // world units (screen pixels) per second
     static constexpr float SlideTime = 0.35f;
 
     // Picture names of themes 0 to 7, under "Menu/Themes/".

@@ -19,9 +19,9 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kHold = 0.12f;      // a tap's hold: longer than the pick's 0.05 s guard after a press
-constexpr float kDragHold = 0.16f;  // before a drag moves: the drag turns the camera after 0.1 s only
-constexpr float kStuckWait = 2.5f;  // an area without a pair gets this long for the board's own reshuffle
+constexpr float kHold = 0.12f;     // a tap's hold: longer than the pick's 0.05 s guard after a press
+constexpr float kDragHold = 0.16f; // before a drag moves: the drag turns the camera after 0.1 s only
+constexpr float kStuckWait = 2.5f; // an area without a pair gets this long for the board's own reshuffle
 
 bool IsTileName(const std::string& n) { return n.size() > 2 && n[0] == 'M' && n[2] == ':'; }
 
@@ -100,8 +100,8 @@ void Autoplay::Finish(bool won, const std::string& why)
 
 bool Autoplay::InputReady(const MakeCube& board, const PlayScript& play) const
 {
-    return cameraStill_ && play.StartRunFlag && play.BusyTime <= 0.0f && play.KeyBusyTime <= 0.0f && play.CheckRayTime < 0.0f &&
-           !play.MouseDownFlag && board.BusyTime <= 0.0f && board.RepTime <= 0.0f &&
+    return cameraStill_ && play.StartRunFlag && play.BusyTime <= 0.0f && play.KeyBusyTime <= 0.0f &&
+           play.CheckRayTime < 0.0f && !play.MouseDownFlag && board.BusyTime <= 0.0f && board.RepTime <= 0.0f &&
            board.MaskCanbeSelectTime <= 0.0f;
 }
 
@@ -172,7 +172,8 @@ bool Autoplay::ChoosePair(MakeCube& board, const PlayScript& play, Tap& first, T
     };
     std::vector<Entry> live;
     for (int i = 0; i < board.UsedingchildCubeMax && i < MakeCube::UsedingMax; ++i) {
-        const int x = board.UsedingchildCubeLocX[i], y = board.UsedingchildCubeLocY[i], z = board.UsedingchildCubeLocZ[i];
+        const int x = board.UsedingchildCubeLocX[i], y = board.UsedingchildCubeLocY[i],
+                  z = board.UsedingchildCubeLocZ[i];
         const int idx = board.childCubeObjIdx.Get(x, y, z);
         if (idx < 0) continue;
         GameObject* obj = board.TileObject(idx);
@@ -315,9 +316,7 @@ void Autoplay::RunAction()
         }
         if (wheelNotches_ == 0) phase_ = Phase::Verify;
         break;
-    case Action::None:
-        phase_ = Phase::Decide;
-        break;
+    case Action::None: phase_ = Phase::Decide; break;
     }
 }
 
@@ -467,8 +466,7 @@ void Autoplay::AfterAction(MakeCube& board)
         if (shared.MakeCube.TouchLocShapeo != areaBefore_) adjustments_ = 0;
         else ++misses_;
         break;
-    default:
-        break;
+    default: break;
     }
     action_ = Action::None;
     phase_ = Phase::Decide;
@@ -522,8 +520,8 @@ void Autoplay::BeforeFrame()
         if (phase_ != Phase::Decide) return;
         [[fallthrough]];
     case Phase::Decide:
-        if (shared.MakeCube.CardAmount <= 0 && shared.PlayScript.GameOverType == 0 &&
-            Now() - playOpenedAt_ > 3.0f && pairs_ == 0) {
+        if (shared.MakeCube.CardAmount <= 0 && shared.PlayScript.GameOverType == 0 && Now() - playOpenedAt_ > 3.0f &&
+            pairs_ == 0) {
             Finish(false, "the level has no tiles");
             return;
         }
@@ -543,9 +541,7 @@ void Autoplay::BeforeFrame()
         }
         if (!haveSecond_) Decide(*board, *play);
         break;
-    case Phase::Acting:
-        RunAction();
-        break;
+    case Phase::Acting: RunAction(); break;
     case Phase::Verify:
         // The release went in last frame and the controller has handled it: judge the result.
         AfterAction(*board);
@@ -553,8 +549,7 @@ void Autoplay::BeforeFrame()
     case Phase::Ending:
         if (shared.PlayScript.GameOverType >= 2) Finish(true, "");
         break;
-    case Phase::Done:
-        break;
+    case Phase::Done: break;
     }
 }
 

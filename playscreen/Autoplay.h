@@ -101,14 +101,14 @@ private:
     int cardsBefore_ = 0;
     int areaBefore_ = 0;
     int hintsAtStart_ = 0, reshufflesAtStart_ = 0;
-    int adjustments_ = 0;     // camera moves since the last progress
-    int zoomOuts_ = 0;        // wheel zooms since the last progress
-    int viewIndex_ = 0;       // the view of the round that the camera goes to
+    int adjustments_ = 0; // camera moves since the last progress
+    int zoomOuts_ = 0;    // wheel zooms since the last progress
+    int viewIndex_ = 0;   // the view of the round that the camera goes to
     bool viewReached_ = true;
     bool cameraStill_ = false;
     engine::Vec3 lastCamPos_{0.0f};
     engine::Vec3 lastCamForward_{0.0f};
-    int misses_ = 0;          // taps that did not do what they should, since the last progress
+    int misses_ = 0;           // taps that did not do what they should, since the last progress
     float stuckSince_ = -1.0f; // time at which the current area was first seen without a pair
     float playOpenedAt_ = -1.0f;
 };

@@ -60,7 +60,8 @@ void FinalProc::Update()
     if (StartAni)
         for (GameObject* o : resobj) sink(o, 2.5f);
     if (StartGameOverAni) sink(resobj[0], 0.0f);
-    if (engine::Exists(explosion_) && explosion_->particles && explosion_->particles->age > explosion_->particles->duration) {
+    if (engine::Exists(explosion_) && explosion_->particles &&
+        explosion_->particles->age > explosion_->particles->duration) {
         GetEngine().Destroy(explosion_);
         explosion_ = nullptr;
     }

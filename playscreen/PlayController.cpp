@@ -163,8 +163,7 @@ void PlayController<Shared>::HandleMenuFunction()
         LeaveLevel();
         SelMenuFunction = 91;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -492,8 +491,8 @@ GameObject* PlayController<Shared>::FindPanelElements()
     ObjTextTiles = FindPanel("TextTiles");
     ObjTextTime = FindPanel("TextTime");
     ObjTextBest = FindPanel("TextBest");
-    for (GameObject* o : {ObjTextHint, ObjTextReshuffle, ObjTextMessage, ObjTextLevel, ObjTextTiles, ObjTextTime,
-                          ObjTextBest})
+    for (GameObject* o :
+         {ObjTextHint, ObjTextReshuffle, ObjTextMessage, ObjTextLevel, ObjTextTiles, ObjTextTime, ObjTextBest})
         SetText(o, "");
 
     PanelLimitPos = Vec3(0.0f, 999999.0f, 0.0f);
@@ -512,8 +511,7 @@ void PlayController<Shared>::ShowUI()
         if (elapsed < 6000.0f) own.CurrentRunTime = elapsed + RecordLastTime;
     }
     FinalTimeFormatted = FormatMinSec(own.CurrentRunTime);
-    SetText(ObjTextTiles,
-            Num(board.CardSeledAmount) + "/" + Num(board.CardAmount) + "(" + Num(own.EnPairCount) + ")");
+    SetText(ObjTextTiles, Num(board.CardSeledAmount) + "/" + Num(board.CardAmount) + "(" + Num(own.EnPairCount) + ")");
     SetText(ObjTextTime, FinalTimeFormatted);
 }
 

@@ -25,16 +25,16 @@ namespace mj {
 
 // The numbers and switches in which the controllers' input and display differ.
 struct ControllerTuning {
-    float KeyboardZoomStep;     // rig distance change per frame of the keyboard zoom
-    float PressPickWait;        // pick lock-out after a press
-    bool TwoTouchesStopPicks;   // no press or release handling while two touches are down
-    float ZoomNear, ZoomFar;    // the wheel and the pinch zoom in only above, out only below these
-    bool LinearPinch;           // pinch: distance -0.035 per pixel of spread, else x 0.96 / x 1.04 per step
-    float DragScale;            // rig input per unit of pointer movement (before the speed factor)
-    float HintBusyTime;         // button lock-out after a hint
-    float DialogSeconds;        // time each tutorial dialog stays before the next takes its turn
-    bool DialogsInPairs;        // message+hint take turns with lock+zoom; else only hint and lock do
-    bool WriteZeroCounts;       // a count that falls to 0 is written on its button
+    float KeyboardZoomStep;   // rig distance change per frame of the keyboard zoom
+    float PressPickWait;      // pick lock-out after a press
+    bool TwoTouchesStopPicks; // no press or release handling while two touches are down
+    float ZoomNear, ZoomFar;  // the wheel and the pinch zoom in only above, out only below these
+    bool LinearPinch;         // pinch: distance -0.035 per pixel of spread, else x 0.96 / x 1.04 per step
+    float DragScale;          // rig input per unit of pointer movement (before the speed factor)
+    float HintBusyTime;       // button lock-out after a hint
+    float DialogSeconds;      // time each tutorial dialog stays before the next takes its turn
+    bool DialogsInPairs;      // message+hint take turns with lock+zoom; else only hint and lock do
+    bool WriteZeroCounts;     // a count that falls to 0 is written on its button
 };
 
 template <class Shared>

@@ -42,8 +42,7 @@ void PlayHintLevelMess::Update()
             RunStep = 1003;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -89,7 +89,8 @@ private:
 void BuildTopPanel(UiBuilder& ui, GameObject* canvas)
 {
     const Vec2 top(0.5f, 1.0f);
-    GameObject* back = ui.Rect("TopBack", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2), Vec2(1040.0f, kTopHeight));
+    GameObject* back = ui.Rect("TopBack", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2),
+                               Vec2(1040.0f, kTopHeight));
     engine::SetImage(back, kPanel, 36.0f);
 
     struct Cell {
@@ -113,7 +114,8 @@ void BuildTopPanel(UiBuilder& ui, GameObject* canvas)
     // A thin divider between the two rows.
     GameObject* line = ui.Rect("TopDivider", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2), Vec2(980.0f, 3.0f));
     engine::SetImage(line, Vec4(1.0f, 1.0f, 1.0f, 0.12f), 0.0f);
-    GameObject* split = ui.Rect("TopDividerV", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2), Vec2(3.0f, 190.0f));
+    GameObject* split = ui.Rect("TopDividerV", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight / 2),
+                                Vec2(3.0f, 190.0f));
     engine::SetImage(split, Vec4(1.0f, 1.0f, 1.0f, 0.12f), 0.0f);
     ui.Rect("PanelLimit", canvas, top, Vec2(0.0f, -kTopMargin - kTopHeight - 4.0f), Vec2(1080.0f, 4.0f));
 }
@@ -122,9 +124,10 @@ void BuildTopPanel(UiBuilder& ui, GameObject* canvas)
 GameObject* CountButton(UiBuilder& ui, GameObject* canvas, const char* name, float x, Vec4 color, const char* label,
                         std::function<void()> f)
 {
-    GameObject* b = ui.Button(name, canvas, Vec2(0.5f), Vec2(x, kBarY), Vec2(kButtonW, kButtonH), color, label,
-                              40.0f, std::move(f));
-    GameObject* badge = ui.Rect("Text", b, Vec2(0.5f), Vec2(kButtonW / 2 - 30.0f, kButtonH / 2 - 22.0f), Vec2(58.0f, 58.0f));
+    GameObject* b = ui.Button(name, canvas, Vec2(0.5f), Vec2(x, kBarY), Vec2(kButtonW, kButtonH), color, label, 40.0f,
+                              std::move(f));
+    GameObject* badge = ui.Rect("Text", b, Vec2(0.5f), Vec2(kButtonW / 2 - 30.0f, kButtonH / 2 - 22.0f),
+                                Vec2(58.0f, 58.0f));
     engine::SetImage(badge, kBadge, 29.0f);
     engine::SetLabel(badge, "", 36.0f, kValue, TextAlign::Center, true);
     return b;

@@ -24,8 +24,7 @@ namespace mj {
 void RegisterPlayScenes(Game& game);
 
 // Names of the scenes registered above.
-inline constexpr const char* PlaySceneNames[] = {"MainGame_Paradise", "MainGame_Pavilion", "MainGame_Fram",
-                                                 "MainGame"};
+inline constexpr const char* PlaySceneNames[] = {"MainGame_Paradise", "MainGame_Pavilion", "MainGame_Fram", "MainGame"};
 
 // How the buttons of a play scene reach its controller.
 struct PlayControls {
@@ -44,7 +43,7 @@ PlayControls ControlsOf(Controller& c)
     k.Again = [&c] { c.OnButtonAgain(); };
     k.Exit = [&c] { c.OnButtonExit(); };
     k.Lock = [&c](int res) { c.OnButtonLock(res); };
-    if constexpr (requires(Controller& x) { x.OnButtonSound(true); }) k.Sound = [&c](bool on) { c.OnButtonSound(on); };
+    if constexpr (requires(Controller & x) { x.OnButtonSound(true); }) k.Sound = [&c](bool on) { c.OnButtonSound(on); };
     return k;
 }
 

@@ -33,14 +33,11 @@ PlayScript::PlayScript() : PlayController(PlayTuning) {}
 std::string PlayScript::MessageText(int idx, bool zh)
 {
     switch (idx) {
-    case MessageNoPair:
-        return zh ? "此區域無可選擇的方塊\n請先選擇其它區域" : "No available now.\nChoose other area.";
+    case MessageNoPair: return zh ? "此區域無可選擇的方塊\n請先選擇其它區域" : "No available now.\nChoose other area.";
     case MessageLocked:
         return zh ? "己鎖定，如要選其它區請先解鎖" : "Locked!!\nUnlock it,\nand then you can choose other area.";
-    case MessageAreaClear:
-        return zh ? "此區已消除完畢\n請選擇其他區域！" : "All clear!\nPlease choose another area.";
-    default:
-        return {};
+    case MessageAreaClear: return zh ? "此區已消除完畢\n請選擇其他區域！" : "All clear!\nPlease choose another area.";
+    default: return {};
     }
 }
 

@@ -38,8 +38,7 @@ void TextProc::Update()
             Log("p1!\n");
             if (childNewRecordObj->Position().y > NewRecordObjEndPosition.y)
                 childNewRecordObj->TranslateLocalAxes(Vec3(0.0f, NewRecordObjSpeed.y * dt, 0.0f));
-            else
-                childNewRecordObj->SetPosition(NewRecordObjEndPosition);
+            else childNewRecordObj->SetPosition(NewRecordObjEndPosition);
         } else if (NewRecordCurrentTime > 5.5f) {
             Log("p3!\n");
             GetEngine().Destroy(childNewRecordObj);
@@ -52,8 +51,7 @@ void TextProc::Update()
     if (engine::Exists(childGemaOverObj)) {
         if (childGemaOverObj->Position().y > GemaOverObjEndPosition.y)
             childGemaOverObj->TranslateLocalAxes(Vec3(GemaOverObjSpeed.x * dt, GemaOverObjSpeed.y * dt, 0.0f));
-        else
-            childGemaOverObj->SetPosition(GemaOverObjEndPosition);
+        else childGemaOverObj->SetPosition(GemaOverObjEndPosition);
     }
 }
 

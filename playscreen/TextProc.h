@@ -10,8 +10,8 @@ namespace mj {
 
 class TextProc : public GameScript {
 public:
-    std::string NewRecordObj;  // template path
-    std::string GemaOverObj;   // template path
+    std::string NewRecordObj; // template path
+    std::string GemaOverObj;  // template path
     engine::Vec2 NewRecordObjSpeed{10.0f, 10.0f};
     engine::Vec3 NewRecordObjStartPosition{0.0f, 0.0f, -8.0f};
     engine::Vec3 NewRecordObjEndPosition{0.0f, 0.0f, -8.0f};

@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev libgtest-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libglm-dev libstb-dev libfontconfig-dev
   fonts-noto-cjk
-  xvfb xauth xdotool jq python3 sqlite3
+  xvfb xauth xdotool jq python3 sqlite3 clang-format
 )
 
 missing=()

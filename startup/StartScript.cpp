@@ -132,10 +132,10 @@ void StartScript::AdStep()
             bool* flag;
             int step;
         };
-        const Request requests[] = {{&st.InterstitialShowFlag, 2000}, {&st.InterstitialReloadFlag, 2100},
+        const Request requests[] = {{&st.InterstitialShowFlag, 2000},  {&st.InterstitialReloadFlag, 2100},
                                     {&st.InterstitialCloseFlag, 2200}, {&st.BannerViewReloadFlag, 3100},
-                                    {&st.BannerViewCloseFlag, 3200},  {&st.RewarShowFlag, 5000},
-                                    {&st.RewarReloadFlag, 5100},      {&st.RewarCloseFlag, 5200}};
+                                    {&st.BannerViewCloseFlag, 3200},   {&st.RewarShowFlag, 5000},
+                                    {&st.RewarReloadFlag, 5100},       {&st.RewarCloseFlag, 5200}};
         for (const Request& r : requests) {
             if (!*r.flag) continue;
             *r.flag = false;
@@ -195,8 +195,7 @@ void StartScript::AdStep()
         ResetReward();
         StepCount = 0;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -261,8 +260,8 @@ void StartScript::RequestAndLoadInterstitialAd()
         OnAdClosedEvent.Invoke();
     });
     events.Impression = OnMain<>([this] { PrintStatus("Interstitial ad recorded an impression."); });
-    events.FailedToShow =
-        OnMain<const engine::AdError&>([this](const engine::AdError&) { PrintStatus("Interstitial ad failed to show."); });
+    events.FailedToShow = OnMain<const engine::AdError&>(
+        [this](const engine::AdError&) { PrintStatus("Interstitial ad failed to show."); });
     events.Paid = OnMain<const engine::AdValue&>([this](const engine::AdValue& value) {
         PrintStatus(PaidText("Interstitial ad received a paid event.", value));
     });
@@ -310,9 +309,8 @@ void StartScript::RequestAndLoadRewardedAd()
         OnUserEarnedRewardEvent.Invoke();
     });
     events.Impression = OnMain<>([this] { PrintStatus("Reward ad recorded an impression."); });
-    events.Paid = OnMain<const engine::AdValue&>([this](const engine::AdValue& value) {
-        PrintStatus(PaidText("Rewarded ad received a paid event.", value));
-    });
+    events.Paid = OnMain<const engine::AdValue&>(
+        [this](const engine::AdValue& value) { PrintStatus(PaidText("Rewarded ad received a paid event.", value)); });
     rewardedAd->Subscribe(std::move(events));
     rewardedAd->LoadAd(CreateAdRequest());
 }
@@ -382,9 +380,10 @@ void StartScript::RequestAndLoadAppOpenAd()
 {
     Log("Requesting App Open ad.");
     using Ad = std::shared_ptr<engine::AppOpenAd>;
-    Ads().LoadAppOpenAd(S().StartScript.AD_OPEN_ID, engine::ScreenOrientation::Portrait, CreateAdRequest(),
-                        OnMain<Ad, const std::optional<engine::AdError>&>(
-                            [this](Ad ad, const std::optional<engine::AdError>& error) { OnAppOpenAdLoad(ad, error); }));
+    Ads().LoadAppOpenAd(
+        S().StartScript.AD_OPEN_ID, engine::ScreenOrientation::Portrait, CreateAdRequest(),
+        OnMain<Ad, const std::optional<engine::AdError>&>(
+            [this](Ad ad, const std::optional<engine::AdError>& error) { OnAppOpenAdLoad(ad, error); }));
 }
 
 void StartScript::OnAppOpenAdLoad(std::shared_ptr<engine::AppOpenAd> ad, const std::optional<engine::AdError>& error)
@@ -427,9 +426,8 @@ void StartScript::ShowAppOpenAd()
     });
     events.Opening = OnMain<>([this] { PrintStatus("App Open ad opened."); });
     events.Impression = OnMain<>([this] { PrintStatus("App Open ad recorded an impression."); });
-    events.Paid = OnMain<const engine::AdValue&>([this](const engine::AdValue& value) {
-        PrintStatus(PaidText("App Open ad received a paid event.", value));
-    });
+    events.Paid = OnMain<const engine::AdValue&>(
+        [this](const engine::AdValue& value) { PrintStatus(PaidText("App Open ad received a paid event.", value)); });
     appOpenAd->Subscribe(std::move(events));
     isShowingAppOpenAd = true;
     appOpenAd->Show();
@@ -450,10 +448,11 @@ void StartScript::OnAppStateChanged(engine::AppState state)
 void StartScript::OpenAdInspector()
 {
     Log("Open ad Inspector.");
-    Ads().OpenAdInspector(OnMain<const std::optional<engine::AdError>&>([this](const std::optional<engine::AdError>& error) {
-        if (error) PrintStatus("ad Inspector failed to open with error: " + error->message);
-        else PrintStatus("Ad Inspector opened successfully.");
-    }));
+    Ads().OpenAdInspector(
+        OnMain<const std::optional<engine::AdError>&>([this](const std::optional<engine::AdError>& error) {
+            if (error) PrintStatus("ad Inspector failed to open with error: " + error->message);
+            else PrintStatus("Ad Inspector opened successfully.");
+        }));
 }
 
 void StartScript::PrintStatus(const std::string& message)

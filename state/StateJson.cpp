@@ -13,12 +13,41 @@ class Obj {
 public:
     explicit Obj(std::ostringstream& o) : o_(o) { o_ << "{"; }
     ~Obj() { o_ << "}"; }
-    Obj& F(const char* k, int v) { Key(k); o_ << v; return *this; }
-    Obj& F(const char* k, bool v) { Key(k); o_ << (v ? "true" : "false"); return *this; }
-    Obj& F(const char* k, float v) { Key(k); o_ << engine::JsonNumber(v); return *this; }
-    Obj& F(const char* k, double v) { Key(k); o_ << engine::JsonNumber(v); return *this; }
-    Obj& F(const char* k, const std::string& v) { Key(k); o_ << engine::JsonString(v); return *this; }
-    std::ostringstream& Sub(const char* k) { Key(k); return o_; }
+    Obj& F(const char* k, int v)
+    {
+        Key(k);
+        o_ << v;
+        return *this;
+    }
+    Obj& F(const char* k, bool v)
+    {
+        Key(k);
+        o_ << (v ? "true" : "false");
+        return *this;
+    }
+    Obj& F(const char* k, float v)
+    {
+        Key(k);
+        o_ << engine::JsonNumber(v);
+        return *this;
+    }
+    Obj& F(const char* k, double v)
+    {
+        Key(k);
+        o_ << engine::JsonNumber(v);
+        return *this;
+    }
+    Obj& F(const char* k, const std::string& v)
+    {
+        Key(k);
+        o_ << engine::JsonString(v);
+        return *this;
+    }
+    std::ostringstream& Sub(const char* k)
+    {
+        Key(k);
+        return o_;
+    }
 
 private:
     void Key(const char* k)
@@ -34,21 +63,18 @@ private:
 // A live tile's name "MJ:area:index:face:x:y:z"; false for anything else (removed tiles are renamed).
 bool ParseTileName(const std::string& name, int (&f)[6])
 {
-    if (name.compare(0, 3, "MJ:") != 0)
-        return false;
+    if (name.compare(0, 3, "MJ:") != 0) return false;
     std::size_t pos = 3;
     for (int i = 0; i < 6; ++i) {
         if (i > 0) {
-            if (pos >= name.size() || name[pos] != ':')
-                return false;
+            if (pos >= name.size() || name[pos] != ':') return false;
             ++pos;
         }
         const std::size_t start = pos;
         int v = 0;
         while (pos < name.size() && name[pos] >= '0' && name[pos] <= '9' && pos - start < 9)
             v = v * 10 + (name[pos++] - '0');
-        if (pos == start)
-            return false;
+        if (pos == start) return false;
         f[i] = v;
     }
     return pos == name.size();
@@ -60,56 +86,79 @@ namespace {
 
 void WriteState(Obj& root, const SharedState& s)
 {
-        {
-            const auto& m = s.MakeCube;
-            // The existence string up to its last tile, with NUL shown as '.'.
-            std::string exist = m.RemarkCubeExistVal;
-            for (char& c : exist) if (c == '\0') c = '.';
-            const size_t last = exist.find_last_not_of("0.");
-            exist = last == std::string::npos ? "" : exist.substr(0, last + 1);
-            Obj b(root.Sub("MakeCube"));
-            b.F("FinalFlag", m.FinalFlag).F("TouchLocShape", m.TouchLocShape).F("TouchLocShapeo", m.TouchLocShapeo)
-                .F("ProgressWritedFlag", m.ProgressWritedFlag).F("CardDefAmount", m.CardDefAmount)
-                .F("CardAmount", m.CardAmount).F("CardSeledAmount", m.CardSeledAmount).F("RunStatus", m.RunStatus)
-                .F("RemarkCubeExistVal", exist);
-        }
-        {
-            const auto& p = s.PlayScript;
-            Obj b(root.Sub("PlayScript"));
-            b.F("PlayAudioIndex", p.PlayAudioIndex).F("LockStatusFlag", p.LockStatusFlag)
-                .F("ReqSetLockStatus", p.ReqSetLockStatus).F("GameOverType", p.GameOverType)
-                .F("CurrentRunTime", p.CurrentRunTime).F("SelSoundFlago", p.SelSoundFlago)
-                .F("EnPairCount", p.EnPairCount).F("ReshuffleCount", p.ReshuffleCount).F("HintCount", p.HintCount)
-                .F("ErrorMessage", p.ErrorMessage).F("UnablePairFlag", p.UnablePairFlag)
-                .F("AreaClearFlag", p.AreaClearFlag);
-        }
-        {
-            const auto& d = s.DemoScript;
-            Obj b(root.Sub("DemoScript"));
-            b.F("LockStatusFlag", d.LockStatusFlag).F("GameOverType", d.GameOverType)
-                .F("CurrentRunTime", d.CurrentRunTime).F("ReshuffleCount", d.ReshuffleCount)
-                .F("HintCount", d.HintCount).F("ErrorMessage", d.ErrorMessage);
-        }
-        {
-            const auto& m = s.MenuScript;
-            Obj b(root.Sub("MenuScript"));
-            b.F("MainPage", m.MainPage).F("ScriptPage", m.ScriptPage).F("DemoRunFlag", m.DemoRunFlag)
-                .F("SelLevel", m.SelLevel).F("SelThemes", m.SelThemes).F("SelPage", m.SelPage)
-                .F("SelContinue", m.SelContinue).F("SelStyle", m.SelStyle).F("SelSoundFlag", m.SelSoundFlag)
-                .F("SelProgress", m.SelProgress).F("MinProgressIdx", m.MinProgressIdx);
-        }
-        {
-            const auto& st = s.StartScript;
-            Obj b(root.Sub("StartScript"));
-            b.F("LangZhFlag", st.LangZhFlag).F("BannerViewCloseFlag", st.BannerViewCloseFlag)
-                .F("BannerViewReloadFlag", st.BannerViewReloadFlag)
-                .F("InterstitialShowFlag", st.InterstitialShowFlag)
-                .F("InterstitialReloadFlag", st.InterstitialReloadFlag);
-        }
-        {
-            Obj b(root.Sub("Rig"));
-            b.F("RotXVal", s.Rig.RotXVal).F("RotYVal", s.Rig.RotYVal).F("closestDistance1", s.Rig.closestDistance1);
-        }
+    {
+        const auto& m = s.MakeCube;
+        // The existence string up to its last tile, with NUL shown as '.'.
+        std::string exist = m.RemarkCubeExistVal;
+        for (char& c : exist)
+            if (c == '\0') c = '.';
+        const size_t last = exist.find_last_not_of("0.");
+        exist = last == std::string::npos ? "" : exist.substr(0, last + 1);
+        Obj b(root.Sub("MakeCube"));
+        b.F("FinalFlag", m.FinalFlag)
+            .F("TouchLocShape", m.TouchLocShape)
+            .F("TouchLocShapeo", m.TouchLocShapeo)
+            .F("ProgressWritedFlag", m.ProgressWritedFlag)
+            .F("CardDefAmount", m.CardDefAmount)
+            .F("CardAmount", m.CardAmount)
+            .F("CardSeledAmount", m.CardSeledAmount)
+            .F("RunStatus", m.RunStatus)
+            .F("RemarkCubeExistVal", exist);
+    }
+    {
+        const auto& p = s.PlayScript;
+        Obj b(root.Sub("PlayScript"));
+        b.F("PlayAudioIndex", p.PlayAudioIndex)
+            .F("LockStatusFlag", p.LockStatusFlag)
+            .F("ReqSetLockStatus", p.ReqSetLockStatus)
+            .F("GameOverType", p.GameOverType)
+            .F("CurrentRunTime", p.CurrentRunTime)
+            .F("SelSoundFlago", p.SelSoundFlago)
+            .F("EnPairCount", p.EnPairCount)
+            .F("ReshuffleCount", p.ReshuffleCount)
+            .F("HintCount", p.HintCount)
+            .F("ErrorMessage", p.ErrorMessage)
+            .F("UnablePairFlag", p.UnablePairFlag)
+            .F("AreaClearFlag", p.AreaClearFlag);
+    }
+    {
+        const auto& d = s.DemoScript;
+        Obj b(root.Sub("DemoScript"));
+        b.F("LockStatusFlag", d.LockStatusFlag)
+            .F("GameOverType", d.GameOverType)
+            .F("CurrentRunTime", d.CurrentRunTime)
+            .F("ReshuffleCount", d.ReshuffleCount)
+            .F("HintCount", d.HintCount)
+            .F("ErrorMessage", d.ErrorMessage);
+    }
+    {
+        const auto& m = s.MenuScript;
+        Obj b(root.Sub("MenuScript"));
+        b.F("MainPage", m.MainPage)
+            .F("ScriptPage", m.ScriptPage)
+            .F("DemoRunFlag", m.DemoRunFlag)
+            .F("SelLevel", m.SelLevel)
+            .F("SelThemes", m.SelThemes)
+            .F("SelPage", m.SelPage)
+            .F("SelContinue", m.SelContinue)
+            .F("SelStyle", m.SelStyle)
+            .F("SelSoundFlag", m.SelSoundFlag)
+            .F("SelProgress", m.SelProgress)
+            .F("MinProgressIdx", m.MinProgressIdx);
+    }
+    {
+        const auto& st = s.StartScript;
+        Obj b(root.Sub("StartScript"));
+        b.F("LangZhFlag", st.LangZhFlag)
+            .F("BannerViewCloseFlag", st.BannerViewCloseFlag)
+            .F("BannerViewReloadFlag", st.BannerViewReloadFlag)
+            .F("InterstitialShowFlag", st.InterstitialShowFlag)
+            .F("InterstitialReloadFlag", st.InterstitialReloadFlag);
+    }
+    {
+        Obj b(root.Sub("Rig"));
+        b.F("RotXVal", s.Rig.RotXVal).F("RotYVal", s.Rig.RotYVal).F("closestDistance1", s.Rig.closestDistance1);
+    }
 }
 
 // The live tiles as the player sees them, for tests that click the real window: name, area, face (from
@@ -130,19 +179,16 @@ void WriteTiles(Obj& root, Game& game)
     const engine::GameObject* cam = game.engine.MainCamera();
     game.engine.ForEachObject([&](engine::GameObject& g) {
         Tile t;
-        if (!g.ActiveInHierarchy() || !ParseTileName(g.Name(), t.f))
-            return;
+        if (!g.ActiveInHierarchy() || !ParseTileName(g.Name(), t.f)) return;
         t.name = g.Name();
         t.screen = cam ? game.engine.WorldToScreenPoint(*cam, g.Position()) : engine::Vec3(0.0f, 0.0f, -1.0f);
         // Offsets to just inside the sides of a tile, which sits in a cell of 0.81 world units.
         constexpr float h = 0.36f;
         const engine::Vec3 offsets[] = {{0, 0, 0}, {0, h, 0}, {-h, 0, 0}, {h, 0, 0}, {0, 0, -h}, {0, 0, h}, {0, -h, 0}};
         for (const engine::Vec3& d : offsets) {
-            if (!cam)
-                break;
+            if (!cam) break;
             const engine::Vec3 p = game.engine.WorldToScreenPoint(*cam, g.Position() + d);
-            if (p.z <= 0.0f)
-                continue;
+            if (p.z <= 0.0f) continue;
             const engine::Ray ray = game.engine.ScreenPointToRay(*cam, engine::Vec2(p.x, p.y));
             engine::RaycastHit hit;
             if (game.engine.GetPhysics().Raycast(ray, 2000.0f, hit) && hit.object == &g) {
@@ -166,8 +212,13 @@ void WriteTiles(Obj& root, Game& game)
         const int face = idx < exist.size() ? exist[idx] - '0' : t.f[2];
         if (i > 0) o << ", ";
         Obj b(o);
-        b.F("name", t.name).F("area", t.f[0]).F("face", face).F("free", free).F("x", t.screen.x)
-            .F("y", t.screen.y).F("inSight", t.inSight);
+        b.F("name", t.name)
+            .F("area", t.f[0])
+            .F("face", face)
+            .F("free", free)
+            .F("x", t.screen.x)
+            .F("y", t.screen.y)
+            .F("inSight", t.inSight);
     }
     o << "]";
     root.F("screenWidth", game.engine.ScreenWidth()).F("screenHeight", game.engine.ScreenHeight());

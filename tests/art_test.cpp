@@ -51,8 +51,8 @@ TEST_F(ArtTest, EveryPathIsRegistered)
     // The face tables, spelled out where the names are easy to get wrong.
     for (const char* p : {"Materials/Mahjong/mjpng_w1", "Materials/Mahjong/mjpng_t9", "Materials/Mahjong/mjpng_ee",
                           "Materials/Mahjong/mjpng_bb", "Materials/Oracle/Orpng_c1", "Materials/Oracle/Orpng_c36",
-                          "Materials/Plant/plant_mat_01", "Materials/Plant/plant_mat_23", "Materials/Plant/plant_mat_25",
-                          "Materials/Plant/plant_mat_36"})
+                          "Materials/Plant/plant_mat_01", "Materials/Plant/plant_mat_23",
+                          "Materials/Plant/plant_mat_25", "Materials/Plant/plant_mat_36"})
         EXPECT_NE(Res().LoadMaterial(p), nullptr) << p;
     for (const char* p : {"Materials/Plant/plant_mat_24", "Materials/Plant/plant_mat_33", "Materials/Plant/plant_mat_1",
                           "Materials/Oracle/Orpng_c37", "Materials/Genel/mp_mat_79"})
@@ -63,9 +63,9 @@ TEST_F(ArtTest, EveryPathIsRegistered)
 
     for (const std::string& p : AllMaterialPaths()) EXPECT_NE(Res().LoadMaterial(p), nullptr) << p;
 
-    std::vector<std::string> templates = {"MjCube/MjCubeBox__space", "MjCube/MjCubeBox__hint", "MjCube/MjCubeBox__mask",
-                                          "Playing/MjMastObj",       "Playing/MyShockwave",    "Particles/FinalParticles",
-                                          "Text/text_gameover"};
+    std::vector<std::string> templates = {
+        "MjCube/MjCubeBox__space", "MjCube/MjCubeBox__hint",   "MjCube/MjCubeBox__mask", "Playing/MjMastObj",
+        "Playing/MyShockwave",     "Particles/FinalParticles", "Text/text_gameover"};
     for (const std::string& n : mj::art::DecorationNames()) templates.push_back("Decoration/" + n);
     for (int t = 1; t <= 8; ++t) templates.push_back("Scenery/Theme" + std::to_string(t));
     for (const std::string& p : templates) EXPECT_TRUE(Res().HasTemplate(p)) << p;
@@ -231,7 +231,7 @@ TEST_F(ArtTest, TileCubeShowsItsPicturesUprightAfterTheBoardsTurn)
         normals.insert({static_cast<int>(std::lround(normal.x)), static_cast<int>(std::lround(normal.y)),
                         static_cast<int>(std::lround(normal.z))});
         const Vec3 d = topLeft - bottomRight; // from the picture's bottom right to its top left
-        if (normal.z < -0.9f) { // the side facing the camera: top left is up and to the left
+        if (normal.z < -0.9f) {               // the side facing the camera: top left is up and to the left
             EXPECT_LT(d.x, -0.3f);
             EXPECT_GT(d.y, 0.3f);
             ++checked;
@@ -276,7 +276,8 @@ double InkShare(const engine::ImageData& img, int cell)
     for (int y = margin; y < cs - margin; ++y)
         for (int x = margin; x < cs - margin; ++x) {
             const uint8_t* p = &img.rgba[static_cast<size_t>(((cy + y) * img.width + cx + x) * 4)];
-            const int d = std::abs(p[0] - static_cast<int>(panel.r * 255)) + std::abs(p[1] - static_cast<int>(panel.g * 255)) +
+            const int d = std::abs(p[0] - static_cast<int>(panel.r * 255)) +
+                          std::abs(p[1] - static_cast<int>(panel.g * 255)) +
                           std::abs(p[2] - static_cast<int>(panel.b * 255));
             if (d > 90) ++ink;
         }
@@ -361,7 +362,8 @@ TEST_F(ArtTest, AreaColoursAreFarApart)
     }
     float closest = 1e9f;
     for (size_t i = 0; i < colours.size(); ++i) {
-        for (size_t j = i + 1; j < colours.size(); ++j) closest = std::min(closest, mj::art::OklabDistance(colours[i], colours[j]));
+        for (size_t j = i + 1; j < colours.size(); ++j)
+            closest = std::min(closest, mj::art::OklabDistance(colours[i], colours[j]));
         // A plain area must not look like the current area's ivory tiles.
         EXPECT_GT(mj::art::OklabDistance(colours[i], mj::art::kTileIvory), 0.09f) << "mp_mat_" << i;
     }
@@ -415,9 +417,7 @@ TEST_F(ArtTest, SceneryKeepsClearOfThePlayArea)
         for (const auto& v : g->vertices) {
             const float r = std::hypot(v.position.x, v.position.z);
             reach = std::max(reach, r);
-            if (r < 80.0f) {
-                EXPECT_FLOAT_EQ(v.position.y, -4.0f) << "theme " << t;
-            }
+            if (r < 80.0f) { EXPECT_FLOAT_EQ(v.position.y, -4.0f) << "theme " << t; }
             EXPECT_GE(v.uv.x, 0.0f);
             EXPECT_LE(v.uv.x, 1.0f);
         }

@@ -12,10 +12,7 @@ namespace {
 const std::string kRow = "#.#.#.#.###.#/z";
 constexpr int kRowW = 13;
 constexpr std::array<int, 8> kRowTiles = {0, 2, 4, 6, 8, 9, 10, 12};
-Cell RowCell(int a)
-{
-    return ShapeCell(50, 0, 50, kRowW, 1, a, 0, 0);
-}
+Cell RowCell(int a) { return ShapeCell(50, 0, 50, kRowW, 1, a, 0, 0); }
 
 // Area 0 the row, area 1 a free pair further on.
 void BuildRowLevel(BoardWorld& w)
@@ -29,10 +26,7 @@ void SetRowFaces(BoardWorld& w, const std::array<int, 8>& faces)
     for (size_t i = 0; i < kRowTiles.size(); ++i) w.SetFace(RowCell(kRowTiles[i]), faces[i]);
 }
 
-Cell CellOf(int x, int y, int z)
-{
-    return {x, y, z};
-}
+Cell CellOf(int x, int y, int z) { return {x, y, z}; }
 
 } // namespace
 
@@ -178,9 +172,7 @@ TEST(BoardSelection, BlockedTwinBesideTheSelectionIsTaken)
         w.Pick(r);
         EXPECT_EQ(w.S().MakeCube.CardAmount, c.removed ? before - 2 : before);
         EXPECT_EQ(b.ShakeCubeExist[0], !c.removed);
-        if (!c.removed) {
-            EXPECT_EQ(b.SeledName0, w.NameAt(s));
-        }
+        if (!c.removed) { EXPECT_EQ(b.SeledName0, w.NameAt(s)); }
     }
 }
 
@@ -377,9 +369,9 @@ TEST(BoardReshuffle, PermutesTheCurrentAreaOnly)
     const std::string& exist = w.S().MakeCube.RemarkCubeExistVal;
     for (const auto& [idx, face] : after0) {
         EXPECT_EQ(exist[static_cast<size_t>(idx)], '0' + face) << idx;
-        const int i =
-            static_cast<int>(std::find(mj::MakeCube::TabDefInit.begin(), mj::MakeCube::TabDefInit.end(), face) -
-                             mj::MakeCube::TabDefInit.begin());
+        const int i = static_cast<int>(
+            std::find(mj::MakeCube::TabDefInit.begin(), mj::MakeCube::TabDefInit.end(), face) -
+            mj::MakeCube::TabDefInit.begin());
         EXPECT_EQ(b.TileObject(idx)->meshRenderer->materials[1]->name,
                   "Materials/Mahjong/" + mj::MakeCube::TabMahjongMats[static_cast<size_t>(i)]);
     }

@@ -85,9 +85,7 @@ TEST(BoardDeal, EveryAreaSizeGetsItsTable)
         for (const auto& [face, n] : byFace) {
             EXPECT_TRUE(mj::IsFaceType(face)) << c.amount << ": face " << face;
             counts.push_back(n);
-            if (c.amount % 2 == 0) {
-                EXPECT_EQ(n % 2, 0) << c.amount << ": face " << face;
-            }
+            if (c.amount % 2 == 0) { EXPECT_EQ(n % 2, 0) << c.amount << ": face " << face; }
         }
         std::sort(counts.begin(), counts.end());
         EXPECT_EQ(counts, c.counts) << c.amount << " tiles";

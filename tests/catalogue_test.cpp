@@ -53,12 +53,11 @@ TEST(TableName, KnownNames)
         const char* name;
     };
     const Case cases[] = {
-        {0, 0, "1-1_T34"},  {0, 31, "1-32_L40"}, {1, 0, "2-1_L70"},  {1, 32, "2-33_T35"}, {2, 27, "3-28_L64"},
-        {3, 3, "4-4_L100"}, {3, 28, "4-29_L24"}, {4, 0, "5-1_S81"},  {4, 22, "5-23_S88"}, {5, 19, "6-20_S86"},
-        {6, 0, "7-1_T45"},  {6, 18, "7-19_L32"}, {7, 0, "8-1_S21"},  {7, 18, "8-19_L33"},
+        {0, 0, "1-1_T34"},  {0, 31, "1-32_L40"}, {1, 0, "2-1_L70"}, {1, 32, "2-33_T35"}, {2, 27, "3-28_L64"},
+        {3, 3, "4-4_L100"}, {3, 28, "4-29_L24"}, {4, 0, "5-1_S81"}, {4, 22, "5-23_S88"}, {5, 19, "6-20_S86"},
+        {6, 0, "7-1_T45"},  {6, 18, "7-19_L32"}, {7, 0, "8-1_S21"}, {7, 18, "8-19_L33"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TableName::Name(c.t, c.n), c.name);
+    for (const Case& c : cases) EXPECT_EQ(TableName::Name(c.t, c.n), c.name);
     EXPECT_EQ(TableName::Tab0[0][32], "");
 }
 
@@ -92,18 +91,15 @@ TEST(LevelTable0, EmptyShapesEndMarkAndEarlierFormDescriptions)
 {
     const auto& table = LevelTable0::TabDef();
     ASSERT_EQ(table.size(), 9u);
-    for (int i : {1, 3, 5, 7})
-        EXPECT_EQ(table[i], "z");
+    for (int i : {1, 3, 5, 7}) EXPECT_EQ(table[i], "z");
     EXPECT_EQ(table[8], "999");
     EXPECT_EQ(table[2], "000,005,004,003,002,001,001,002,000,000,000,100,009,130,045,045,000,000,000,000,000,000,"
                         "003,100,000,130,000,000,000,000,000,000,999,000,000,000,000,100,000,000,000,000,000,000,");
 
     const auto threeDigitFields = [](const std::string& text) {
-        if (text.empty() || text.size() % 4 != 0)
-            return false;
+        if (text.empty() || text.size() % 4 != 0) return false;
         for (std::size_t i = 0; i < text.size(); ++i)
-            if (i % 4 == 3 ? text[i] != ',' : (text[i] < '0' || text[i] > '9'))
-                return false;
+            if (i % 4 == 3 ? text[i] != ',' : (text[i] < '0' || text[i] > '9')) return false;
         return true;
     };
     for (int i : {0, 2, 4, 6}) {
@@ -148,8 +144,7 @@ std::vector<BuiltInShape> AllBuiltInShapes()
     std::vector<BuiltInShape> shapes;
     for (int i = 0; i < 25; ++i)
         shapes.push_back({"LevelTable1", i, &LevelTable1::TabDef0()[i], i < 9 ? 9 : 11, i == 0 ? 140 : -1});
-    for (int i = 0; i < 20; ++i)
-        shapes.push_back({"LevelTable2", i, &LevelTable2::TabDef0()[i], 11, table2Tiles[i]});
+    for (int i = 0; i < 20; ++i) shapes.push_back({"LevelTable2", i, &LevelTable2::TabDef0()[i], 11, table2Tiles[i]});
     return shapes;
 }
 
@@ -165,12 +160,9 @@ int CheckedTiles(const BuiltInShape& s)
     int misplaced = 0;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         const std::size_t inLayer = i % layerLength;
-        if (inLayer == layerLength - 1)
-            misplaced += text[i] != '/';
-        else if (inLayer % rowLength == rowLength - 1)
-            misplaced += text[i] != '-';
-        else
-            misplaced += text[i] != '#' && text[i] != '.';
+        if (inLayer == layerLength - 1) misplaced += text[i] != '/';
+        else if (inLayer % rowLength == rowLength - 1) misplaced += text[i] != '-';
+        else misplaced += text[i] != '#' && text[i] != '.';
     }
     EXPECT_EQ(misplaced, 0);
 
@@ -181,7 +173,7 @@ int CheckedTiles(const BuiltInShape& s)
     EXPECT_EQ(size.W, s.size);
     EXPECT_EQ(size.R, s.size);
     EXPECT_EQ(size.L, 5);
-    EXPECT_EQ(errors, "");                                   // fits the box, even count
+    EXPECT_EQ(errors, "");                                       // fits the box, even count
     EXPECT_EQ(tiles, std::count(text.begin(), text.end(), '#')); // nothing dropped
     return tiles;
 }
@@ -192,9 +184,7 @@ TEST(BuiltInShapes, FormAndTileCounts)
         SCOPED_TRACE(std::string(s.table) + " entry " + std::to_string(s.index));
         const int tiles = CheckedTiles(s);
         EXPECT_EQ(tiles % 2, 0);
-        if (s.tiles >= 0) {
-            EXPECT_EQ(tiles, s.tiles);
-        }
+        if (s.tiles >= 0) { EXPECT_EQ(tiles, s.tiles); }
     }
 }
 
@@ -202,20 +192,17 @@ TEST(BuiltInShapes, Table1GrowsFrom140To184)
 {
     const auto& table = LevelTable1::TabDef0();
     ASSERT_EQ(table.size(), 30u);
-    EXPECT_EQ(table[0],
-              "#########-#.......#-#.......#-#..###..#-#..###..#-#..###..#-#.......#-#.......#-#########/"
-              ".........-.........-.........-...###...-...###...-...###...-.........-.........-........./"
-              ".........-.#######.-.#.#.#.#.-.#######.-.#.###.#.-.#######.-.#.#.#.#.-.#######.-........./"
-              ".........-.........-.........-...###...-...###...-...###...-.........-.........-........./"
-              "#########-#.......#-#.......#-#..###..#-#..#.#..#-#..###..#-#.......#-#.......#-#########/z");
+    EXPECT_EQ(table[0], "#########-#.......#-#.......#-#..###..#-#..###..#-#..###..#-#.......#-#.......#-#########/"
+                        ".........-.........-.........-...###...-...###...-...###...-.........-.........-........./"
+                        ".........-.#######.-.#.#.#.#.-.#######.-.#.###.#.-.#######.-.#.#.#.#.-.#######.-........./"
+                        ".........-.........-.........-...###...-...###...-...###...-.........-.........-........./"
+                        "#########-#.......#-#.......#-#..###..#-#..#.#..#-#..###..#-#.......#-#.......#-#########/z");
     std::vector<int> tiles;
-    for (int i = 0; i < 25; ++i)
-        tiles.push_back(static_cast<int>(std::count(table[i].begin(), table[i].end(), '#')));
+    for (int i = 0; i < 25; ++i) tiles.push_back(static_cast<int>(std::count(table[i].begin(), table[i].end(), '#')));
     EXPECT_TRUE(std::is_sorted(tiles.begin(), tiles.end()));
     EXPECT_EQ(tiles.front(), 140);
     EXPECT_EQ(tiles.back(), 184);
-    for (int i = 25; i < 30; ++i)
-        EXPECT_EQ(table[i], "z");
+    for (int i = 25; i < 30; ++i) EXPECT_EQ(table[i], "z");
 }
 
 TEST(BuiltInShapes, Table2EndsWithEmptyShapesAndLayoutsDiffer)
@@ -225,8 +212,7 @@ TEST(BuiltInShapes, Table2EndsWithEmptyShapesAndLayoutsDiffer)
     EXPECT_EQ(table[20], "z");
     EXPECT_EQ(table[21], "z");
     std::set<std::string> distinct;
-    for (const BuiltInShape& s : AllBuiltInShapes())
-        distinct.insert(*s.text);
+    for (const BuiltInShape& s : AllBuiltInShapes()) distinct.insert(*s.text);
     EXPECT_EQ(distinct.size(), 45u);
 }
 

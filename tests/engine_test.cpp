@@ -127,8 +127,8 @@ TEST(EngineMessages, ReachEveryScriptOfTheTargetInsideTheSendersCall)
     EXPECT_EQ(j.back(), "b:say MJ:0:1:2:3:4:5");
 
     const auto before = j;
-    e.SendMessage("Scripts", "NoSuchMessage", 1);  // no handler
-    e.SendMessage("NoSuchObject", "Ping", 1);      // no object
+    e.SendMessage("Scripts", "NoSuchMessage", 1); // no handler
+    e.SendMessage("NoSuchObject", "Ping", 1);     // no object
     e.SendMessage(nullptr, "Ping", 1);
     // A handler takes only its own kind of argument: an integer "SeledObject" never reaches the
     // handler that parses tile names, nor a name the integer one.
@@ -377,12 +377,9 @@ TEST(EngineScriptedInput, RejectsBadLinesWithTheirLineNumber)
         const char* text;
         const char* error;
     } cases[] = {
-        {"wait 1\njump 3\n", "t:2: unknown command 'jump'"},
-        {"wait x\n", "t:1: 'x' is not a number"},
-        {"wait -1\n", "t:1: a wait cannot be negative"},
-        {"key Nope\n", "t:1: unknown key 'Nope'"},
-        {"drag 10\n", "t:1: 'drag' takes 2 argument(s)"},
-        {"tap\n", "t:1: 'tap' needs an argument"},
+        {"wait 1\njump 3\n", "t:2: unknown command 'jump'"}, {"wait x\n", "t:1: 'x' is not a number"},
+        {"wait -1\n", "t:1: a wait cannot be negative"},     {"key Nope\n", "t:1: unknown key 'Nope'"},
+        {"drag 10\n", "t:1: 'drag' takes 2 argument(s)"},    {"tap\n", "t:1: 'tap' needs an argument"},
     };
     for (const auto& c : cases) {
         std::string err;

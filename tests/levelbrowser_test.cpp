@@ -35,7 +35,8 @@ public:
         e.GetRandom().Seed(11);
         e.SetScreenSize(540, 960);
         RegisterLevelSelectScenes(game);
-        for (const char* name : {"Menu", "MainGame"}) e.RegisterScene(name, [](engine::Engine& en) { en.CreateObject("StandIn"); });
+        for (const char* name : {"Menu", "MainGame"})
+            e.RegisterScene(name, [](engine::Engine& en) { en.CreateObject("StandIn"); });
     }
     void Load(const char* scene, int theme, int page = 0)
     {
@@ -62,7 +63,10 @@ public:
             in.FeedPointerButton(0, true);
         });
     }
-    void Release() { Frame([](engine::Input& in) { in.FeedPointerButton(0, false); }); }
+    void Release()
+    {
+        Frame([](engine::Input& in) { in.FeedPointerButton(0, false); });
+    }
     void Tap(Vec2 p)
     {
         Press(p);
@@ -93,7 +97,8 @@ public:
     std::vector<int> SlotLevels(int slots) const
     {
         std::vector<int> out;
-        for (int n = 1; n <= slots; ++n) out.push_back(e.Find("L" + std::to_string(n) + " Camera")->GetScript<QuickShowProc>()->Level1);
+        for (int n = 1; n <= slots; ++n)
+            out.push_back(e.Find("L" + std::to_string(n) + " Camera")->GetScript<QuickShowProc>()->Level1);
         return out;
     }
     template <class T>
@@ -238,7 +243,7 @@ TEST_F(BrowserWorld, TheSingleBrowserPagesWithDrawnButtonsAndLabelsTheBestTime)
     EXPECT_EQ(b.LevelLabel(), "Level:2 (01:05)");
     b.SelPage = 2;
     EXPECT_EQ(b.LevelLabel(), "Level:3"); // times under 5 s are not shown
-    Tap(Inside(e, b.HomeButton)); // refused: the page button's guard still runs
+    Tap(Inside(e, b.HomeButton));         // refused: the page button's guard still runs
     EXPECT_EQ(game.state.LevelSingleScript.RunStep, 5001);
     Seconds(0.2f);
     Tap(Inside(e, b.HomeButton));

@@ -28,16 +28,15 @@ TEST(Str2Int, FoldsEveryCharacterAsADigit)
         {"100", 100},
         {"9", 9},
         {"0012", 12},
-        {":", 10},                 // code 58: one past "9"
-        {"/", -1},                 // code 47: one below "0"
-        {"1a", 10 + 49},           // "a" is 97 - 48
+        {":", 10},       // code 58: one past "9"
+        {"/", -1},       // code 47: one below "0"
+        {"1a", 10 + 49}, // "a" is 97 - 48
         {"2147483647", INT_MAX},
-        {"2147483648", INT_MIN},   // wraps at 32 bits
+        {"2147483648", INT_MIN}, // wraps at 32 bits
         {"4294967296", 0},
         {"4294967297", 1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Str2Int(c.text), c.value) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_EQ(Str2Int(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(Str2Int, LongAndHighByteTextsAreDefined)
@@ -75,8 +74,7 @@ TEST(TextCleaning, ShapeListSplitsAtEveryZAndKeepsTheEmptyTail)
     EXPECT_EQ(SplitShapeList("#/"), (std::vector<std::string>{"#/z"}));
     EXPECT_EQ(SplitShapeList(""), (std::vector<std::string>{"z"}));
     EXPECT_EQ(SplitShapeList("zz"), (std::vector<std::string>{"z", "z", "z"}));
-    EXPECT_EQ(ShapeListFromResource("'###/z',\r\n\"#.#/z\"\r\n"),
-              (std::vector<std::string>{"###/z", "#.#/z", "z"}));
+    EXPECT_EQ(ShapeListFromResource("'###/z',\r\n\"#.#/z\"\r\n"), (std::vector<std::string>{"###/z", "#.#/z", "z"}));
 }
 
 TEST(DevelopmentFiles, LevelFileLinesAreTrimmedJoinedAndEndAtTheEndRecord)
@@ -118,8 +116,7 @@ int StrayCells(const OneSegmentGrid& grid)
             for (int z = 0; z < OneSegmentGrid::Size; ++z) {
                 const int v = grid.Get(x, y, z);
                 const bool inBox = x < AreaBoxX && y < AreaBoxY && z < AreaBoxZ;
-                if (v != 0 && (!inBox || (v != CellTile && v != CellMarker)))
-                    ++stray;
+                if (v != 0 && (!inBox || (v != CellTile && v != CellMarker))) ++stray;
             }
     return stray;
 }
@@ -214,11 +211,9 @@ TEST_F(ShapeParse, OversizedShapesAreReportedAndCutToTheBox)
         const char* message;
     };
     std::string tall, deep;
-    for (int r = 0; r < 17; ++r)
-        tall += r == 0 ? "#" : "-#";
+    for (int r = 0; r < 17; ++r) tall += r == 0 ? "#" : "-#";
     tall += "/z";
-    for (int l = 0; l < 21; ++l)
-        deep += "#/";
+    for (int l = 0; l < 21; ++l) deep += "#/";
     deep += "z";
     const Case cases[] = {
         // 23 cells: offset 0, the cell at x = 22 is dropped.
@@ -249,8 +244,7 @@ TEST_F(ShapeParse, ReadingStopsAfterFiveThousandCharacters)
     // Without any "z" the reader still ends; 2500 layers of one cell, the lowest 20 are kept.
     errors.clear();
     std::string endless;
-    for (int i = 0; i < 4000; ++i)
-        endless += "#/";
+    for (int i = 0; i < 4000; ++i) endless += "#/";
     EXPECT_EQ(Parse(endless, 1), 20);
     EXPECT_EQ(size.L, 2500);
     EXPECT_EQ(errors, "\nShape Z too large 1 2500");
@@ -260,8 +254,7 @@ TEST_F(ShapeParse, RowsOfAnUnclosedLayerStayInTheBox)
 {
     // No "/": R stays 0, so the z offset is 8 and rows 8 and up would land beyond the box.
     std::string shape = "#";
-    for (int r = 1; r < 15; ++r)
-        shape += "-#";
+    for (int r = 1; r < 15; ++r) shape += "-#";
     shape += "z";
     EXPECT_EQ(Parse(shape), 8);
     EXPECT_EQ(grid->CountOf(CellTile), 8);
@@ -306,19 +299,22 @@ std::string LevelText(int startRecord, const std::vector<std::vector<std::string
 {
     std::string text;
     for (int i = 0; i < LevelHeaderFields; ++i)
-        text += (i == 3 ? Field3(startRecord) : i == 9 ? "007" : i == 10 ? "008" : i == 11 ? "009" : "000") +
+        text += (i == 3    ? Field3(startRecord)
+                 : i == 9  ? "007"
+                 : i == 10 ? "008"
+                 : i == 11 ? "009"
+                           : "000") +
                 std::string(",");
     for (const auto& record : records)
-        for (const auto& field : record)
-            text += field + ",";
+        for (const auto& field : record) text += field + ",";
     return text;
 }
 
 std::vector<std::string> Record(const std::string& kind, int shape = 0, int x = 100, int y = 0, int z = 100,
                                 int material = 0)
 {
-    return {kind, "000", Field3(shape), Field3(x), Field3(y), Field3(z), "090", "045", "010", Field3(material),
-            "000", "000"};
+    return {kind,  "000", Field3(shape), Field3(x),        Field3(y), Field3(z),
+            "090", "045", "010",         Field3(material), "000",     "000"};
 }
 
 TEST(LevelFields, HeaderAndRecordsAreReadWithTheOriginShift)
@@ -347,10 +343,9 @@ TEST(LevelFields, RecordKindIsToldByTheFirstCharacter)
         LevelRecordKind kind;
     };
     const Case cases[] = {
-        {"999", LevelRecordKind::End},  {"9", LevelRecordKind::End},   {"950", LevelRecordKind::End},
-        {"800", LevelRecordKind::Decoration}, {"8", LevelRecordKind::Decoration},
-        {"000", LevelRecordKind::Area}, {"009", LevelRecordKind::Area}, {"700", LevelRecordKind::Area},
-        {"089", LevelRecordKind::Area},
+        {"999", LevelRecordKind::End},        {"9", LevelRecordKind::End},        {"950", LevelRecordKind::End},
+        {"800", LevelRecordKind::Decoration}, {"8", LevelRecordKind::Decoration}, {"000", LevelRecordKind::Area},
+        {"009", LevelRecordKind::Area},       {"700", LevelRecordKind::Area},     {"089", LevelRecordKind::Area},
     };
     for (const Case& c : cases) {
         const LevelFields level(LevelText(0, {Record(c.first), Record("999")}));
@@ -391,8 +386,7 @@ TEST(LevelFields, TooFewFieldsBuildNoArea)
     EXPECT_FALSE(LevelFields("").HasAreas());
     EXPECT_EQ(LevelFields("").Count(), 1); // one empty field
     std::string text;
-    for (int i = 0; i < 23; ++i)
-        text += "000,";
+    for (int i = 0; i < 23; ++i) text += "000,";
     // 23 commas: 24 fields, the last one empty.
     EXPECT_TRUE(LevelFields(text).HasAreas());
     text.pop_back();
@@ -465,8 +459,7 @@ TEST_F(ReaderRobustness, RandomTexts)
             c = anyByte ? static_cast<char>(rng() & 0xff)
                         : alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
         Feed(text);
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -474,8 +467,7 @@ TEST_F(ReaderRobustness, TruncatedValidTexts)
 {
     std::string bigShape;
     for (int l = 0; l < 20; ++l) {
-        for (int r = 0; r < 16; ++r)
-            bigShape += (r ? "-" : "") + std::string(22, l % 2 ? '#' : 'x');
+        for (int r = 0; r < 16; ++r) bigShape += (r ? "-" : "") + std::string(22, l % 2 ? '#' : 'x');
         bigShape += "/";
     }
     bigShape += "z";
@@ -496,11 +488,10 @@ TEST_F(ReaderRobustness, TruncatedValidTexts)
             const std::size_t cut = std::uniform_int_distribution<std::size_t>(0, text.size())(rng);
             std::string piece = text.substr(0, cut);
             if (k % 4 == 1 && !piece.empty()) // and a damaged character
-                piece[std::uniform_int_distribution<std::size_t>(0, piece.size() - 1)(rng)] =
-                    static_cast<char>(rng() & 0xff);
+                piece[std::uniform_int_distribution<std::size_t>(0, piece.size() - 1)(rng)] = static_cast<char>(rng() &
+                                                                                                                0xff);
             Feed(piece);
-            if (HasFatalFailure())
-                return;
+            if (HasFatalFailure()) return;
             ++pieces;
         }
     }

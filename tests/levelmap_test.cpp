@@ -29,8 +29,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 TEST(LevelMapFormat, FieldsReadFourDigitsAndShortFieldsReadZero)
 {
-    const std::pair<const char*, int> cases[] = {{"0295", 295}, {"0000", 0},  {"9999", 9999}, {"12345", 1234},
-                                                 {"029", 0},    {"", 0},      {"7", 0},       {":000", 10000}};
+    const std::pair<const char*, int> cases[] = {{"0295", 295}, {"0000", 0}, {"9999", 9999}, {"12345", 1234},
+                                                 {"029", 0},    {"", 0},     {"7", 0},       {":000", 10000}};
     for (const auto& [field, value] : cases) {
         EXPECT_EQ(LevelMapScript::String4ToInt(field), value) << field;
         EXPECT_FLOAT_EQ(LevelMapScript::String4ToFloat(field), static_cast<float>(value) * 0.01f) << field;
@@ -48,7 +48,8 @@ TEST(LevelMapFormat, RowsAreWrittenWithFourDigitsAndTheSmallRoundingGuard)
     // Every built-in row survives reading and writing unchanged.
     for (int t = 0; t < 8; ++t)
         for (std::string_view row : LevelMapTable::Table(t)) {
-            const Vec3 p(LevelMapScript::String4ToFloat(row.substr(5, 4)), LevelMapScript::String4ToFloat(row.substr(10, 4)), 0.0f);
+            const Vec3 p(LevelMapScript::String4ToFloat(row.substr(5, 4)),
+                         LevelMapScript::String4ToFloat(row.substr(10, 4)), 0.0f);
             EXPECT_EQ(LevelMapScript::Int4ToString(LevelMapScript::String4ToInt(row.substr(0, 4))) +
                           LevelMapScript::Float4ToString(p),
                       row);
@@ -82,12 +83,14 @@ TEST(LevelMapTable, RowCountsFirstRowsMarksAndRanges)
             ASSERT_EQ(row.size(), 19u) << t << ":" << i;
             EXPECT_TRUE(row.ends_with(",0000")) << row;
             EXPECT_EQ(LevelMapScript::String4ToInt(row.substr(0, 4)), i == 1 ? 2 : 0) << row;
-            const float x = LevelMapScript::String4ToFloat(row.substr(5, 4)), y = LevelMapScript::String4ToFloat(row.substr(10, 4));
+            const float x = LevelMapScript::String4ToFloat(row.substr(5, 4)),
+                        y = LevelMapScript::String4ToFloat(row.substr(10, 4));
             EXPECT_TRUE(x >= 1.97f - 1e-4f && x <= 3.94f + 1e-4f) << row;
             EXPECT_TRUE(y >= 3.31f - 1e-4f && y <= 6.39f + 1e-4f) << row;
         }
     }
-    for (int theme : {-1, 0, 8, 100}) EXPECT_EQ(LevelMapTable::Table(theme).data(), LevelMapTable::TabDef0.data()) << theme;
+    for (int theme : {-1, 0, 8, 100})
+        EXPECT_EQ(LevelMapTable::Table(theme).data(), LevelMapTable::TabDef0.data()) << theme;
 }
 
 // ---- The map scene, headless ----
@@ -217,7 +220,8 @@ TEST_F(MapWorld, PinsDropOntoTheirPlacesWithinTheDropTime)
     }
     Seconds(1.6f);
     for (int i = 0; i < map.PushPingMax; ++i)
-        EXPECT_EQ(map.PushPingObject[static_cast<size_t>(i)]->LocalPosition(), map.PushPingPos[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(map.PushPingObject[static_cast<size_t>(i)]->LocalPosition(), map.PushPingPos[static_cast<size_t>(i)])
+            << i;
     EXPECT_EQ(map.PushPingPos[0], Vec3(2.95f, 6.15f, 0.0f));
 }
 
@@ -285,7 +289,10 @@ TEST_F(MapWorld, TheRandomButtonPlaysAndThenRefusesWhileBusy)
 TEST_F(MapWorld, HomeButtonAndBackKeyLoadTheMenu)
 {
     const std::function<void(MapWorld&)> ways[] = {
-        [](MapWorld& w) { engine::UiClick(*w.e.Find("MenuPanel/BottomBar/HomeButton")); w.Frame(); },
+        [](MapWorld& w) {
+            engine::UiClick(*w.e.Find("MenuPanel/BottomBar/HomeButton"));
+            w.Frame();
+        },
         [](MapWorld& w) { w.Frame([](engine::Input& in) { in.FeedKey(engine::Key::Escape, true); }); },
     };
     for (const auto& way : ways) {
@@ -312,7 +319,8 @@ TEST_F(MapWorld, ScreenShapeChoosesTheFieldsOfViewAndTallScreensLowerThePanel)
         float fov, backFov;
         bool lowered;
     };
-    const Case cases[] = {{540, 1080, 15.0f, 21.0f, true}, {540, 960, 13.0f, 19.0f, false}, {1000, 1000, 11.5f, 17.5f, false}};
+    const Case cases[] = {
+        {540, 1080, 15.0f, 21.0f, true}, {540, 960, 13.0f, 19.0f, false}, {1000, 1000, 11.5f, 17.5f, false}};
     for (const Case& c : cases) {
         Load(4, "LevelMap", c.w, c.h);
         EXPECT_FLOAT_EQ(e.Find("Main Camera")->camera->fieldOfView, c.fov) << c.h;
@@ -321,9 +329,11 @@ TEST_F(MapWorld, ScreenShapeChoosesTheFieldsOfViewAndTallScreensLowerThePanel)
         // bar stays.
         const float d = static_cast<float>(c.h * 87 / 2436);
         const float scale = std::min(c.w / 1080.0f, c.h / 1920.0f);
-        EXPECT_NEAR(e.Find("MenuPanel/Canvas/LevelText")->LocalPosition().y, -78.0f - (c.lowered ? d / scale : 0.0f), 1e-3f);
+        EXPECT_NEAR(e.Find("MenuPanel/Canvas/LevelText")->LocalPosition().y, -78.0f - (c.lowered ? d / scale : 0.0f),
+                    1e-3f);
         // The hidden save button is lowered too.
-        EXPECT_NEAR(e.Find("MenuPanel/Canvas/SaveButton")->LocalPosition().y, -330.0f - (c.lowered ? d / scale : 0.0f), 1e-3f);
+        EXPECT_NEAR(e.Find("MenuPanel/Canvas/SaveButton")->LocalPosition().y, -330.0f - (c.lowered ? d / scale : 0.0f),
+                    1e-3f);
         EXPECT_NEAR(e.Find("MenuPanel/Canvas/SaveButton/Text")->LocalPosition().y, 4.0f, 1e-3f);
         EXPECT_NEAR(e.Find("MenuPanel/BottomBar/HomeButton")->LocalPosition().y, 105.0f, 1e-3f);
     }

@@ -45,12 +45,10 @@ TEST(LevelFiles, CommittedTextsAreWhatTheDesignerWrites)
     const std::vector<DesignedFile>& files = Designed();
     // Two texts per catalogue level and two for the tutorial, at the catalogue's paths.
     int levels = 0;
-    for (int t = 0; t < TableName::Themes; ++t)
-        levels += TableName::LevelCount(t);
+    for (int t = 0; t < TableName::Themes; ++t) levels += TableName::LevelCount(t);
     ASSERT_EQ(files.size(), static_cast<std::size_t>(2 * (levels + 1)));
     std::set<std::string> paths;
-    for (const DesignedFile& f : files)
-        paths.insert(f.Path);
+    for (const DesignedFile& f : files) paths.insert(f.Path);
     EXPECT_TRUE(paths.count(TableName::LevelTextPath(0, 0) + ".txt"));
     EXPECT_TRUE(paths.count("LevelTab/8-1/shape/8-19_L33_mj_shape.txt"));
     EXPECT_TRUE(paths.count("LevelTab/demo_mj_level.txt") && paths.count("LevelTab/demo_mj_shape.txt"));
@@ -58,8 +56,7 @@ TEST(LevelFiles, CommittedTextsAreWhatTheDesignerWrites)
 
     std::vector<std::string> differing;
     for (const DesignedFile& f : files)
-        if (ReadFile(root / f.Path) != f.Content)
-            differing.push_back(f.Path);
+        if (ReadFile(root / f.Path) != f.Content) differing.push_back(f.Path);
     EXPECT_TRUE(differing.empty()) << differing.size() << " committed level files differ from the designer's, first "
                                    << (differing.empty() ? "" : differing.front())
                                    << "; run levelgen to write them again";
@@ -78,8 +75,7 @@ std::vector<LevelEntry> Entries()
 {
     std::vector<LevelEntry> out;
     const std::vector<DesignedFile>& files = Designed();
-    for (std::size_t i = 0; i + 1 < files.size(); i += 2)
-        out.push_back({files[i].Path, &files[i], &files[i + 1]});
+    for (std::size_t i = 0; i + 1 < files.size(); i += 2) out.push_back({files[i].Path, &files[i], &files[i + 1]});
     return out;
 }
 
@@ -87,8 +83,7 @@ TEST(LevelContent, EveryLevelKeepsTheBoardLimits)
 {
     for (const LevelEntry& e : Entries()) {
         const LevelLimitReport r = CheckLevelLimits(e.Level->Content, e.Shape->Content);
-        for (const std::string& p : r.Problems)
-            ADD_FAILURE() << e.Path << ": " << p;
+        for (const std::string& p : r.Problems) ADD_FAILURE() << e.Path << ": " << p;
         EXPECT_GE(r.Stats.Areas, 1) << e.Path;
         EXPECT_LE(r.Stats.Areas, 8) << e.Path;
         EXPECT_GE(r.Stats.Decorations, 1) << e.Path;
@@ -131,8 +126,7 @@ TEST(LevelContent, LevelsGrowThroughEachTheme)
             late += tiles(t, count - 1 - n);
         }
         EXPECT_GT(late, 2 * early) << "theme " << t;
-        for (int n = 0; n < count; ++n)
-            largest = std::max(largest, tiles(t, n));
+        for (int n = 0; n < count; ++n) largest = std::max(largest, tiles(t, n));
     }
     EXPECT_GE(largest, 1300);
     EXPECT_LE(largest, 1570);
@@ -149,8 +143,7 @@ TEST(LevelContent, ManyShapeFamiliesAreUsed)
     std::map<std::string, int> uses;
     for (int t = 0; t < TableName::Themes; ++t)
         for (int n = 0; n < TableName::LevelCount(t); ++n)
-            for (const std::string& f : LevelDesigner::Plan(t, n).Families)
-                ++uses[f];
+            for (const std::string& f : LevelDesigner::Plan(t, n).Families) ++uses[f];
     for (char group : {'T', 'S', 'L'})
         for (const std::string& f : LevelDesigner::FamilyNames(group))
             EXPECT_GT(uses[f], 0) << "family " << f << " is never used";
@@ -164,7 +157,8 @@ const std::string kEnd = "999,000,000,000,000,000,000,000,000,000,000,000";
 std::string AreaRecord(int shape, int x, int z, int colour = 5)
 {
     char buf[80];
-    std::snprintf(buf, sizeof buf, "000,000,%03d,%03d,000,%03d,000,090,000,%03d,000,000,\n", shape, x + 50, z + 50, colour);
+    std::snprintf(buf, sizeof buf, "000,000,%03d,%03d,000,%03d,000,090,000,%03d,000,000,\n", shape, x + 50, z + 50,
+                  colour);
     return buf;
 }
 std::string DecoRecord(int kind = 3)
@@ -173,12 +167,15 @@ std::string DecoRecord(int kind = 3)
     std::snprintf(buf, sizeof buf, "800,000,%03d,060,000,060,100,100,100,000,000,000,\n", kind);
     return buf;
 }
-std::string Header(int start) { return "000,001,001," + std::string(3 - std::to_string(start).size(), '0') + std::to_string(start) + ",000,000,000,000,000,500,000,500,\n"; }
+std::string Header(int start)
+{
+    return "000,001,001," + std::string(3 - std::to_string(start).size(), '0') + std::to_string(start) +
+           ",000,000,000,000,000,500,000,500,\n";
+}
 std::string Rows(int w, int rows, char cell = '#')
 {
     std::string s;
-    for (int r = 0; r < rows; ++r)
-        s += std::string(static_cast<std::size_t>(w), cell) + (r + 1 < rows ? "-" : "/");
+    for (int r = 0; r < rows; ++r) s += std::string(static_cast<std::size_t>(w), cell) + (r + 1 < rows ? "-" : "/");
     return s;
 }
 
@@ -191,12 +188,10 @@ TEST(LevelLimitCheck, CatchesEachBrokenLimit)
         tall += l == 0 ? "##" + std::string(20, '.') + "-" + Rows(22, 15, '.') : Rows(22, 16, '.');
     tall += "z";
     std::string many = Header(0);
-    for (int k = 0; k < 6; ++k)
-        many += AreaRecord(0, 0, 20 * k);
+    for (int k = 0; k < 6; ++k) many += AreaRecord(0, 0, 20 * k);
     many += DecoRecord() + kEnd;
     std::string crowded = Header(0) + AreaRecord(0, 0, 0);
-    for (int k = 0; k < 40; ++k)
-        crowded += DecoRecord();
+    for (int k = 0; k < 40; ++k) crowded += DecoRecord();
     crowded += kEnd;
 
     struct Case {
@@ -209,21 +204,27 @@ TEST(LevelLimitCheck, CatchesEachBrokenLimit)
         {"odd tile count", Header(0) + AreaRecord(0, 50, 50) + DecoRecord() + kEnd, "###/z", "odd tile count"},
         {"too wide", Header(0) + AreaRecord(0, 50, 50) + DecoRecord() + kEnd, Rows(24, 1) + "z", "does not fit"},
         {"uneven rows", Header(0) + AreaRecord(0, 50, 50) + DecoRecord() + kEnd, "####-##/z", "a row of 2 cells"},
-        {"past the reader's window", Header(0) + AreaRecord(0, 50, 50) + DecoRecord() + kEnd, tall, "over the reader's 5000"},
-        {"over 272 tiles", Header(0) + AreaRecord(0, 50, 50) + DecoRecord() + kEnd, Rows(18, 16) + "z", "more than 272"},
+        {"past the reader's window", Header(0) + AreaRecord(0, 50, 50) + DecoRecord() + kEnd, tall,
+         "over the reader's 5000"},
+        {"over 272 tiles", Header(0) + AreaRecord(0, 50, 50) + DecoRecord() + kEnd, Rows(18, 16) + "z",
+         "more than 272"},
         {"over 1570 tiles", many, Rows(17, 16) + "z", "more than 1570"},
         {"over 40 records", crowded, ok2x2, "more than 40 records"},
-        {"overlapping boxes", Header(0) + AreaRecord(0, 50, 50) + AreaRecord(0, 60, 55) + DecoRecord() + kEnd, ok2x2, "overlaps"},
-        {"tiles of two areas side by side", Header(0) + AreaRecord(0, 50, 50) + AreaRecord(0, 72, 50) + DecoRecord() + kEnd, wide22,
-         "touch"},
+        {"overlapping boxes", Header(0) + AreaRecord(0, 50, 50) + AreaRecord(0, 60, 55) + DecoRecord() + kEnd, ok2x2,
+         "overlaps"},
+        {"tiles of two areas side by side",
+         Header(0) + AreaRecord(0, 50, 50) + AreaRecord(0, 72, 50) + DecoRecord() + kEnd, wide22, "touch"},
         {"box outside the board", Header(0) + AreaRecord(0, 200, 50) + DecoRecord() + kEnd, ok2x2, "outside the board"},
-        {"shape index past the list", Header(0) + AreaRecord(3, 50, 50) + DecoRecord() + kEnd, ok2x2, "outside the list"},
+        {"shape index past the list", Header(0) + AreaRecord(3, 50, 50) + DecoRecord() + kEnd, ok2x2,
+         "outside the list"},
         {"colour 79", Header(0) + AreaRecord(0, 50, 50, 79) + DecoRecord() + kEnd, ok2x2, "colour 79"},
         {"decoration kind 19", Header(0) + AreaRecord(0, 50, 50) + DecoRecord(19) + kEnd, ok2x2, "decoration kind 19"},
-        {"start on a decoration", Header(1) + AreaRecord(0, 50, 50) + DecoRecord() + kEnd, ok2x2, "not an area with tiles"},
+        {"start on a decoration", Header(1) + AreaRecord(0, 50, 50) + DecoRecord() + kEnd, ok2x2,
+         "not an area with tiles"},
         {"start on the last record", Header(0) + AreaRecord(0, 50, 50) + kEnd, ok2x2, "is the last record"},
-        {"areas not followed by a decoration", Header(0) + DecoRecord() + AreaRecord(0, 50, 50) + AreaRecord(0, 90, 50) + kEnd,
-         ok2x2, "not followed by a decoration"},
+        {"areas not followed by a decoration",
+         Header(0) + DecoRecord() + AreaRecord(0, 50, 50) + AreaRecord(0, 90, 50) + kEnd, ok2x2,
+         "not followed by a decoration"},
         {"no end record", Header(0) + AreaRecord(0, 50, 50) + DecoRecord(), ok2x2, "no end record"},
         {"too short", "000,001", ok2x2, "fewer than 24 fields"},
     };

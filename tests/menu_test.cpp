@@ -37,7 +37,10 @@ struct Stamp {
 class SeledProbe : public mj::GameScript {
 public:
     std::vector<int> Seen;
-    void Awake() override { OnMessage("SeledObject", [this](int v) { Seen.push_back(v); }); }
+    void Awake() override
+    {
+        OnMessage("SeledObject", [this](int v) { Seen.push_back(v); });
+    }
 };
 
 // The menu scene in a game of its own, with empty stand-ins for the scenes it leaves to.
@@ -129,7 +132,9 @@ TEST(MenuSavedGames, ValidSlotsAreListedNewestFirstWithTheirTexts)
     const Case cases[] = {
         {"no valid slot", {}, {}, -1},
         {"years outside 2020..2299 do not count",
-         {{0, 2019, 12, 31, 23, 59, 59, 1, 1}, {1, 2300, 1, 1, 0, 0, 0, 1, 1}, {2, 2020, 1, 1, 0, 0, 0, 2, 3},
+         {{0, 2019, 12, 31, 23, 59, 59, 1, 1},
+          {1, 2300, 1, 1, 0, 0, 0, 1, 1},
+          {2, 2020, 1, 1, 0, 0, 0, 2, 3},
           {3, 2299, 12, 31, 0, 0, 0, 4, 5}},
          {3, 2},
          -1},
@@ -138,18 +143,26 @@ TEST(MenuSavedGames, ValidSlotsAreListedNewestFirstWithTheirTexts)
          {1, 3, 0},
          -1},
         {"three at the same second",
-         {{0, 2025, 2, 2, 8, 30, 15, 0, 0}, {1, 2021, 1, 1, 0, 0, 0, 1, 1}, {2, 2025, 2, 2, 8, 30, 15, 2, 2},
+         {{0, 2025, 2, 2, 8, 30, 15, 0, 0},
+          {1, 2021, 1, 1, 0, 0, 0, 1, 1},
+          {2, 2025, 2, 2, 8, 30, 15, 2, 2},
           {4, 2025, 2, 2, 8, 30, 15, 4, 4}},
          {0, 2, 4, 1},
          3},
         {"five valid: the oldest is overwritten next",
-         {{0, 2024, 1, 1, 0, 0, 0, 0, 0}, {1, 2024, 1, 1, 0, 0, 1, 0, 0}, {2, 2023, 12, 31, 23, 59, 59, 0, 0},
-          {3, 2024, 2, 1, 0, 0, 0, 0, 0}, {4, 2024, 1, 2, 0, 0, 0, 0, 0}},
+         {{0, 2024, 1, 1, 0, 0, 0, 0, 0},
+          {1, 2024, 1, 1, 0, 0, 1, 0, 0},
+          {2, 2023, 12, 31, 23, 59, 59, 0, 0},
+          {3, 2024, 2, 1, 0, 0, 0, 0, 0},
+          {4, 2024, 1, 2, 0, 0, 0, 0, 0}},
          {3, 4, 1, 0, 2},
          2},
         {"reverse order needs several passes",
-         {{0, 2021, 1, 1, 0, 0, 0, 0, 0}, {1, 2022, 1, 1, 0, 0, 0, 0, 0}, {2, 2023, 1, 1, 0, 0, 0, 0, 0},
-          {3, 2024, 1, 1, 0, 0, 0, 0, 0}, {4, 2025, 1, 1, 0, 0, 0, 0, 0}},
+         {{0, 2021, 1, 1, 0, 0, 0, 0, 0},
+          {1, 2022, 1, 1, 0, 0, 0, 0, 0},
+          {2, 2023, 1, 1, 0, 0, 0, 0, 0},
+          {3, 2024, 1, 1, 0, 0, 0, 0, 0},
+          {4, 2025, 1, 1, 0, 0, 0, 0, 0}},
          {4, 3, 2, 1, 0},
          0},
     };
@@ -168,9 +181,7 @@ TEST(MenuSavedGames, ValidSlotsAreListedNewestFirstWithTheirTexts)
             EXPECT_GE(minIdx, 0);
             EXPECT_LE(minIdx, 4);
             for (const Stamp& p : c.saved) {
-                if (p.year >= 2020 && p.year <= 2299) {
-                    EXPECT_NE(minIdx, p.slot);
-                }
+                if (p.year >= 2020 && p.year <= 2299) { EXPECT_NE(minIdx, p.slot); }
             }
         }
         for (int p = 0; p < MenuScript::PbProgressMax; ++p) {
@@ -312,8 +323,8 @@ TEST(MenuBackKey, QuitsFromTheMainPageAndPromptClosesHelpAndPanel)
 {
     struct Case {
         const char* what;
-        std::string open;     // scripted input that opens the page
-        const char* overlay;  // what the back key closes, or nullptr when it quits
+        std::string open;    // scripted input that opens the page
+        const char* overlay; // what the back key closes, or nullptr when it quits
     };
     const Case cases[] = {{"main page", "", nullptr},
                           {"tutorial prompt", ClickLine("PbPlay"), nullptr},
@@ -325,9 +336,7 @@ TEST(MenuBackKey, QuitsFromTheMainPageAndPromptClosesHelpAndPanel)
         w.Save({0, 2024, 5, 3, 13, 0, 0, 2, 11});
         w.Open();
         if (!c.open.empty()) w.Run(c.open);
-        if (c.overlay) {
-            ASSERT_TRUE(w.Shown(c.overlay));
-        }
+        if (c.overlay) { ASSERT_TRUE(w.Shown(c.overlay)); }
         w.Run("key Escape\nwait 0.1\n");
         EXPECT_EQ(w.e().QuitRequested(), c.overlay == nullptr);
         if (c.overlay) {
@@ -407,9 +416,7 @@ TEST(MenuPlay, TutorialPromptYesAndNo)
         EXPECT_EQ(w.e().ActiveScene(), c.scene);
         EXPECT_EQ(w.s().MenuScript.DemoRunFlag, c.demo);
         EXPECT_EQ(w.store().GetInt("SelStyle"), 1); // written on the way out
-        if (!c.demo) {
-            EXPECT_EQ(w.s().MenuScript.SelProgress, -1);
-        }
+        if (!c.demo) { EXPECT_EQ(w.s().MenuScript.SelProgress, -1); }
     }
 }
 
@@ -442,7 +449,8 @@ TEST(MenuSettings, StyleIsStoredOnlyWhenLeavingAndBadValuesReadAsMahjong)
     EXPECT_TRUE(w.s().StartScript.InterstitialReloadFlag);
     GameObject* frame = w.Find("MenuGroup/Canvas/StyleGroup/SelStyleFrame");
     auto at = [&](const char* button) {
-        return glm::length(frame->Position() - w.Find(std::string("MenuGroup/Canvas/StyleGroup/") + button)->Position());
+        return glm::length(frame->Position() -
+                           w.Find(std::string("MenuGroup/Canvas/StyleGroup/") + button)->Position());
     };
     EXPECT_LT(at("PbStyleMahjong"), 1e-3f);
 
@@ -635,8 +643,10 @@ TEST_F(PileWorld, EightCharacterTextBuildsFourTilesInTwoRowsAndColumns)
     ASSERT_EQ(proc_->CreatedAmount, 4);
     const float sx = proc_->MasterStepX, sy = proc_->MasterStepY, sz = proc_->MasterStepZ;
     // Built from k = 2 (the text's second row) up to k = 3 (its first row, highest); columns left to right.
-    const Vec3 expected[] = {{-0.5f * sx, -0.3f * sy, sz}, {0.5f * sx, -0.3f * sy, sz},
-                             {-0.5f * sx, 0.7f * sy, sz}, {0.5f * sx, 0.7f * sy, sz}};
+    const Vec3 expected[] = {{-0.5f * sx, -0.3f * sy, sz},
+                             {0.5f * sx, -0.3f * sy, sz},
+                             {-0.5f * sx, 0.7f * sy, sz},
+                             {0.5f * sx, 0.7f * sy, sz}};
     for (int i = 0; i < 4; ++i) {
         GameObject* t = proc_->childCubeObj[static_cast<size_t>(i)];
         ASSERT_NE(t, nullptr);
@@ -656,10 +666,10 @@ TEST_F(PileWorld, OtherTextsEvenWidthsOffsetsAndMissingEnd)
         int maxZ, tiles;
         float firstX; // in pitches, from the target
     };
-    const Case cases[] = {{"#@#-+z", 1, 3, -1.0f},            // DefMaxX 4 (even): columns at -1, -0.5 (@ shifted), 1
-                          {"#-+#-+z", 2, 2, 0.0f},             // two layers
-                          {std::string(1000, '#') + "z", 0, 0, 0.0f}, // no end within 999 characters
-                          {"##-##", 0, 0, 0.0f},               // ends before the end mark
+    const Case cases[] = {{"#@#-+z", 1, 3, -1.0f}, // DefMaxX 4 (even): columns at -1, -0.5 (@ shifted), 1
+                          {"#-+#-+z", 2, 2, 0.0f}, // two layers
+                          {std::string(1000, '#') + "z", 0, 0, 0.0f},     // no end within 999 characters
+                          {"##-##", 0, 0, 0.0f},                          // ends before the end mark
                           {std::string(40, '#') + "-+z", 1, 29, -19.5f}}; // marks past the grid are dropped
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));

@@ -84,7 +84,8 @@ TEST(OrbitRig, TurnsByTheInputEveryFrameWithinTheTiltLimits)
         int frames;
         float tilt;
     };
-    for (const Case c : {Case{-10.0f, 1, 15.0f}, Case{-10.0f, 10, 75.0f}, Case{10.0f, 3, 30.0f}, Case{30.0f, 10, -45.0f}}) {
+    for (const Case c :
+         {Case{-10.0f, 1, 15.0f}, Case{-10.0f, 10, 75.0f}, Case{10.0f, 3, 30.0f}, Case{30.0f, 10, -45.0f}}) {
         b.s.Rig.RotYVal = c.input;
         b.Frames(c.frames);
         EXPECT_NEAR(tilt(), c.tilt, 1e-3f) << c.input << " x " << c.frames;
@@ -225,8 +226,8 @@ TEST(SceneScripts, UiScriptLaysOutForTheScreenWidth)
         game.engine.SetScreenSize(c.w, c.h);
         game.engine.RegisterScene("Hud", [](engine::Engine& e) {
             GameObject* canvas = e.CreateObject("Canvas");
-            for (const char* n : {"TitleImage", "ProgressBarBack", "ProgressBar", "TextLevel", "TextTiles", "TextTime",
-                                  "TextBest"}) {
+            for (const char* n :
+                 {"TitleImage", "ProgressBarBack", "ProgressBar", "TextLevel", "TextTiles", "TextTime", "TextBest"}) {
                 GameObject* o = e.CreateObject(n, canvas);
                 o->rect.emplace();
                 o->text.emplace();
@@ -252,7 +253,8 @@ TEST(SceneScripts, SpinTextsAndTheGameOverSign)
             o->text.emplace();
             return o;
         });
-        e.GetResources().RegisterTemplate("Test/NewRecord", [](engine::Engine& en) { return en.CreateObject("NewRecord"); });
+        e.GetResources().RegisterTemplate("Test/NewRecord",
+                                          [](engine::Engine& en) { return en.CreateObject("NewRecord"); });
         GameObject* spin = e.CreateObject("Spin");
         spin->AddScript<mj::SelfRotate>();
         GameObject* f = e.CreateObject("Final");

@@ -130,7 +130,8 @@ TEST(PlayLevel, BotWinsThroughThePickPathAndTheEndIsRecorded)
     ASSERT_TRUE(timeText && timeText->text);
     EXPECT_EQ(timeText->text->text, PlayScript::FormatMinSec(t));
     EXPECT_TRUE(w.S().StartScript.BannerViewReloadFlag);
-    EXPECT_TRUE(engine::Exists(w.Play()->SeledExpFinal) || !w.E().GetResources().HasTemplate("Particles/FinalParticles"));
+    EXPECT_TRUE(engine::Exists(w.Play()->SeledExpFinal) ||
+                !w.E().GetResources().HasTemplate("Particles/FinalParticles"));
 
     // Sounds: the start, one per pair (10 pairs), the final dialog, with their volumes.
     const auto& played = w.E().GetAudio().History();
@@ -519,9 +520,8 @@ TEST(PlayScreen, MessageLineFlagsTimeoutAndThePickCut)
     PlayScript& p = *w.Play();
     auto& ps = w.S().PlayScript;
     const auto& board = w.S().MakeCube;
-    EXPECT_EQ(w.PanelText("TextTiles"), std::to_string(board.CardSeledAmount) + "/" +
-                                            std::to_string(board.CardAmount) + "(" + std::to_string(ps.EnPairCount) +
-                                            ")");
+    EXPECT_EQ(w.PanelText("TextTiles"), std::to_string(board.CardSeledAmount) + "/" + std::to_string(board.CardAmount) +
+                                            "(" + std::to_string(ps.EnPairCount) + ")");
 
     // The board's requests: no pair, then both in one frame (the area-cleared one wins).
     ps.UnablePairFlag = true;

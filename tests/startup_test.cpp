@@ -113,7 +113,8 @@ TEST(MidScene, LoadsThePlaySceneOfTheThemeOnce)
         Game game;
         SceneCounter scenes;
         RegisterStartupScenes(game);
-        for (const char* s : {"MainGame_Pavilion", "MainGame_Paradise", "MainGame_Fram"}) scenes.Register(game.engine, s);
+        for (const char* s : {"MainGame_Pavilion", "MainGame_Paradise", "MainGame_Fram"})
+            scenes.Register(game.engine, s);
         game.state.MenuScript.SelThemes = theme;
         game.state.MidScript.RunStep = 7;
         ASSERT_TRUE(game.engine.LoadSceneNow("Mid"));
@@ -188,11 +189,14 @@ protected:
     const engine::Log& Log() const { return game.engine.GetLog(); }
     StartScriptShared& Flags() { return game.state.StartScript; }
 
-    bool AppOpenReplaced(const engine::AppOpenAd* old) const { return start->appOpenAd && start->appOpenAd.get() != old; }
+    bool AppOpenReplaced(const engine::AppOpenAd* old) const
+    {
+        return start->appOpenAd && start->appOpenAd.get() != old;
+    }
 
     Game game;
-    std::shared_ptr<engine::LocalAdsService> ads =
-        engine::LocalAdsService::Create(game.engine, engine::LocalAdsOptions{0.005});
+    std::shared_ptr<engine::LocalAdsService> ads = engine::LocalAdsService::Create(game.engine,
+                                                                                   engine::LocalAdsOptions{0.005});
     StartScript* start = nullptr;
 };
 

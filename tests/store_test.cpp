@@ -115,21 +115,18 @@ std::string ExistenceString(unsigned seed)
 
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
-const std::vector<std::pair<std::string, int>> kInts = {
-    {"SelStyle", 2}, {"RecordAllCount", 999999}, {"neg", -1}, {"min", INT_MIN}, {"max", INT_MAX}, {"zero", 0}};
+const std::vector<std::pair<std::string, int>> kInts = {{"SelStyle", 2},  {"RecordAllCount", 999999}, {"neg", -1},
+                                                        {"min", INT_MIN}, {"max", INT_MAX},           {"zero", 0}};
 
 const std::vector<std::pair<std::string, std::uint32_t>> kFloatBits = {
-    {"RecordTime3_12", Bits(65.2f)}, {"tenth", Bits(0.1f)},       {"negative", Bits(-123.456f)},
-    {"negzero", 0x80000000u},        {"denormal", 0x00000001u},   {"largest", 0x7f7fffffu},
-    {"neginf", 0xff800000u},         {"qnan", 0x7fc01234u},       {"snan", 0x7f800001u}};
+    {"RecordTime3_12", Bits(65.2f)}, {"tenth", Bits(0.1f)},     {"negative", Bits(-123.456f)},
+    {"negzero", 0x80000000u},        {"denormal", 0x00000001u}, {"largest", 0x7f7fffffu},
+    {"neginf", 0xff800000u},         {"qnan", 0x7fc01234u},     {"snan", 0x7f800001u}};
 
 const std::vector<std::pair<std::string, std::string>> kTexts = {
-    {"RecordProgressVal2", ExistenceString(7)},
-    {"unicode", "麻将 🀄 é"},
-    {"键🀄", "value under a unicode key"},
-    {"it's \"quoted\"", "'); DROP TABLE prefs; --"},
-    {"embedded nul", std::string("a\0b", 3)},
-    {"empty", ""}};
+    {"RecordProgressVal2", ExistenceString(7)}, {"unicode", "麻将 🀄 é"},
+    {"键🀄", "value under a unicode key"},       {"it's \"quoted\"", "'); DROP TABLE prefs; --"},
+    {"embedded nul", std::string("a\0b", 3)},   {"empty", ""}};
 
 void WriteAllTypes(Store& store)
 {
@@ -141,8 +138,7 @@ void WriteAllTypes(Store& store)
 void ExpectAllTypes(Store& store)
 {
     for (const auto& [key, v] : kInts) EXPECT_EQ(store.GetInt(key), v) << key;
-    for (const auto& [key, bits] : kFloatBits)
-        EXPECT_EQ(Bits(store.GetFloat("f." + key)), bits) << key;
+    for (const auto& [key, bits] : kFloatBits) EXPECT_EQ(Bits(store.GetFloat("f." + key)), bits) << key;
     for (const auto& [key, v] : kTexts) EXPECT_EQ(store.GetString("t." + key), v) << key;
 }
 

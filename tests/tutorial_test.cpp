@@ -197,8 +197,8 @@ TEST(Tutorial, MessagesAreTheNoPairAndTheLockedOnes)
         bool zh;
         const char* noPair;
     };
-    for (const Case c : {Case{false, "No available now.\nChoose other area."},
-                         Case{true, "此區域無可選擇的牌\n請先選擇其它區域"}}) {
+    for (const Case c :
+         {Case{false, "No available now.\nChoose other area."}, Case{true, "此區域無可選擇的牌\n請先選擇其它區域"}}) {
         TutorialWorld w(1080, 1920, c.zh);
         ASSERT_TRUE(w.Open());
         w.S().DemoScript.UnablePairFlag = true;

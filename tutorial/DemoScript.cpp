@@ -83,8 +83,7 @@ void DemoScript::WriteRecord() { CountWonLevel(); }
 void DemoScript::InitFinalDialog()
 {
     engine::Engine& e = GetEngine();
-    Show(e.Find(LangZhFlag ? "UiPanel/FinalPanel/Canvas/DemoEnGroup" : "UiPanel/FinalPanel/Canvas/DemoZhGroup"),
-         false);
+    Show(e.Find(LangZhFlag ? "UiPanel/FinalPanel/Canvas/DemoEnGroup" : "UiPanel/FinalPanel/Canvas/DemoZhGroup"), false);
     FinalDialogObject = e.Find("UiPanel/FinalPanel");
     Show(FinalDialogObject, false);
 }

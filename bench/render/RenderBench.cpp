@@ -191,7 +191,8 @@ Board BuildBoard(Engine& e, bool standIns, bool scenery, bool drawEnclosed)
             placed.push_back({t, c});
             if (!t->meshRenderer) t->meshRenderer.emplace();
             if (b.artTiles) {
-                t->meshRenderer->materials = {body, res.LoadMaterial(faceFolder + faces[(made * 7 + a) % faces.size()])};
+                t->meshRenderer->materials = {body,
+                                              res.LoadMaterial(faceFolder + faces[(made * 7 + a) % faces.size()])};
             } else {
                 t->meshRenderer->mesh = "Bench/Cube";
                 auto bodyMat = std::make_shared<engine::Material>();
@@ -277,12 +278,15 @@ Row Measure(engine::OffscreenRenderer& r, Engine& e, const engine::RenderSetting
 Row MeasureBoard(engine::OffscreenRenderer& r, Engine& e, Board& b, const engine::RenderSettings& s, int frames,
                  bool moving, const char* mode)
 {
-    const Row row = Measure(r, e, s, frames, [&](int frame) {
-        const float k = static_cast<float>(frame);
-        b.pivot->SetLocalEulerAngles(Vec3(20.0f + 8.0f * std::sin(k * 0.013f), 30.0f * std::sin(k * 0.02f), 0.0f));
-        if (moving) b.areas[3]->SetLocalEulerAngles(Vec3(0, k * 0.7f, 0));
-        e.Step(1.0f / 60.0f);
-    }, mode);
+    const Row row = Measure(
+        r, e, s, frames,
+        [&](int frame) {
+            const float k = static_cast<float>(frame);
+            b.pivot->SetLocalEulerAngles(Vec3(20.0f + 8.0f * std::sin(k * 0.013f), 30.0f * std::sin(k * 0.02f), 0.0f));
+            if (moving) b.areas[3]->SetLocalEulerAngles(Vec3(0, k * 0.7f, 0));
+            e.Step(1.0f / 60.0f);
+        },
+        mode);
     b.areas[3]->SetLocalEulerAngles(Vec3(0));
     return row;
 }
@@ -307,7 +311,8 @@ Row MeasureLevel(engine::OffscreenRenderer& r, int theme, int level, int frames,
     tiles = 0;
     e.ForEachActiveObject([&](GameObject& o) { tiles += o.Name().rfind("MJ:", 0) == 0; });
     const std::string mode = "level " + std::to_string(theme + 1) + "-" + std::to_string(level + 1) + ", play screen";
-    Row row = Measure(r, e, r.Settings(), frames, [&](int) { engine::HeadlessFrame(e, 1.0f / 60.0f); }, mode.c_str());
+    Row row = Measure(
+        r, e, r.Settings(), frames, [&](int) { engine::HeadlessFrame(e, 1.0f / 60.0f); }, mode.c_str());
     r.ForgetResources();
     return row;
 }
@@ -315,8 +320,8 @@ Row MeasureLevel(engine::OffscreenRenderer& r, int theme, int level, int frames,
 void Print(const Row& r)
 {
     const std::string range = r.fpsHigh > r.fpsLow ? Fixed(r.fpsLow) + "-" + Fixed(r.fpsHigh) : "";
-    std::printf("%-10s %-34s %8.1f %11s %9.2f %9.2f %9.2f %9.1f %8d %8d %10lld\n", r.size.c_str(), r.mode.c_str(), r.fps,
-                range.c_str(), r.meanMs, r.p95Ms, r.mainCpuMs, r.allCpuMs, r.stats.drawCalls, r.stats.instances,
+    std::printf("%-10s %-34s %8.1f %11s %9.2f %9.2f %9.2f %9.1f %8d %8d %10lld\n", r.size.c_str(), r.mode.c_str(),
+                r.fps, range.c_str(), r.meanMs, r.p95Ms, r.mainCpuMs, r.allCpuMs, r.stats.drawCalls, r.stats.instances,
                 r.stats.triangles);
 }
 
@@ -361,11 +366,14 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--no-lod")) base.lod = false;
         else if (!std::strcmp(argv[i], "--no-scenery")) scenery = false;
         else if (!std::strcmp(argv[i], "--draw-enclosed")) drawEnclosed = true;
-        else if (!std::strcmp(argv[i], "--anisotropy") && i + 1 < argc) base.anisotropy = static_cast<float>(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--anisotropy") && i + 1 < argc)
+            base.anisotropy = static_cast<float>(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--draw-enclosed] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080] [--runs N]\n");
+            std::fprintf(stderr,
+                         "usage: mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] "
+                         "[--draw-enclosed] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080] [--runs N]\n");
             return 2;
         }
     }
@@ -411,9 +419,7 @@ int main(int argc, char** argv)
     std::printf("first frame presented %.0f ms after process start (window, GL and font atlas %.0f ms, "
                 "scene build %.0f ms, the art's textures and meshes %.0f ms, first frame %.0f ms)\n\n",
                 sinceProcess * 1000.0, openS * 1000.0, buildS * 1000.0, artS * 1000.0, firstS * 1000.0);
-    if (!saveDir.empty()) {
-        engine::WritePng(r.ReadPixels(), saveDir + "/bench_1080x1920.png", err);
-    }
+    if (!saveDir.empty()) { engine::WritePng(r.ReadPixels(), saveDir + "/bench_1080x1920.png", err); }
 
     std::printf("%-10s %-34s %8s %11s %9s %9s %9s %9s %8s %8s %10s\n", "size", "mode", "fps", "fps range", "ms/frame",
                 "p95 ms", "main cpu", "all cpu", "draws", "objects", "triangles");
@@ -448,8 +454,8 @@ int main(int argc, char** argv)
         Print(u);
         Print(s);
         Print(l);
-        std::printf("%-10s %-34s %7.2fx fps, %.0fx fewer draws\n", a.size.c_str(), "instanced / baseline", a.fps / s.fps,
-                    static_cast<double>(s.stats.drawCalls) / std::max(1, a.stats.drawCalls));
+        std::printf("%-10s %-34s %7.2fx fps, %.0fx fewer draws\n", a.size.c_str(), "instanced / baseline",
+                    a.fps / s.fps, static_cast<double>(s.stats.drawCalls) / std::max(1, a.stats.drawCalls));
         std::printf("%-10s %-34s %d tiles on the board\n\n", l.size.c_str(), "largest level", levelTiles);
         if (!saveDir.empty()) engine::WritePng(r.ReadPixels(), saveDir + "/bench_" + a.size + ".png", err);
     }

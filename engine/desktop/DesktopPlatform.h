@@ -15,11 +15,11 @@ class ScriptedInput;
 struct DesktopOptions {
     int width = 540, height = 960;
     bool fullscreen = false;
-    long long maxFrames = -1;            // quit after this many frames (-1: no limit)
-    ScriptedInput* script = nullptr;     // scripted input, run before every frame
-    std::string screenshotAtQuit;        // PNG written from the last frame when the loop ends
+    long long maxFrames = -1;        // quit after this many frames (-1: no limit)
+    ScriptedInput* script = nullptr; // scripted input, run before every frame
+    std::string screenshotAtQuit;    // PNG written from the last frame when the loop ends
     std::string title = "mahjong3d";
-    std::function<void()> beforeFrame;   // called after the input is reset, before the script
+    std::function<void()> beforeFrame; // called after the input is reset, before the script
     // Called when the player closes the window, before the loop ends (the game saves here).
     std::function<void()> onClose;
     // Renderer switches (instancing, shadows, anisotropic filtering).

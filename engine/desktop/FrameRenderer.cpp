@@ -50,8 +50,7 @@ double SecondsSinceProcessStart()
     if (close == std::string::npos) return 0.0;
     std::istringstream rest(stat.substr(close + 2));
     std::string field;
-    for (int i = 3; i <= 22 && rest >> field; ++i) {
-    }
+    for (int i = 3; i <= 22 && rest >> field; ++i) {}
     const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);

@@ -14,7 +14,7 @@ namespace {
 
 using Mat3 = glm::mat3;
 
-constexpr int kBatchStillFrames = 20; // frames an object keeps still before it joins a static batch
+constexpr int kBatchStillFrames = 20;  // frames an object keeps still before it joins a static batch
 constexpr size_t kMinBatchMembers = 8; // fewer are drawn as instances: not worth a mesh of their own
 constexpr GLuint kColorAttribute = 9;
 
@@ -25,7 +25,10 @@ struct BatchVertex {
     Vec4 color;
 };
 
-uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))) * 0xFF51AFD7ED558CCDull; }
+uint64_t Mix(uint64_t h, uint64_t v)
+{
+    return (h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))) * 0xFF51AFD7ED558CCDull;
+}
 
 } // namespace
 
@@ -45,8 +48,8 @@ void GlRenderer::BuildBatches(Engine& engine)
                                   static_cast<uint64_t>(d.sub & 63);
             auto [it, fresh] = batchState_.try_emplace(slot);
             BatchState& st = it->second;
-            const bool changed =
-                st.key != d.key || st.local != d.local || st.color != d.inst.color || st.uvRect != d.inst.uvRect;
+            const bool changed = st.key != d.key || st.local != d.local || st.color != d.inst.color ||
+                                 st.uvRect != d.inst.uvRect;
             if (fresh || st.frame != batchFrame_ - 1 || changed) {
                 // New objects (or ones back after a gap) count as still until they move.
                 const bool moved = !fresh && st.frame == batchFrame_ - 1;
@@ -134,7 +137,8 @@ void GlRenderer::BakeBatch(Engine& engine, Batch& batch, size_t begin, size_t en
             size_t runEnd = c + 1;
             while (runEnd < end) {
                 const DrawObject& next = objects_[candidates_[runEnd].object];
-                if (next.owner != d.owner || next.inst.color != d.inst.color || next.inst.uvRect != d.inst.uvRect) break;
+                if (next.owner != d.owner || next.inst.color != d.inst.color || next.inst.uvRect != d.inst.uvRect)
+                    break;
                 ++runEnd;
             }
             const uint32_t base = static_cast<uint32_t>(vertices.size());

@@ -244,9 +244,9 @@ constexpr size_t kLodMinTriangles = 200;
 constexpr size_t kLodMaxTriangles = 6000;
 constexpr size_t kClusterMinTriangles = 8000; // meshes this big are cut into parts culled one by one
 constexpr int kClusterGrid = 4;
-constexpr size_t kPipelineTriangles = 16000; // triangles per flush on a software rasteriser
+constexpr size_t kPipelineTriangles = 16000;     // triangles per flush on a software rasteriser
 constexpr float kPixelHeavyPerTriangle = 256.0f; // screen pixels per triangle of a draw sent first there
-constexpr int kStillFrames = 20;        // frames a caster keeps still before it joins the cached shadow layer
+constexpr int kStillFrames = 20;                 // frames a caster keeps still before it joins the cached shadow layer
 constexpr int kKeySubShift = 36;
 constexpr int kKeyTexShift = 8;
 
@@ -610,7 +610,9 @@ int GlRenderer::UploadMesh(const MeshData& data, bool clusters)
         for (size_t t = 0; t + 2 < sub.size(); t += 3) {
             const uint32_t i[3] = {sub[t], sub[t + 1], sub[t + 2]};
             if (i[0] >= data.vertices.size() || i[1] >= data.vertices.size() || i[2] >= data.vertices.size()) continue;
-            const Vec3 c = (data.vertices[i[0]].position + data.vertices[i[1]].position + data.vertices[i[2]].position) / 3.0f;
+            const Vec3 c = (data.vertices[i[0]].position + data.vertices[i[1]].position +
+                            data.vertices[i[2]].position) /
+                           3.0f;
             cells[static_cast<size_t>(cellOf(c[a0], a0) * grid + cellOf(c[a1], a1))].insert(
                 cells[static_cast<size_t>(cellOf(c[a0], a0) * grid + cellOf(c[a1], a1))].end(), i, i + 3);
         }
@@ -703,7 +705,8 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
         const int mi = MeshIndex(engine, mr.mesh);
         if (mi >= 0) {
             // Textures first: plain ones let the lighter mesh versions close their seams.
-            const size_t n = std::min(static_cast<size_t>(meshes_[static_cast<size_t>(mi)].materials), mr.materials.size());
+            const size_t n = std::min(static_cast<size_t>(meshes_[static_cast<size_t>(mi)].materials),
+                                      mr.materials.size());
             static const Material kDefault;
             GLuint textures[32];
             uint32_t seamFree = 0;
@@ -721,8 +724,7 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
             const GpuMesh& mesh = meshes_[static_cast<size_t>(mi)];
             const Mat3 basis(world);
             const bool mirrored = glm::determinant(basis) < 0.0f;
-            const float scale =
-                std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+            const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
             const Vec3 center = Vec3(world * Vec4(mesh.center, 1.0f));
             for (size_t s = 0; s < mesh.subs.size(); ++s) {
                 const GpuMesh::Sub& sub = mesh.subs[s];
@@ -1070,7 +1072,8 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
         if (settings_.lod && depth > d.radius && meshes_[static_cast<size_t>(d.mesh)].lodEligible) {
             const float pixelsPerUnit = focal / (depth - d.radius);
             // Lighter versions only for an object small enough for the lightest of them.
-            const float coarsest = kLodLevels[std::size(kLodLevels) - 1].error * meshes_[static_cast<size_t>(d.mesh)].radius;
+            const float coarsest = kLodLevels[std::size(kLodLevels) - 1].error *
+                                   meshes_[static_cast<size_t>(d.mesh)].radius;
             if (coarsest * d.scale * pixelsPerUnit <= kLodPixels) {
                 const int mesh = d.mesh;
                 const int set = LodSetIndex(engine, meshes_[static_cast<size_t>(mesh)].name, mesh, d.seamFree);
@@ -1085,9 +1088,8 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
     // Opaque: grouped by batch, near to far inside a batch; batches whose nearest object ends
     // nearest go first, so big far things (the ground, the props) are drawn behind what already
     // covers them and their hidden pixels fail the depth test early.
-    std::sort(opaque_.begin(), opaque_.end(), [](const SortItem& a, const SortItem& b) {
-        return a.key != b.key ? a.key < b.key : a.depth < b.depth;
-    });
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const SortItem& a, const SortItem& b) { return a.key != b.key ? a.key < b.key : a.depth < b.depth; });
     runs_.clear();
     for (size_t i = 0; i < opaque_.size();) {
         size_t j = i;
@@ -1113,7 +1115,8 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
                                     static_cast<float>(r.end - r.begin);
             const float gap = first.depth - d.radius;
             const float across = gap > 0.01f ? focal * d.radius / gap : 1e9f;
-            const float pixels = std::min(viewportPixels, 3.14159f * across * across) * static_cast<float>(r.end - r.begin);
+            const float pixels = std::min(viewportPixels, 3.14159f * across * across) *
+                                 static_cast<float>(r.end - r.begin);
             if (pixels > triangles * kPixelHeavyPerTriangle) {
                 r.reach -= 1e30f;
                 ++pixelHeavy;
@@ -1124,8 +1127,9 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
     size_t heavyItems = 0;
     for (size_t i = 0; i < pixelHeavy; ++i) heavyItems += runs_[i].end - runs_[i].begin;
     ordered_.clear();
-    for (const Run& r : runs_) ordered_.insert(ordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(r.begin),
-                                               opaque_.begin() + static_cast<std::ptrdiff_t>(r.end));
+    for (const Run& r : runs_)
+        ordered_.insert(ordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                        opaque_.begin() + static_cast<std::ptrdiff_t>(r.end));
     opaque_.swap(ordered_);
     // Transparent: far to near; neighbours of the same batch still share a draw.
     std::sort(transparent_.begin(), transparent_.end(), [](const SortItem& a, const SortItem& b) {

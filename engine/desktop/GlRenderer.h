@@ -264,11 +264,11 @@ private:
         }
     };
     struct Batch {
-        int mesh = -1;          // in meshes_
+        int mesh = -1;           // in meshes_
         uint64_t membership = 0; // hash of the members and their versions when baked
         uint64_t content = 0;
         long long frame = -1;
-        Vec3 center{0.0f};      // bounding sphere in the parent's space
+        Vec3 center{0.0f}; // bounding sphere in the parent's space
         float radius = 0.0f;
     };
     struct Candidate {

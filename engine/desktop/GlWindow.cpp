@@ -21,9 +21,9 @@ void PinGlDriver()
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") ||
-                         std::strstr(name, "libEGL_mesa") || std::strstr(name, "libGLX_mesa") ||
-                         std::strstr(name, "libLLVM")))
+            if (name &&
+                (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") || std::strstr(name, "libEGL_mesa") ||
+                 std::strstr(name, "libGLX_mesa") || std::strstr(name, "libLLVM")))
                 dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },

@@ -153,7 +153,8 @@ private:
         for (uint32_t w = 0; w < welded_; ++w) {
             const auto& o = originals_[w];
             for (size_t i = 1; i < o.size() && !locked_[w]; ++i)
-                if (glm::dot(glm::normalize(mesh_.vertices[o[0]].normal), glm::normalize(mesh_.vertices[o[i]].normal)) < 0.9f)
+                if (glm::dot(glm::normalize(mesh_.vertices[o[0]].normal), glm::normalize(mesh_.vertices[o[i]].normal)) <
+                    0.9f)
                     locked_[w] = true;
         }
         // A vertex used by several submeshes is on a border of each.

@@ -12,7 +12,8 @@ constexpr float kPi = 3.14159265358979f;
 // A repeatable random number in [0, 1) for particle i, draw k.
 float Rand(unsigned seed, int i, int k)
 {
-    unsigned h = seed * 0x9E3779B1u ^ (static_cast<unsigned>(i) * 0x85EBCA77u) ^ (static_cast<unsigned>(k) * 0xC2B2AE3Du);
+    unsigned h = seed * 0x9E3779B1u ^ (static_cast<unsigned>(i) * 0x85EBCA77u) ^
+                 (static_cast<unsigned>(k) * 0xC2B2AE3Du);
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -46,7 +47,8 @@ struct Emit {
     {
         if (color.w <= 0.004f || halfSize <= 0.0f) return;
         const Vec3 p = Vec3(world * Vec4(local, 1.0f));
-        out.push_back({Vec4(p, halfSize * scale), color, Vec4(static_cast<float>(shape), rotation, shapeParam, additive)});
+        out.push_back(
+            {Vec4(p, halfSize * scale), color, Vec4(static_cast<float>(shape), rotation, shapeParam, additive)});
     }
 };
 
@@ -75,8 +77,9 @@ void Shockwave(const Emit& e, const ParticleEmitter& pe, float t, float life)
     const float fade = std::pow(1.0f - t, 1.3f);
     e.Add(Vec3(0.0f), 0.35f + 2.0f * EaseOut(t), Vec4(c, pe.color.w * fade), ParticleShape::Ring, 0.0f,
           0.18f - 0.1f * t);
-    if (t < 0.3f) e.Add(Vec3(0.0f), 0.9f * (1.0f - t / 0.3f) + 0.3f, Vec4(glm::mix(c, Vec3(1.0f), 0.5f), 0.8f * (1.0f - t / 0.3f)),
-                        ParticleShape::Glow);
+    if (t < 0.3f)
+        e.Add(Vec3(0.0f), 0.9f * (1.0f - t / 0.3f) + 0.3f,
+              Vec4(glm::mix(c, Vec3(1.0f), 0.5f), 0.8f * (1.0f - t / 0.3f)), ParticleShape::Glow);
     Sparks(e, pe, t, life, 1.8f, 0.0f, 0.09f, std::max(0, pe.count), 0);
 }
 
@@ -85,9 +88,11 @@ void Explosion(const Emit& e, const ParticleEmitter& pe, float t, float life)
     const Vec3 c(pe.color);
     if (t < 0.35f) {
         const float k = t / 0.35f;
-        e.Add(Vec3(0.0f), 0.6f + 2.4f * EaseOut(k), Vec4(glm::mix(c, Vec3(1.0f), 0.6f), 0.9f * (1.0f - k)), ParticleShape::Glow);
+        e.Add(Vec3(0.0f), 0.6f + 2.4f * EaseOut(k), Vec4(glm::mix(c, Vec3(1.0f), 0.6f), 0.9f * (1.0f - k)),
+              ParticleShape::Glow);
     }
-    e.Add(Vec3(0.0f), 0.5f + 3.2f * EaseOut(t), Vec4(c, 0.6f * std::pow(1.0f - t, 2.0f)), ParticleShape::Ring, 0.0f, 0.08f);
+    e.Add(Vec3(0.0f), 0.5f + 3.2f * EaseOut(t), Vec4(c, 0.6f * std::pow(1.0f - t, 2.0f)), ParticleShape::Ring, 0.0f,
+          0.08f);
     Sparks(e, pe, t, life, 3.5f, 3.0f, 0.14f, std::max(0, pe.count), 0);
     Sparks(e, pe, t, life, 1.6f, 1.5f, 0.22f, std::max(0, pe.count / 2), 101);
 }
@@ -98,7 +103,8 @@ void Final(const Emit& e, const ParticleEmitter& pe, float age, float period)
     const int confetti = std::max(40, pe.count * 2);
     const float fallTime = 4.5f;
     for (int i = 0; i < confetti; ++i) {
-        const float phase = std::fmod(age / (fallTime * (0.8f + 0.4f * Rand(pe.seed, i, 1))) + Rand(pe.seed, i, 2), 1.0f);
+        const float phase = std::fmod(age / (fallTime * (0.8f + 0.4f * Rand(pe.seed, i, 1))) + Rand(pe.seed, i, 2),
+                                      1.0f);
         const float x = (Rand(pe.seed, i, 3) - 0.5f) * 50.0f + 1.5f * std::sin(age * 1.7f + i);
         const float y = 30.0f - phase * 62.0f;
         const float z = (Rand(pe.seed, i, 4) - 0.5f) * 10.0f;

@@ -24,11 +24,11 @@ struct RenderSettings {
 // What the last frame cost. Draw calls count every draw of the frame, the UI pass's included.
 struct DrawStats {
     int drawCalls = 0;
-    int instances = 0;      // mesh objects (times submeshes) drawn in the scene passes
-    int batched = 0;        // of instances, those drawn from static batches
+    int instances = 0; // mesh objects (times submeshes) drawn in the scene passes
+    int batched = 0;   // of instances, those drawn from static batches
     long long triangles = 0;
-    int uiDrawCalls = 0;    // of drawCalls, those of the UI pass
-    int culled = 0;         // objects left out by the view-frustum test
+    int uiDrawCalls = 0;        // of drawCalls, those of the UI pass
+    int culled = 0;             // objects left out by the view-frustum test
     bool shadowRedrawn = false; // the cached shadow layer (casters that keep still) was drawn again
 };
 

@@ -56,9 +56,9 @@ int SdlInput::ActiveFingers() const
 
 void SdlInput::BeginFrame(Input&)
 {
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                  [](const Finger& f) { return f.phase == TouchPhase::Ended; }),
-                   fingers_.end());
+    fingers_.erase(
+        std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.phase == TouchPhase::Ended; }),
+        fingers_.end());
     for (Finger& f : fingers_) {
         f.phase = TouchPhase::Stationary;
         f.previous = f.position;
@@ -100,7 +100,8 @@ bool SdlInput::Handle(const SDL_Event& e, Input& input)
         return true;
     }
     case SDL_FINGERDOWN: {
-        const Vec2 p(e.tfinger.x * static_cast<float>(drawableW_), (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
+        const Vec2 p(e.tfinger.x * static_cast<float>(drawableW_),
+                     (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
         int id = 0;
         while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.fingerId == id; })) ++id;
         fingers_.push_back({static_cast<int64_t>(e.tfinger.fingerId), id, p, p, TouchPhase::Began});
@@ -122,7 +123,8 @@ bool SdlInput::Handle(const SDL_Event& e, Input& input)
     case SDL_FINGERMOTION: {
         Finger* f = FindFinger(static_cast<int64_t>(e.tfinger.fingerId));
         if (!f) return false;
-        f->position = Vec2(e.tfinger.x * static_cast<float>(drawableW_), (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
+        f->position = Vec2(e.tfinger.x * static_cast<float>(drawableW_),
+                           (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
         if (f->phase != TouchPhase::Began) f->phase = TouchPhase::Moved;
         if (pointerFingerHeld_ && f->sdlId == pointerFinger_) input.FeedPointerMove(f->position);
         return true;
@@ -130,7 +132,8 @@ bool SdlInput::Handle(const SDL_Event& e, Input& input)
     case SDL_FINGERUP: {
         Finger* f = FindFinger(static_cast<int64_t>(e.tfinger.fingerId));
         if (!f) return false;
-        f->position = Vec2(e.tfinger.x * static_cast<float>(drawableW_), (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
+        f->position = Vec2(e.tfinger.x * static_cast<float>(drawableW_),
+                           (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
         f->phase = TouchPhase::Ended;
         if (pointerFingerHeld_ && f->sdlId == pointerFinger_) {
             input.FeedPointerMove(f->position);

@@ -137,13 +137,14 @@ void UiRenderer::DrawText(ImDrawList* dl, const std::string& text, float pixels,
             if (align == TextAlign::Center) x = (box.x0 + box.x1 - w) * 0.5f;
             else if (align == TextAlign::Right) x = box.x1 - w;
             if (hasOutline) {
-                static const float kDirs[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-0.7f, -0.7f}, {0.7f, -0.7f},
-                                                  {-0.7f, 0.7f}, {0.7f, 0.7f}};
+                static const float kDirs[8][2] = {{-1, 0},        {1, 0},        {0, -1},       {0, 1},
+                                                  {-0.7f, -0.7f}, {0.7f, -0.7f}, {-0.7f, 0.7f}, {0.7f, 0.7f}};
                 for (const auto& d : kDirs)
                     dl->AddText(font, pixels, ImVec2(x + d[0] * o, y + d[1] * o), outCol, line.begin, line.end);
             }
             dl->AddText(font, pixels, ImVec2(x, y), col, line.begin, line.end);
-            if (fakeBold) dl->AddText(font, pixels, ImVec2(x + std::max(0.5f, pixels * 0.03f), y), col, line.begin, line.end);
+            if (fakeBold)
+                dl->AddText(font, pixels, ImVec2(x + std::max(0.5f, pixels * 0.03f), y), col, line.begin, line.end);
         }
         y += lineHeight;
     }
@@ -172,9 +173,13 @@ void UiRenderer::DrawSceneTexts(Engine& engine, ImDrawList* dl, int w, int h)
         const float cx = p.screen.x, cy = static_cast<float>(h) - p.screen.y;
         const float half = static_cast<float>(w); // no wrapping: the box is as wide as the screen
         DrawText(dl, t.text, pixels, t.bold, t.color, t.outline, t.align,
-                 TextBox{cx - (t.align == TextAlign::Left ? 0.0f : t.align == TextAlign::Right ? half * 2 : half),
+                 TextBox{cx - (t.align == TextAlign::Left    ? 0.0f
+                               : t.align == TextAlign::Right ? half * 2
+                                                             : half),
                          cy - pixels * 0.5f,
-                         cx + (t.align == TextAlign::Right ? 0.0f : t.align == TextAlign::Left ? half * 2 : half),
+                         cx + (t.align == TextAlign::Right  ? 0.0f
+                               : t.align == TextAlign::Left ? half * 2
+                                                            : half),
                          cy + pixels * 0.5f},
                  false, true);
     }
@@ -208,9 +213,11 @@ void UiRenderer::Render(Engine& engine, TextureCache& textures, int w, int h, fl
             const Image& img = *o->image;
             const float radius = img.cornerRadius * std::min(std::fabs(scale.x), std::fabs(scale.y));
             const ImU32 col = ToColor(img.color);
-            const TextureCache::Texture* tex = img.sprite.empty() ? nullptr : textures.Get(engine.GetResources(), img.sprite);
+            const TextureCache::Texture* tex = img.sprite.empty() ? nullptr
+                                                                  : textures.Get(engine.GetResources(), img.sprite);
             if (tex) {
-                if (radius > 0.0f) dl->AddImageRounded(TextureId(tex->id), p0, p1, ImVec2(0, 0), ImVec2(1, 1), col, radius);
+                if (radius > 0.0f)
+                    dl->AddImageRounded(TextureId(tex->id), p0, p1, ImVec2(0, 0), ImVec2(1, 1), col, radius);
                 else dl->AddImage(TextureId(tex->id), p0, p1, ImVec2(0, 0), ImVec2(1, 1), col);
             } else {
                 dl->AddRectFilled(p0, p1, col, radius);

@@ -11,10 +11,10 @@ class ScriptedInput;
 
 struct HeadlessOptions {
     float frameStep = 1.0f / 60.0f;
-    long long maxFrames = -1;            // stop after this many frames (-1: no limit)
-    ScriptedInput* script = nullptr;     // scripted input, run before every frame
-    std::function<void()> beforeFrame;   // called after the input is reset, before the script
-    std::function<bool()> stopWhen;      // checked after every frame
+    long long maxFrames = -1;          // stop after this many frames (-1: no limit)
+    ScriptedInput* script = nullptr;   // scripted input, run before every frame
+    std::function<void()> beforeFrame; // called after the input is reset, before the script
+    std::function<bool()> stopWhen;    // checked after every frame
 };
 
 // Runs frames until the game quits, the frame limit is reached or stopWhen says so.

@@ -69,7 +69,8 @@ inline engine::MeshData MakeRoundedCube(int n, float r = 0.12f)
                 const Vec3 inner = glm::clamp(onCube, Vec3(-e), Vec3(e));
                 const Vec3 dir = glm::normalize(onCube - inner);
                 const Vec3 p = inner + dir * r;
-                m.vertices.push_back({p, dir, Vec2(0.5f + glm::dot(p, fc.v == Vec3(1, 0, 0) ? Vec3(1, 0, 0) : fc.v), 0.5f - p.y)});
+                m.vertices.push_back(
+                    {p, dir, Vec2(0.5f + glm::dot(p, fc.v == Vec3(1, 0, 0) ? Vec3(1, 0, 0) : fc.v), 0.5f - p.y)});
             }
         auto& idx = m.submeshes[f == 0 ? 1 : 0];
         for (int j = 0; j < n; ++j)

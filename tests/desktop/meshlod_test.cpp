@@ -36,7 +36,8 @@ engine::MeshData Grid(int n)
     m.submeshes.resize(1);
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i)
-            m.vertices.push_back({Vec3(float(i) / n, float(j) / n, 0), Vec3(0, 0, 1), Vec2(float(i) / n, float(j) / n)});
+            m.vertices.push_back(
+                {Vec3(float(i) / n, float(j) / n, 0), Vec3(0, 0, 1), Vec2(float(i) / n, float(j) / n)});
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
             const uint32_t a = static_cast<uint32_t>(j * (n + 1) + i);
@@ -54,9 +55,7 @@ TEST(MeshLodTest, FlatRegionsCollapseWhileTheOutlineStays)
     for (const auto& v : lod.vertices) kept.insert(At(v.position));
     for (const auto& v : grid.vertices) {
         const bool border = v.position.x == 0 || v.position.x == 1 || v.position.y == 0 || v.position.y == 1;
-        if (border) {
-            EXPECT_TRUE(kept.count(At(v.position))) << "border vertex moved";
-        }
+        if (border) { EXPECT_TRUE(kept.count(At(v.position))) << "border vertex moved"; }
     }
     // Every kept vertex is one of the originals, with its own texture coordinate.
     for (const auto& v : lod.vertices) {

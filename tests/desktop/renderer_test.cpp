@@ -116,8 +116,10 @@ TEST_F(RendererTest, MaterialUvRectPicksTheAtlasCellTheRightWayUp)
         return img;
     });
     const auto rest = Mat({0.5f, 0.5f, 0.5f, 1});
-    GameObject* topRight = AddCube(e, "CubeCcw", Vec3(-1.5f, 0, 0), 2.0f, Mat({1, 1, 1, 1}, "Atlas/Test", {0.5f, 0, 0.5f, 0.5f}), rest);
-    GameObject* bottomLeft = AddCube(e, "CubeCcw", Vec3(1.5f, 0, 0), 2.0f, Mat({1, 1, 1, 1}, "Atlas/Test", {0, 0.5f, 0.5f, 0.5f}), rest);
+    GameObject* topRight = AddCube(e, "CubeCcw", Vec3(-1.5f, 0, 0), 2.0f,
+                                   Mat({1, 1, 1, 1}, "Atlas/Test", {0.5f, 0, 0.5f, 0.5f}), rest);
+    GameObject* bottomLeft = AddCube(e, "CubeCcw", Vec3(1.5f, 0, 0), 2.0f,
+                                     Mat({1, 1, 1, 1}, "Atlas/Test", {0, 0.5f, 0.5f, 0.5f}), rest);
     GameObject* whole = AddCube(e, "CubeCcw", Vec3(0, 3.0f, 0), 2.0f, Mat({1, 1, 1, 1}, "Atlas/Test"), rest);
 
     const ImageData img = Draw();
@@ -125,7 +127,9 @@ TEST_F(RendererTest, MaterialUvRectPicksTheAtlasCellTheRightWayUp)
     EXPECT_TRUE(Greenish(At(img, a.x, a.y)));
     EXPECT_TRUE(Bluish(At(img, b.x, b.y)));
     // The whole atlas on one face (z = -1): its top-left cell, red, at the face's top left.
-    const auto onFace = [&](float x, float y) { return e.WorldToScreenPoint(*e.MainCamera(), whole->Position() + Vec3(x, y, -1.0f)); };
+    const auto onFace = [&](float x, float y) {
+        return e.WorldToScreenPoint(*e.MainCamera(), whole->Position() + Vec3(x, y, -1.0f));
+    };
     const Vec3 tl = onFace(-0.5f, 0.5f), bl = onFace(-0.5f, -0.5f), br = onFace(0.5f, -0.5f);
     EXPECT_TRUE(Reddish(At(img, tl.x, tl.y)));
     EXPECT_TRUE(Bluish(At(img, bl.x, bl.y)));
@@ -297,7 +301,9 @@ TEST_F(RendererTest, SmallObjectsUseLighterMeshesThatLookTheSame)
     EXPECT_LT(renderer->LastStats().triangles * 3, fullTriangles);
 
     // Outlines may move by a pixel or two; inside the shapes the picture must be the same.
-    const auto px = [](const ImageData& img, int x, int y) { return &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4]; };
+    const auto px = [](const ImageData& img, int x, int y) {
+        return &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+    };
     const auto apart = [](const uint8_t* a, const uint8_t* b) {
         return std::abs(a[0] - b[0]) > 40 || std::abs(a[1] - b[1]) > 40 || std::abs(a[2] - b[2]) > 40;
     };

@@ -21,9 +21,9 @@
 
 namespace mjtest {
 
-inline const char* const kPlaySounds[] = {"Audio/Paired", "Audio/Dick",  "Audio/Reshuffle", "Audio/Completed",
-                                          "Audio/GameOver", "Audio/Good", "Audio/Fail",     "Audio/Start",
-                                          "Audio/Hint",   "Audio/NoPair", "Audio/Change"};
+inline const char* const kPlaySounds[] = {"Audio/Paired",   "Audio/Dick",   "Audio/Reshuffle", "Audio/Completed",
+                                          "Audio/GameOver", "Audio/Good",   "Audio/Fail",      "Audio/Start",
+                                          "Audio/Hint",     "Audio/NoPair", "Audio/Change"};
 
 class PlayWorld {
 public:

@@ -25,7 +25,8 @@ namespace {
 
 bool Png(const std::filesystem::path& path, const engine::ImageData& img)
 {
-    const bool ok = stbi_write_png(path.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4) != 0;
+    const bool ok = stbi_write_png(path.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4) !=
+                    0;
     std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.string().c_str(), img.width, img.height);
     return ok;
 }
@@ -151,7 +152,8 @@ private:
                     const float ax = fx - x0, ay = fy - y0;
                     float p[3] = {0, 0, 0};
                     for (int k = 0; k < 4; ++k) {
-                        const int tx = std::clamp(x0 + k % 2, 0, tex->width - 1), ty = std::clamp(y0 + k / 2, 0, tex->height - 1);
+                        const int tx = std::clamp(x0 + k % 2, 0, tex->width - 1),
+                                  ty = std::clamp(y0 + k / 2, 0, tex->height - 1);
                         const float wgt = (k % 2 ? ax : 1 - ax) * (k / 2 ? ay : 1 - ay);
                         const uint8_t* q = &tex->rgba[static_cast<size_t>((ty * tex->width + tx) * 4)];
                         for (int ch = 0; ch < 3; ++ch) p[ch] += wgt * q[ch];
@@ -216,7 +218,8 @@ void WriteWav(const std::filesystem::path& path, const engine::SoundClip& clip)
     out.write("data", 4);
     u32(bytes);
     out.write(reinterpret_cast<const char*>(clip.samples.data()), bytes);
-    std::printf("wrote %s (%.2f s)\n", path.string().c_str(), static_cast<double>(clip.samples.size()) / clip.sampleRate);
+    std::printf("wrote %s (%.2f s)\n", path.string().c_str(),
+                static_cast<double>(clip.samples.size()) / clip.sampleRate);
 }
 
 // Waveforms of all sounds, one strip each.
@@ -252,7 +255,8 @@ engine::ImageData Grid(const std::vector<engine::ImageData>& images, int cols)
     const int rows = (static_cast<int>(images.size()) + cols - 1) / cols;
     Canvas c(cols * (w + gap) + gap, rows * (h + gap) + gap, Hex(0x15181E));
     for (size_t i = 0; i < images.size(); ++i)
-        c.DrawImage(images[i], gap + static_cast<int>(i % cols) * (w + gap), gap + static_cast<int>(i / cols) * (h + gap));
+        c.DrawImage(images[i], gap + static_cast<int>(i % cols) * (w + gap),
+                    gap + static_cast<int>(i / cols) * (h + gap));
     return c.ToImage();
 }
 
@@ -267,7 +271,8 @@ engine::ImageData Shrink(const engine::ImageData& src, int k)
             for (int c = 0; c < 4; ++c) {
                 int acc = 0;
                 for (int j = 0; j < k; ++j)
-                    for (int i = 0; i < k; ++i) acc += src.rgba[static_cast<size_t>(((y * k + j) * src.width + x * k + i) * 4 + c)];
+                    for (int i = 0; i < k; ++i)
+                        acc += src.rgba[static_cast<size_t>(((y * k + j) * src.width + x * k + i) * 4 + c)];
                 out.rgba[static_cast<size_t>((y * out.width + x) * 4 + c)] = static_cast<uint8_t>(acc / (k * k));
             }
     return out;
@@ -320,7 +325,11 @@ void WriteExtraSheets(engine::Engine& engine, const std::filesystem::path& out, 
         DrawObject(res, r, *o);
         engine.Destroy(o);
         std::printf("  %-15s height %.2f, width %.2f x %.2f, %zu triangles\n", name.c_str(), hi.y, hi.x - lo.x,
-                    hi.z - lo.z, [&] { size_t t = 0; for (const auto& s : m->submeshes) t += s.size() / 3; return t; }());
+                    hi.z - lo.z, [&] {
+                        size_t t = 0;
+                        for (const auto& s : m->submeshes) t += s.size() / 3;
+                        return t;
+                    }());
         decos.push_back(r.Image());
     }
     Png(out / "decorations.png", Grid(decos, 6));

@@ -30,7 +30,8 @@ namespace {
 
 bool WritePng(const fs::path& path, const engine::ImageData& img)
 {
-    const bool ok = stbi_write_png(path.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4) != 0;
+    const bool ok = stbi_write_png(path.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4) !=
+                    0;
     std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.string().c_str(), img.width, img.height);
     return ok;
 }
@@ -55,7 +56,8 @@ engine::ImageData Downsample(const engine::ImageData& src, int x0, int y0, int w
                 }
             }
             for (int k = 0; k < 4; ++k)
-                out.rgba[static_cast<size_t>((y * size + x) * 4 + k)] = static_cast<uint8_t>(acc[k] / std::max(count, 1));
+                out.rgba[static_cast<size_t>((y * size + x) * 4 + k)] = static_cast<uint8_t>(acc[k] /
+                                                                                             std::max(count, 1));
         }
     }
     return out;
@@ -87,9 +89,9 @@ engine::ImageData TileSheet(const engine::ImageData& atlas, int count, int tile)
         sheet.FillRoundRect(Vec2(static_cast<float>(x), static_cast<float>(y)),
                             Vec2(static_cast<float>(x + tile), static_cast<float>(y + tile)), 3.0f, kTileIvory);
         const engine::Vec4 r = CellRect(i);
-        const engine::ImageData small =
-            Downsample(atlas, static_cast<int>(r.x * static_cast<float>(atlas.width) + 0.5f),
-                       static_cast<int>(r.y * static_cast<float>(atlas.height) + 0.5f), kCellSize, kCellSize, face);
+        const engine::ImageData small = Downsample(
+            atlas, static_cast<int>(r.x * static_cast<float>(atlas.width) + 0.5f),
+            static_cast<int>(r.y * static_cast<float>(atlas.height) + 0.5f), kCellSize, kCellSize, face);
         sheet.DrawImage(small, x + (tile - face) / 2, y + (tile - face) / 2);
     }
     return sheet.ToImage();

@@ -51,8 +51,7 @@ struct Outcome {
 std::string OneLine(std::string s)
 {
     for (char& c : s)
-        if (c == '\n' || c == '\t' || c == '\r')
-            c = ' ';
+        if (c == '\n' || c == '\t' || c == '\r') c = ' ';
     return s;
 }
 
@@ -61,9 +60,8 @@ std::string Encode(const Outcome& o)
 {
     std::ostringstream s;
     s << o.Level.Theme << '\t' << o.Level.Level << '\t' << o.Name << '\t' << (o.Passed ? 1 : 0) << '\t' << o.Areas
-      << '\t' << o.Tiles << '\t' << o.Layers << '\t' << o.Decorations << '\t' << o.Pairs << '\t' << o.Reshuffles
-      << '\t' << o.Stuck << '\t' << o.Switches << '\t' << o.Frames << '\t' << o.Millis << '\t' << OneLine(o.Failure)
-      << '\n';
+      << '\t' << o.Tiles << '\t' << o.Layers << '\t' << o.Decorations << '\t' << o.Pairs << '\t' << o.Reshuffles << '\t'
+      << o.Stuck << '\t' << o.Switches << '\t' << o.Frames << '\t' << o.Millis << '\t' << OneLine(o.Failure) << '\n';
     return s.str();
 }
 
@@ -74,12 +72,10 @@ std::optional<Outcome> Decode(const std::string& line)
     for (;;) {
         const std::size_t tab = line.find('\t', start);
         f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            break;
+        if (tab == std::string::npos) break;
         start = tab + 1;
     }
-    if (f.size() != 15)
-        return std::nullopt;
+    if (f.size() != 15) return std::nullopt;
     Outcome o;
     o.Level = {std::atoi(f[0].c_str()), std::atoi(f[1].c_str())};
     o.Name = f[2];
@@ -125,8 +121,7 @@ bool WriteAll(int fd, const std::string& s)
     std::size_t done = 0;
     while (done < s.size()) {
         const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
@@ -140,18 +135,15 @@ bool WriteAll(int fd, const std::string& s)
         const std::size_t nl = buffer.find('\n');
         if (nl == std::string::npos) {
             const ssize_t n = ::read(in, chunk, sizeof chunk);
-            if (n <= 0)
-                ::_exit(0);
+            if (n <= 0) ::_exit(0);
             buffer.append(chunk, static_cast<std::size_t>(n));
             continue;
         }
         const std::string line = buffer.substr(0, nl);
         buffer.erase(0, nl + 1);
         Job job{};
-        if (std::sscanf(line.c_str(), "%d %d", &job.Theme, &job.Level) != 2)
-            ::_exit(3);
-        if (!WriteAll(out, Encode(RunOne(job, options))))
-            ::_exit(4);
+        if (std::sscanf(line.c_str(), "%d %d", &job.Theme, &job.Level) != 2) ::_exit(3);
+        if (!WriteAll(out, Encode(RunOne(job, options)))) ::_exit(4);
     }
 }
 
@@ -202,8 +194,7 @@ std::vector<Outcome> RunAll(std::vector<Job> jobs, int workers, const mj::LevelR
             ::close(down[1]);
             ::close(up[0]);
             for (const Worker& other : pool)
-                if (other.Pid > 0)
-                    ::close(other.ToWorker), ::close(other.FromWorker);
+                if (other.Pid > 0) ::close(other.ToWorker), ::close(other.FromWorker);
             WorkerMain(down[0], up[1], options);
         }
         ::close(down[0]);
@@ -214,8 +205,7 @@ std::vector<Outcome> RunAll(std::vector<Job> jobs, int workers, const mj::LevelR
     }
     auto feed = [&](Worker& w) {
         if (jobs.empty()) {
-            if (w.ToWorker >= 0)
-                ::close(w.ToWorker), w.ToWorker = -1;
+            if (w.ToWorker >= 0) ::close(w.ToWorker), w.ToWorker = -1;
             return;
         }
         const Job j = jobs.back();
@@ -223,10 +213,8 @@ std::vector<Outcome> RunAll(std::vector<Job> jobs, int workers, const mj::LevelR
         w.Busy = j;
         WriteAll(w.ToWorker, std::to_string(j.Theme) + " " + std::to_string(j.Level) + "\n");
     };
-    for (Worker& w : pool)
-        feed(w);
-    if (progress)
-        Progress(0, total, "");
+    for (Worker& w : pool) feed(w);
+    if (progress) Progress(0, total, "");
     for (;;) {
         std::vector<pollfd> fds;
         std::vector<Worker*> owners;
@@ -235,13 +223,10 @@ std::vector<Outcome> RunAll(std::vector<Job> jobs, int workers, const mj::LevelR
                 fds.push_back({w.FromWorker, POLLIN, 0});
                 owners.push_back(&w);
             }
-        if (fds.empty())
-            break;
-        if (::poll(fds.data(), fds.size(), -1) < 0)
-            continue;
+        if (fds.empty()) break;
+        if (::poll(fds.data(), fds.size(), -1) < 0) continue;
         for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             Worker& w = *owners[i];
             char chunk[4096];
             const ssize_t n = ::read(w.FromWorker, chunk, sizeof chunk);
@@ -250,15 +235,15 @@ std::vector<Outcome> RunAll(std::vector<Job> jobs, int workers, const mj::LevelR
                 if (w.Busy) {
                     Outcome o;
                     o.Level = *w.Busy;
-                    o.Name = o.Level.Theme < 0 ? "demo" : std::string(mj::TableName::Name(o.Level.Theme, o.Level.Level));
+                    o.Name = o.Level.Theme < 0 ? "demo"
+                                               : std::string(mj::TableName::Name(o.Level.Theme, o.Level.Level));
                     o.Failure = "the checker process ended while playing this level";
                     outcomes.push_back(o);
                     w.Busy.reset();
                 }
                 ::close(w.FromWorker);
                 w.FromWorker = -1;
-                if (w.ToWorker >= 0)
-                    ::close(w.ToWorker), w.ToWorker = -1;
+                if (w.ToWorker >= 0) ::close(w.ToWorker), w.ToWorker = -1;
                 continue;
             }
             w.Pending.append(chunk, static_cast<std::size_t>(n));
@@ -269,8 +254,7 @@ std::vector<Outcome> RunAll(std::vector<Job> jobs, int workers, const mj::LevelR
                 if (std::optional<Outcome> o = Decode(line)) {
                     outcomes.push_back(*o);
                     w.Busy.reset();
-                    if (progress)
-                        Progress(static_cast<int>(outcomes.size()), total, o->Name);
+                    if (progress) Progress(static_cast<int>(outcomes.size()), total, o->Name);
                     feed(w);
                 }
             }
@@ -288,8 +272,7 @@ std::vector<Outcome> RunAll(std::vector<Job> jobs, int workers, const mj::LevelR
         o.Failure = "not run: no checker process left";
         outcomes.push_back(o);
     }
-    if (progress && ::isatty(STDERR_FILENO))
-        std::fprintf(stderr, "\n");
+    if (progress && ::isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
     return outcomes;
 }
 
@@ -322,14 +305,13 @@ bool WriteTable(const fs::path& file, const std::vector<Outcome>& outcomes)
       << "*frames to win* the frames of 1/60 s from \"Start0\" to the win.\n\n"
       << outcomes.size() << " levels, " << passed << " won; " << tiles << " tiles; " << reshuffles
       << " automatic reshuffles; " << stuck << " stuck messages.\n\n"
-      << "| theme | level | name | areas | tiles | layers | decorations | pairs | automatic reshuffles | stuck messages | "
+      << "| theme | level | name | areas | tiles | layers | decorations | pairs | automatic reshuffles | stuck "
+         "messages | "
          "frames to win | result |\n"
       << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
-    for (const Outcome& o : outcomes)
-        s << Row(o) << "\n";
+    for (const Outcome& o : outcomes) s << Row(o) << "\n";
     std::error_code ec;
-    if (file.has_parent_path())
-        fs::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << s.str();
     return static_cast<bool>(out);
@@ -337,16 +319,15 @@ bool WriteTable(const fs::path& file, const std::vector<Outcome>& outcomes)
 
 void Usage(std::FILE* to)
 {
-    std::fprintf(to,
-                 "usage: levelcheck --all | --level T-N | --demo [options]\n"
-                 "  --all            every level of the catalogue and the tutorial\n"
-                 "  --level T-N      level N of theme T, both from 1 (may be repeated)\n"
-                 "  --demo           the tutorial level\n"
-                 "  --jobs N         worker processes (default: the number of processors)\n"
-                 "  --seed N         random seed mixed into every level's seed (default 0)\n"
-                 "  --resources DIR  resource folder (default: the game's)\n"
-                 "  --table FILE     write the results as a Markdown table\n"
-                 "  --quiet          no progress bar\n");
+    std::fprintf(to, "usage: levelcheck --all | --level T-N | --demo [options]\n"
+                     "  --all            every level of the catalogue and the tutorial\n"
+                     "  --level T-N      level N of theme T, both from 1 (may be repeated)\n"
+                     "  --demo           the tutorial level\n"
+                     "  --jobs N         worker processes (default: the number of processors)\n"
+                     "  --seed N         random seed mixed into every level's seed (default 0)\n"
+                     "  --resources DIR  resource folder (default: the game's)\n"
+                     "  --table FILE     write the results as a Markdown table\n"
+                     "  --quiet          no progress bar\n");
 }
 
 } // namespace
@@ -369,8 +350,7 @@ int main(int argc, char** argv)
         };
         if (a == "--all") {
             for (int t = 0; t < mj::TableName::Themes; ++t)
-                for (int n = 0; n < mj::TableName::LevelCount(t); ++n)
-                    jobs.push_back({t, n});
+                for (int n = 0; n < mj::TableName::LevelCount(t); ++n) jobs.push_back({t, n});
             jobs.push_back({-1, 0});
         } else if (a == "--level") {
             const std::string v = value();
@@ -405,8 +385,7 @@ int main(int argc, char** argv)
         Usage(stderr);
         return 2;
     }
-    if (options.ResourceRoot.empty())
-        options.ResourceRoot = engine::DefaultResourceRoot();
+    if (options.ResourceRoot.empty()) options.ResourceRoot = engine::DefaultResourceRoot();
     if (!fs::is_directory(options.ResourceRoot / "LevelTab")) {
         std::fprintf(stderr, "levelcheck: no LevelTab folder in %s\n", options.ResourceRoot.string().c_str());
         return 2;
@@ -416,7 +395,8 @@ int main(int argc, char** argv)
     // The biggest levels first, so that no worker is left with a big one at the end.
     std::vector<Job> order = jobs;
     auto weight = [&](const Job& j) -> std::uintmax_t {
-        const std::string path = j.Theme < 0 ? std::string(mj::TableName::DemoShapeTextPath) : mj::TableName::ShapeTextPath(j.Theme, j.Level);
+        const std::string path = j.Theme < 0 ? std::string(mj::TableName::DemoShapeTextPath)
+                                             : mj::TableName::ShapeTextPath(j.Theme, j.Level);
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(options.ResourceRoot / (path + ".txt"), ec);
         return ec ? 0 : size;
@@ -430,11 +410,11 @@ int main(int argc, char** argv)
     // Back into the order asked for.
     auto rank = [&](const Outcome& o) {
         for (std::size_t i = 0; i < jobs.size(); ++i)
-            if (jobs[i].Theme == o.Level.Theme && jobs[i].Level == o.Level.Level)
-                return i;
+            if (jobs[i].Theme == o.Level.Theme && jobs[i].Level == o.Level.Level) return i;
         return jobs.size();
     };
-    std::stable_sort(outcomes.begin(), outcomes.end(), [&](const Outcome& a, const Outcome& b) { return rank(a) < rank(b); });
+    std::stable_sort(outcomes.begin(), outcomes.end(),
+                     [&](const Outcome& a, const Outcome& b) { return rank(a) < rank(b); });
 
     int passed = 0, tiles = 0, pairs = 0, reshuffles = 0, stuck = 0;
     long long frames = 0;
@@ -452,8 +432,7 @@ int main(int argc, char** argv)
         stuck += o.Stuck;
         frames += o.Frames;
         cpu += o.Millis / 1000.0;
-        if (o.Millis > slowest)
-            slowest = o.Millis, slowestName = o.Name;
+        if (o.Millis > slowest) slowest = o.Millis, slowestName = o.Name;
     }
     std::printf("levelcheck: %zu levels, %d passed, %zu failed; %d tiles, %d pairs, %d automatic reshuffles, %d stuck "
                 "messages, %lld frames; %.1f s wall, %.1f s in levels over %d processes (slowest %s, %.0f ms)\n",

@@ -24,8 +24,7 @@ namespace {
 std::optional<std::string> ReadFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -40,10 +39,11 @@ bool WriteFile(const fs::path& p, const std::string& content)
 
 void Usage(std::FILE* to)
 {
-    std::fprintf(to, "usage: levelgen [--out DIR] [--check] [--quiet]\n"
-                     "  --out DIR  resource folder to write into (default: %s/resources)\n"
-                     "  --check    write nothing; exit 1 when a file is missing or differs\n"
-                     "  --quiet    no per-level lines\n",
+    std::fprintf(to,
+                 "usage: levelgen [--out DIR] [--check] [--quiet]\n"
+                 "  --out DIR  resource folder to write into (default: %s/resources)\n"
+                 "  --check    write nothing; exit 1 when a file is missing or differs\n"
+                 "  --quiet    no per-level lines\n",
                  MJ_SOURCE_DIR);
 }
 

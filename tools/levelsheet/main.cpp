@@ -35,7 +35,7 @@ using mj::art::Vec2;
 
 namespace {
 
-constexpr float kPitch = 62.0f;  // degrees below the horizon the camera looks
+constexpr float kPitch = 62.0f; // degrees below the horizon the camera looks
 constexpr float kFov = 40.0f;
 constexpr float kMargin = 0.06f; // of the frame, left free on every side
 
