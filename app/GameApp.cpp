@@ -5,6 +5,7 @@
 #include "engine/headless/HeadlessPlatform.h"
 #include "playscreen/Autoplay.h"
 #include "startup/GameSetup.h"
+#include "state/StateJson.h"
 #include "state/Game.h"
 
 #ifdef MJ_HAVE_DESKTOP

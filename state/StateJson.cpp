@@ -1,5 +1,6 @@
+#include "state/StateJson.h"
+
 #include "engine/Json.h"
-#include "startup/GameSetup.h"
 
 #include <set>
 #include <sstream>

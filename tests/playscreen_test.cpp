@@ -5,6 +5,7 @@
 #include "tests/support/PlayWorld.h"
 
 #include "engine/ScriptedInput.h"
+#include "state/StateJson.h"
 
 #include <cstdio>
 #include <fstream>
