@@ -159,6 +159,7 @@ void MakeCube::Awake()
     InitRemovedCube();
     auto& mc = S().MakeCube;
     CheckedProgressFlag = false;
+    BoardBuilt = false;
     mc.ProgressWritedFlag = false;
     mc.RunStatus = 0;
     FinalDelayTime = -1.0f;
@@ -297,6 +298,7 @@ void MakeCube::Start0(int rel)
     CreateMaskCube();
     mc.CardDefAmount = mc.CardAmount;
     RunStep = 1000;
+    BoardBuilt = true;
 }
 
 void MakeCube::StartContinue(int rel)
@@ -323,6 +325,7 @@ void MakeCube::StartContinue(int rel)
     CreateMaskCube();
     mc.CardDefAmount = mc.CardAmount;
     RunStep = 1000;
+    BoardBuilt = true;
 }
 
 bool MakeCube::ProgressFitsLevel(int rel)
@@ -1238,9 +1241,14 @@ void MakeCube::WriteProgressStart()
     if (mc.ProgressWritedFlag || menu.DemoRunFlag) return;
     WriteSetting();
     const int over = S().PlayScript.GameOverType;
-    if (over == 0 && mc.CardAmount >= 1) {
+    if (over == 0 && mc.CardAmount >= 1 && BoardBuilt) {
+        // A slot the store refused would lose the game in progress: stay in the level, have the play
+        // screen say so, and let the next exit or pause try again.
+        if (!WriteProgress()) {
+            S().PlayScript.SaveFailedFlag = true;
+            return;
+        }
         mc.ProgressWritedFlag = true;
-        WriteProgress();
         GetEngine().LoadScene("Menu");
     } else if (over == 2) {
         mc.ProgressWritedFlag = true;
@@ -1253,11 +1261,11 @@ void MakeCube::WriteProgressStart()
     }
 }
 
-void MakeCube::WriteProgress()
+bool MakeCube::WriteProgress()
 {
     const auto& menu = S().MenuScript;
     const auto& play = S().PlayScript;
-    if (menu.DemoRunFlag) return;
+    if (menu.DemoRunFlag) return true;
     const int p = menu.SelProgress != -1 ? menu.SelProgress : (menu.MinProgressIdx < 0 ? 4 : menu.MinProgressIdx);
     const std::string slot = std::to_string(p);
     const engine::Clock& clock = GetEngine().GetClock();
@@ -1282,9 +1290,10 @@ void MakeCube::WriteProgress()
     if (!Store().Write(batch)) {
         // Nothing was stored: leave the flag clear so that the next pause tries again.
         Log("WriteProgress failed for slot " + slot);
-        return;
+        return false;
     }
     CheckedProgressFlag = true;
+    return true;
 }
 
 void MakeCube::CleanFinalProgress()
@@ -1314,7 +1323,8 @@ void MakeCube::OnApplicationPause(bool /*paused*/)
     const auto& menu = S().MenuScript;
     if (menu.DemoRunFlag || menu.ScriptPage != 100) return;
     WriteSetting();
-    if (!CheckedProgressFlag && S().PlayScript.GameOverType == 0 && S().MakeCube.CardAmount >= 1) WriteProgress();
+    if (!CheckedProgressFlag && BoardBuilt && S().PlayScript.GameOverType == 0 && S().MakeCube.CardAmount >= 1)
+        WriteProgress();
 }
 
 // Closing the window ends the run for good, so the level in progress is saved as it stands now, even
@@ -1324,7 +1334,7 @@ void MakeCube::SaveOnAppClose()
     const auto& menu = S().MenuScript;
     if (menu.DemoRunFlag || menu.ScriptPage != 100) return;
     WriteSetting();
-    if (S().PlayScript.GameOverType == 0 && S().MakeCube.CardAmount >= 1) WriteProgress();
+    if (BoardBuilt && S().PlayScript.GameOverType == 0 && S().MakeCube.CardAmount >= 1) WriteProgress();
 }
 
 } // namespace mj

@@ -109,7 +109,8 @@ public:
 
     // Saved progress.
     void WriteProgressStart();
-    void WriteProgress();
+    // False when the store refused the slot (disk full, read-only store): nothing of it was kept.
+    bool WriteProgress();
     void CleanFinalProgress();
     void ClearProgress();
     void WriteSetting();
@@ -214,6 +215,9 @@ public:
 
     // ---- Saved progress ----
     bool CheckedProgressFlag = false;
+    // Set once "Start0" or "StartContinue" has built this level's board. Before that the shared
+    // counts and the existence string still hold the previous level's board, so nothing is saved.
+    bool BoardBuilt = false;
 
 private:
     void HideMasks();

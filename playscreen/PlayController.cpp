@@ -564,11 +564,17 @@ void PlayController<Shared>::UpdateShowMessage(float dtime)
         own.UnablePairFlag = false;
         ShowMessageStart(MessageNoPair, 1.0f, 5.0f);
     }
-    // Only the play screen has an area-cleared message.
+    // Only the play screen has the area-cleared and the save-failed messages.
     if constexpr (requires { own.AreaClearFlag; }) {
         if (own.AreaClearFlag) {
             own.AreaClearFlag = false;
             ShowMessageStart(MessageAreaClear, 1.0f, 5.0f);
+        }
+    }
+    if constexpr (requires { own.SaveFailedFlag; }) {
+        if (own.SaveFailedFlag) {
+            own.SaveFailedFlag = false;
+            ShowMessageStart(MessageSaveFailed, 1.0f, 5.0f);
         }
     }
     if (ShowMessageTime > 0.0f) {

@@ -49,6 +49,7 @@ public:
     static constexpr int MessageNoPair = 1;
     static constexpr int MessageLocked = 3;
     static constexpr int MessageAreaClear = 5;
+    static constexpr int MessageSaveFailed = 20; // the game's own, after the board's messages
 
     // --- Controller ---
     engine::GameObject* CubeManager = nullptr;

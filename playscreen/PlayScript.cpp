@@ -1,5 +1,9 @@
 #include "playscreen/PlayScript.h"
 
+#include "board/LevelFormat.h"
+#include "board/ProgressCheck.h"
+#include "catalogue/TableName.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -37,6 +41,9 @@ std::string PlayScript::MessageText(int idx, bool zh)
     case MessageLocked:
         return zh ? "己鎖定，如要選其它區請先解鎖" : "Locked!!\nUnlock it,\nand then you can choose other area.";
     case MessageAreaClear: return zh ? "此區已消除完畢\n請選擇其他區域！" : "All clear!\nPlease choose another area.";
+    case MessageSaveFailed:
+        return zh ? "無法儲存遊戲進度！\n請騰出儲存空間後再按離開"
+                  : "Could not save the game!\nFree some space,\nthen press Exit again.";
     default: return {};
     }
 }
@@ -78,11 +85,14 @@ void PlayScript::StartupDecision()
     auto& ps = S().PlayScript;
     menu.ScriptPage = 100;
     if (menu.SelContinue) {
-        if (ReadProgress()) {
+        // A saved string that does not fit the level is no game to continue: the level starts new, with
+        // a new clock, new counts and the start sound, not only a new board.
+        if (ReadProgress() && SavedProgressFits()) {
             StepCount = 0.3f;
             RunStep = 1002;
         } else {
             menu.SelContinue = false;
+            RecordLastTime = 0.0f;
             RunStep = 1001;
             StepCount = 0.3f;
             ps.ReshuffleCount = 3;
@@ -195,6 +205,27 @@ bool PlayScript::ReadProgress()
     std::string& exist = S().MakeCube.RemarkCubeExistVal;
     if (saved.size() <= exist.size()) exist.replace(0, saved.size(), saved);
     return true;
+}
+
+bool PlayScript::SavedProgressFits()
+{
+    std::string levelText;
+    std::vector<std::string> shapes;
+    if (SelLevel == -1) {
+        // The development files, as the board reads them for level -1.
+        levelText = ParseLevelFileText(Res().ReadWorkingFile("mj_level.txt").value_or(std::string()));
+        shapes = SplitShapeList(ParseShapeFileText(Res().ReadWorkingFile("mj_shape.txt").value_or(std::string())));
+    } else {
+        const std::string levelPath = TableName::LevelTextPath(SelThemes, SelLevel);
+        const std::string shapePath = TableName::ShapeTextPath(SelThemes, SelLevel);
+        levelText = MyTrimA(levelPath.empty() ? std::string() : Res().LoadText(levelPath));
+        shapes = ShapeListFromResource(shapePath.empty() ? std::string() : Res().LoadText(shapePath));
+    }
+    const ProgressFit fit = CheckProgressFits(LevelFields(levelText), shapes, S().MakeCube.RemarkCubeExistVal);
+    if (!fit.Fits)
+        Log("Saved progress does not fit level " + Num(SelThemes) + "-" + Num(SelLevel) + " (" + fit.Reason +
+            "); starting it new");
+    return fit.Fits;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -34,6 +34,8 @@ public:
     void WriteRecord(int ret, int rel, float val);
     void WriteDemoRecord();
     bool ReadProgress();
+    // Whether the existence string read back by ReadProgress can be continued on this level.
+    bool SavedProgressFits();
     void InitFinalDialog() override;
     void CreateExpFinal() override;
     void CheckPlaySound();

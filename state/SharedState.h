@@ -52,6 +52,8 @@ struct PlayScriptShared {
     std::string ErrorMessage;
     bool UnablePairFlag = false;
     bool AreaClearFlag = false;
+    // The board could not save the level on exit: the play screen tells the player.
+    bool SaveFailedFlag = false;
 };
 
 // Tutorial screen: fields of the same names as the play screen's, written only by the tutorial.

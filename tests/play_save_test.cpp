@@ -1,0 +1,196 @@
+// Saving and continuing from the play screen's side, in the whole game: nothing is saved before the
+// level's board is built, a saved game that does not fit its level starts the level new in every
+// respect, and an exit whose save the store refuses keeps the player in the level.
+#include "tests/support/PlayWorld.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace mjtest;
+using mj::PlayScript;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int CountFaces(const std::string& s)
+{
+    int n = 0;
+    for (char c : s) n += c != '0' && c != '\0';
+    return n;
+}
+
+// Runs until the play screen has set ScriptPage (step 1000 done) but the board is not built yet.
+bool RunToTheBuildGap(PlayWorld& w)
+{
+    return w.RunUntil([&] { return w.Play() && w.Play()->RunStep >= 1001 && w.Board() && w.Board()->RunStep == 0; });
+}
+
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        std::string pattern = (fs::path(testing::TempDir()) / "play_save_test.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        path_ = pattern;
+    }
+    ~ScratchDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// A second connection to the store's file, as another program would hold it.
+struct RawDb {
+    explicit RawDb(const fs::path& path) { EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK); }
+    ~RawDb() { sqlite3_close(db); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    void Exec(const std::string& sql)
+    {
+        char* err = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << sql << ": " << (err ? err : "");
+        sqlite3_free(err);
+    }
+    sqlite3* db = nullptr;
+};
+
+} // namespace
+
+// In the ~0.3 s between the play screen's start-up decision and "Start0" the shared counts and the
+// existence string still hold the board played before: neither a pause nor an exit may save them.
+TEST(PlaySave, NothingIsSavedBeforeTheLevelsBoardIsBuilt)
+{
+    enum class Leave { Pause, Exit };
+    for (const Leave leave : {Leave::Pause, Leave::Exit}) {
+        SCOPED_TRACE(leave == Leave::Pause ? "pause" : "exit");
+        PlayWorld w;
+        w.Load();
+        ASSERT_TRUE(w.OpenPlay());
+        ASSERT_EQ(w.S().MakeCube.CardAmount, 20);
+        ASSERT_EQ(w.Store().GetInt("RecordLastCheck"), 0);
+
+        // Play again: a new play scene, the old board's shared values still in place.
+        w.Load();
+        ASSERT_TRUE(RunToTheBuildGap(w));
+        ASSERT_EQ(w.S().MenuScript.ScriptPage, 100);
+        ASSERT_EQ(w.S().MakeCube.CardAmount, 20);
+        if (leave == Leave::Pause) {
+            w.E().SetPaused(true);
+            w.E().SetPaused(false);
+        } else {
+            w.Play()->KeyBusyTime = 0.0f;
+            w.Play()->OnButtonExit();
+            w.Frames(2); // the controller hands over, the board acts on its next frame
+        }
+        EXPECT_EQ(w.Store().GetInt("RecordLastCheck"), 0);
+        EXPECT_EQ(w.Store().GetString("RecordProgressVal0"), "");
+        EXPECT_EQ(w.Store().GetInt("RecordDateYY0"), 0);
+        if (leave == Leave::Exit) {
+            // Nothing to save: the exit goes to the level map, as with no tiles left.
+            EXPECT_EQ(w.E().ActiveScene(), "LevelMap");
+            continue;
+        }
+        // Once the board is built, the first pause saves it.
+        ASSERT_TRUE(w.OpenPlay());
+        w.E().SetPaused(true);
+        w.E().SetPaused(false);
+        EXPECT_EQ(w.Store().GetInt("RecordLastCheck"), 90);
+        EXPECT_EQ(CountFaces(w.Store().GetString("RecordProgressVal0")), 20);
+    }
+}
+
+// A saved game whose string cannot be continued on its level is no saved game: the clock starts at 0,
+// the hints and reshuffles are the level's own, and the start sound plays, as for any new game.
+TEST(PlaySave, ASavedGameThatDoesNotFitItsLevelStartsNewEverywhere)
+{
+    struct Case {
+        const char* what;
+        std::string saved;
+    };
+    const std::vector<Case> cases = {
+        {"a character that is no face", "z" + std::string(1569, '0')},
+        {"a tile beyond the level's 20 tiles", std::string(100, '0') + "11" + std::string(1468, '0')},
+        {"an odd count of one face", "1" + std::string(1569, '0')},
+        // Too long to be copied: the existence string stays as it was, which no level was built from.
+        {"a text longer than the existence string", std::string(1571, '1')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayWorld w;
+        engine::Store& st = w.Store();
+        st.SetInt("RecordLastCheck", 92);
+        st.SetInt("RecordDateYY2", 2025);
+        st.SetInt("RecordSelThemes2", 0);
+        st.SetInt("RecordSelLevel2", 0);
+        st.SetFloat("RecordLastTime2", 500.0f);
+        st.SetInt("RecordHintCount2", 1);
+        st.SetInt("RecordReshuffleCount2", 0);
+        st.SetString("RecordProgressVal2", c.saved);
+        auto& menu = w.S().MenuScript;
+        menu.SelProgress = 2;
+        menu.SelContinue = true;
+        w.Load();
+        ASSERT_TRUE(w.OpenPlay());
+        EXPECT_TRUE(w.E().GetLog().Contains("Saved progress does not fit level 0-0"));
+        EXPECT_FALSE(menu.SelContinue);
+        EXPECT_EQ(w.S().MakeCube.CardAmount, 20);
+        EXPECT_EQ(w.S().PlayScript.HintCount, 5);
+        EXPECT_EQ(w.S().PlayScript.ReshuffleCount, 3);
+        EXPECT_EQ(w.PanelText("ButtonHint/Text"), "5");
+        EXPECT_LT(w.S().PlayScript.CurrentRunTime, 1.0f);
+        EXPECT_EQ(w.Play()->RecordLastTime, 0.0f);
+        const auto played = w.Played();
+        EXPECT_NE(std::find(played.begin(), played.end(), w.ClipName("Audio/Start")), played.end());
+    }
+}
+
+// The store refuses the slot (a full disk, a read-only file): the exit stays in the level and says so on
+// the message line; the next pause saves the game, and a later exit leaves with it saved.
+TEST(PlaySave, AnExitWhoseSaveFailsStaysInTheLevelAndSaysSo)
+{
+    for (const bool zh : {false, true}) {
+        SCOPED_TRACE(zh ? "zh" : "en");
+        ScratchDir dir;
+        PlayWorld w(1080, 1920, zh);
+        w.E().SetStore(engine::Store::Open(dir.Path(), &w.E().GetLog()));
+        w.Load();
+        ASSERT_TRUE(w.OpenPlay());
+        RawDb raw(dir.Path() / "prefs.sqlite3");
+        for (const char* when : {"INSERT", "UPDATE"})
+            raw.Exec(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                     " ON prefs WHEN NEW.key LIKE 'RecordProgressVal%' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+        w.Click(std::string(PlayScript::PanelPrefix) + "ButtonExit");
+        w.Seconds(0.5f);
+        EXPECT_EQ(w.E().ActiveScene(), "MainGame_Paradise");
+        EXPECT_FALSE(w.S().MakeCube.ProgressWritedFlag);
+        EXPECT_EQ(w.Store().GetInt("RecordLastCheck"), 0);
+        EXPECT_EQ(w.PanelText("TextMessage"), PlayScript::MessageText(PlayScript::MessageSaveFailed, zh));
+        EXPECT_FALSE(w.PanelText("TextMessage").empty());
+        EXPECT_TRUE(w.E().GetLog().Contains("WriteProgress failed for slot 0"));
+        // Play goes on.
+        EXPECT_TRUE(w.Play()->StartRunFlag);
+        EXPECT_EQ(w.S().PlayScript.GameOverType, 0);
+
+        // Space again: the next pause saves.
+        raw.Exec("DROP TRIGGER refuse_INSERT");
+        raw.Exec("DROP TRIGGER refuse_UPDATE");
+        w.E().SetPaused(true);
+        w.E().SetPaused(false);
+        EXPECT_EQ(w.Store().GetInt("RecordLastCheck"), 90);
+        EXPECT_EQ(CountFaces(w.Store().GetString("RecordProgressVal0")), 20);
+
+        w.Seconds(2.0f); // the exit button's lock-out
+        w.Click(std::string(PlayScript::PanelPrefix) + "ButtonExit");
+        ASSERT_TRUE(w.RunUntil([&] { return w.E().ActiveScene() == "Menu"; }, 120));
+        EXPECT_TRUE(w.S().MakeCube.ProgressWritedFlag);
+    }
+}
