@@ -158,6 +158,7 @@ bool Engine::LoadSceneNow(const std::string& name)
     }
     UnloadScene();
     uiPressed_ = nullptr;
+    presentHoldLeft_ = 0.0f;
     activeScene_ = name;
     ++sceneLoads_;
     // Copy the builder: building may register or replace scenes.
@@ -177,6 +178,7 @@ void Engine::Step(float dt)
     time_.time += time_.deltaTime;
     time_.realtimeSinceStartup += dt;
     ++time_.frameCount;
+    if (presentHoldLeft_ > 0.0f) presentHoldLeft_ -= dt;
 
     // Actions posted from other threads (or earlier) run first; those they post wait a frame.
     std::vector<std::function<void()>> posted;

@@ -79,6 +79,13 @@ public:
     const std::string& ActiveScene() const { return activeScene_; }
     const std::string& PendingScene() const { return pendingScene_; }
     int SceneLoadCount() const { return sceneLoads_; }
+    // A scene still being built can hold its frames back: while the hold lasts the platform steps
+    // the engine but presents nothing, so the screen keeps what it showed last until the scene has
+    // something to show. The hold ends on ReleasePresent, after `maxSeconds` of unscaled frame
+    // time (a scene that never gets ready still shows), and at every scene load.
+    void HoldPresent(float maxSeconds) { presentHoldLeft_ = maxSeconds; }
+    void ReleasePresent() { presentHoldLeft_ = 0.0f; }
+    bool PresentHeld() const { return presentHoldLeft_ > 0.0f; }
 
     // One frame of `dt` seconds (before the time scale).
     void Step(float dt);
@@ -168,6 +175,7 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     int sceneLoads_ = 0;
+    float presentHoldLeft_ = 0.0f;
     bool inFrame_ = false;
     bool paused_ = false;
     bool quitRequested_ = false;

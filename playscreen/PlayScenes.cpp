@@ -5,6 +5,7 @@
 #include "state/UiColours.h"
 #include "playscreen/CameraWallClip.h"
 #include "playscreen/FinalProc.h"
+#include "playscreen/OpeningHold.h"
 #include "playscreen/OrbitCameraRig.h"
 #include "playscreen/PlayBottonScript.h"
 #include "playscreen/PlayScript.h"
@@ -376,6 +377,10 @@ void BuildPlayScene(Engine& e, const PlaySceneSetup& setup)
     }
 
     BuildCameraRig(e, target, theme);
+    // Nothing is shown until the board stands in the camera's view; after the rig, so that its check
+    // sees the camera where the frame draws it.
+    OpeningHold::Begin(e);
+    e.Find("Cameras")->AddScript<OpeningHold>();
 
     GameObject* sun = e.CreateObject("Sun");
     sun->SetEulerAngles(Vec3(50.0f, -35.0f, 0.0f));

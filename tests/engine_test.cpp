@@ -241,6 +241,35 @@ TEST(EngineScenes, LoadAtTheEndOfTheFrameAndKeepPersistentObjects)
     EXPECT_FALSE(e.LoadSceneNow("Nowhere"));
 }
 
+TEST(EngineScenes, AHeldPresentEndsOnReleaseAfterItsTimeOrAtTheNextLoad)
+{
+    Engine e;
+    e.RegisterScene("Held", [](Engine& en) { en.HoldPresent(0.5f); });
+    e.RegisterScene("Plain", [](Engine& en) { en.CreateObject("Plain"); });
+    ASSERT_TRUE(e.LoadSceneNow("Held"));
+    EXPECT_TRUE(e.PresentHeld());
+    HeadlessFrame(e, 0.3f);
+    EXPECT_TRUE(e.PresentHeld());
+    HeadlessFrame(e, 0.3f); // 0.6 s: past the cap
+    EXPECT_FALSE(e.PresentHeld());
+
+    ASSERT_TRUE(e.LoadSceneNow("Held"));
+    e.ReleasePresent();
+    EXPECT_FALSE(e.PresentHeld());
+
+    // The cap counts unscaled time: a paused game still shows.
+    ASSERT_TRUE(e.LoadSceneNow("Held"));
+    e.GetTime().timeScale = 0.0f;
+    HeadlessFrame(e, 0.6f);
+    EXPECT_FALSE(e.PresentHeld());
+    e.GetTime().timeScale = 1.0f;
+
+    // A hold belongs to the scene that asked for it.
+    ASSERT_TRUE(e.LoadSceneNow("Held"));
+    ASSERT_TRUE(e.LoadSceneNow("Plain"));
+    EXPECT_FALSE(e.PresentHeld());
+}
+
 TEST(EngineResources, MissingResourcesReadAsEmptyAndTemplatesBuildTrees)
 {
     Engine e;

@@ -2,6 +2,7 @@
 // and continuing, the area lock, the buttons' lock-outs, sound requests, tall screens, zoom limits and
 // the drag guard of the pick.
 #include "playscreen/Autoplay.h"
+#include "playscreen/OpeningHold.h"
 #include "tests/support/PlayWorld.h"
 
 #include "engine/ScriptedInput.h"
@@ -763,4 +764,45 @@ TEST(PlayLevel, StartFlyOutAndTheWinCheckWaitForPlay)
     const float before = w.S().PlayScript.CurrentRunTime;
     w.Seconds(0.5f);
     EXPECT_FLOAT_EQ(w.S().PlayScript.CurrentRunTime, before);
+}
+
+TEST(PlayOpening, FramesAreHeldUntilTheCurrentAreaStandsInView)
+{
+    PlayWorld w(540, 960);
+    w.Load();
+    auto view = [&] { return w.E().Find("Cameras")->GetScript<mj::OpeningHold>()->CurrentAreaInView(); };
+    EXPECT_TRUE(w.E().PresentHeld());
+    int held = 0;
+    while (w.E().PresentHeld() && held < 600) {
+        // Until the board's first area is current there is nothing to show, and nothing is shown.
+        if (w.Board()->RunStep < 1004) { EXPECT_EQ(view().tiles, 0); }
+        w.Frame();
+        ++held;
+    }
+    ASSERT_FALSE(w.E().PresentHeld());
+    // The build starts after 0.3 s and the first area is current 0.25 s later: all that is held back,
+    // and the view is released well before the cap.
+    EXPECT_GE(held, static_cast<int>(0.55f * 60.0f));
+    EXPECT_LT(held, static_cast<int>(mj::OpeningHold::MaxHoldSeconds * 60.0f) - 1);
+    EXPECT_GE(w.Board()->RunStep, 1004);
+    const mj::OpeningHold::View v = view();
+    EXPECT_EQ(v.tiles, 12); // area 0 of the fixture level
+    EXPECT_GE(2 * v.inside, v.tiles);
+    // The camera's rules are the controller's: the release changes none of them.
+    EXPECT_FLOAT_EQ(w.S().Rig.closestDistance1, 17.0f);
+}
+
+TEST(PlayOpening, ALevelThatNeverBuildsStillShowsAfterTheCap)
+{
+    PlayWorld w(540, 960);
+    w.S().MenuScript.SelLevel = 150; // no such level in the fixture: the board reports the error, nothing shows
+    w.Load();
+    int held = 0;
+    while (w.E().PresentHeld() && held < 600) {
+        w.Frame();
+        ++held;
+    }
+    EXPECT_FALSE(w.E().PresentHeld());
+    EXPECT_NEAR(held, mj::OpeningHold::MaxHoldSeconds * 60.0f, 2.0f);
+    EXPECT_NE(w.S().PlayScript.ErrorMessage, "");
 }

@@ -201,11 +201,11 @@ int DesktopRun::Run(std::string& error)
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     long long frames = 0;
-    bool firstFrame = true;
+    bool firstFrame = true, firstStep = true;
     while (!engine_.QuitRequested()) {
         if (options_.maxFrames >= 0 && frames >= options_.maxFrames) break;
         const Uint64 now = SDL_GetPerformanceCounter();
-        float dt = firstFrame ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - last) / freq);
+        float dt = firstStep ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
         dt = std::clamp(dt, 1e-4f, kMaxFrameTime);
         lastDt_ = dt;
@@ -220,6 +220,12 @@ int DesktopRun::Run(std::string& error)
         if (engine_.QuitRequested()) break;
         engine_.Step(dt);
         SyncSize();
+        firstStep = false;
+        if (engine_.PresentHeld()) {
+            // The scene is still being built: nothing to show yet, and no reason to spin.
+            SDL_Delay(8);
+            continue;
+        }
         renderer_.Draw(engine_, 0, drawW_, drawH_, dt);
         window_.Swap();
         ++frames;

@@ -15,7 +15,7 @@ class ScriptedInput;
 struct DesktopOptions {
     int width = 540, height = 960;
     bool fullscreen = false;
-    long long maxFrames = -1;        // quit after this many frames (-1: no limit)
+    long long maxFrames = -1;        // quit after this many presented frames (-1: no limit)
     ScriptedInput* script = nullptr; // scripted input, run before every frame
     std::string screenshotAtQuit;    // PNG written from the last frame when the loop ends
     std::string title = "mahjong3d";

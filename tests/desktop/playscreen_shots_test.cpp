@@ -3,12 +3,14 @@
 // (playscreen_*.png) for a look; the checks make sure the heads-up display is where it should be.
 #include "SceneFixture.h"
 
+#include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "engine/desktop/Screenshot.h"
 #include "playscreen/Autoplay.h"
 #include "tests/support/PlayWorld.h"
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cstdio>
 
@@ -102,4 +104,46 @@ TEST(PlayScreenShots, ChineseTutorialDialogs)
     const engine::Vec4 lock = engine::UiScreenRect(*w.E().Find(group + "DemoLock"));
     const Rgb l = At(img, lock.x + 6.0f, lock.y + lock.w * 0.5f);
     EXPECT_GT(l.g, l.r + 20);
+}
+
+// The first frame the window presents of a level shows the board: the level's early frames, while
+// the board is still being built, are held back. Drawn again at the same moment without the board's
+// areas, the view differs from the presented frame over a good part of it; frames of bare ground
+// would not differ at all.
+TEST(PlayScreenOpening, TheFirstPresentedFrameShowsTheBoard)
+{
+    if (!engine::DesktopAvailable()) GTEST_SKIP() << "no display and no offscreen driver";
+    PlayWorld w(540, 960);
+    w.Load();
+    engine::DesktopOptions o;
+    o.width = 540;
+    o.height = 960;
+    o.maxFrames = 1;
+    o.vsync = false;
+    o.screenshotAtQuit = std::string(MJ_BINARY_DIR) + "/playscreen_first_frame.png";
+    std::string err;
+    ASSERT_EQ(engine::RunDesktop(w.E(), o, err), 0) << err;
+    EXPECT_GT(w.E().GetTime().frameCount, 1) << "the frames of the build were not held back";
+    int width = 0, height = 0, n = 0;
+    unsigned char* px = stbi_load(o.screenshotAtQuit.c_str(), &width, &height, &n, 4);
+    ASSERT_TRUE(px) << o.screenshotAtQuit;
+    ASSERT_EQ(width, 540);
+    ASSERT_EQ(height, 960);
+
+    engine::OffscreenRenderer r;
+    if (!r.Open(540, 960, err)) GTEST_SKIP() << "no offscreen GL: " << err;
+    w.E().ForEachObject([](engine::GameObject& obj) {
+        if (obj.Name().rfind("PMjMast:", 0) == 0) obj.SetActive(false);
+    });
+    r.Render(w.E());
+    const engine::ImageData bare = r.ReadPixels();
+    // ReadPixels counts rows from the top, as the PNG does.
+    int differing = 0;
+    for (size_t i = 0; i + 3 < bare.rgba.size(); i += 4) {
+        const int d = std::abs(px[i] - bare.rgba[i]) + std::abs(px[i + 1] - bare.rgba[i + 1]) +
+                      std::abs(px[i + 2] - bare.rgba[i + 2]);
+        if (d > 60) ++differing;
+    }
+    stbi_image_free(px);
+    EXPECT_GT(differing, 540 * 960 / 20) << "the board covers " << differing << " pixels of the first frame";
 }
