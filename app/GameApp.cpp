@@ -28,6 +28,9 @@ void Configure(Game& game, const Options& o)
     const std::filesystem::path dataDir = o.dataDir.empty() ? engine::DefaultDataDir()
                                                             : std::filesystem::path(o.dataDir);
     e.SetStore(engine::Store::Open(dataDir, &e.GetLog()));
+    // A store problem is the player's business even without --verbose: one line, once.
+    if (const std::string& problem = e.GetStore().Problem(); !problem.empty())
+        std::fprintf(stderr, "mahjong3d: %s\n", problem.c_str());
     if (o.lang == "zh") e.SetSystemLanguage("ChineseTraditional");
     else if (o.lang == "en") e.SetSystemLanguage("English");
     else e.SetSystemLanguage(engine::SystemLanguageFromEnvironment());

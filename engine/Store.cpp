@@ -8,8 +8,28 @@
 // writes its settings key by key. Where WAL is not available (it needs shared memory beside the file)
 // the default rollback journal is kept, still with synchronous=FULL.
 //
-// Floats are kept as their 32-bit IEEE pattern in an integer, so every float (negative zero, NaN
-// payloads included) comes back with the same bits; SQLite's REAL would turn a NaN into NULL.
+// Values: ints as INTEGER, floats as REAL, texts as TEXT, so `sqlite3 prefs.sqlite3 'select * from
+// prefs'` shows them as they are. A double holds every finite float exactly, so a float comes back with
+// the same bits (negative zero included). A NaN or an infinity would become NULL in SQLite; the game
+// never writes one, and a write of one is refused with a log line. Reading is forgiving about what a
+// hand edit may leave: an integer, a real or numeric text in an int or float key reads as its number
+// (an int key only when it is a whole number in range); anything else reads as the key's default, with
+// a log line.
+//
+// Schema version (PRAGMA user_version): 0 is a file of the first release, which kept a float as its
+// 32-bit pattern in an INTEGER; such a file is converted once at opening, in one transaction, to
+// version 1, the layout above.
+//
+// Several processes may share one file. Every read-modify-write runs in Update(), one IMMEDIATE
+// transaction that takes the write lock before its first read, so two games counting a win at once
+// both count. A store busy with another process is waited for (kBusyWait) at opening and at every
+// write; only a store still locked after that wait falls back to memory.
+//
+// A file that is not a readable store of ours (not SQLite, damaged, a prefs table of another shape, or
+// a database of other tables without prefs) is never overwritten: it is renamed aside and a fresh file
+// started. A folder or file that cannot be used (permissions, I/O, a lock that stays) is left as it is
+// and the store lives in memory for the run. Either way Problem() holds one line for the player and
+// GetHealth() tells the screens whether progress is kept.
 #include "engine/Store.h"
 
 #include "engine/Log.h"
@@ -18,12 +38,17 @@
 
 #include <bit>
 #include <cctype>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <fstream>
 #include <pwd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace engine {
@@ -38,7 +63,8 @@ constexpr const char* kCreateTable =
 constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
 constexpr const char* kTypeText = "text";
-constexpr int kBusyTimeoutMs = 1000;
+// The layout of the values: 0 floats as 32-bit patterns in INTEGER, 1 floats as REAL.
+constexpr int kSchemaVersion = 1;
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -88,6 +114,7 @@ struct OpenResult {
     OpenOutcome outcome = OpenOutcome::Unusable;
     std::string reason;
     DbPtr db;
+    bool busy = false; // Unusable because another connection holds a lock: worth waiting for
 };
 
 bool IsDamageCode(int rc)
@@ -100,6 +127,7 @@ OpenResult Failure(sqlite3* db, int rc, const std::string& what)
 {
     OpenResult r;
     r.outcome = IsDamageCode(rc) ? OpenOutcome::Bad : OpenOutcome::Unusable;
+    r.busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
     r.reason = what + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     return r;
 }
@@ -167,7 +195,15 @@ OpenResult CheckSchema(sqlite3* db, bool& tablePresent)
     StmtPtr kind(raw);
     if (rc != SQLITE_OK) return Failure(db, rc, "reading the schema");
     rc = sqlite3_step(kind.get());
-    if (rc == SQLITE_DONE) return {OpenOutcome::Ok, {}, nullptr};
+    if (rc == SQLITE_DONE) {
+        // No prefs table: an empty database is a fresh store, one holding other things is not ours.
+        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
+        StmtPtr count(raw);
+        if (rc != SQLITE_OK || (rc = sqlite3_step(count.get())) != SQLITE_ROW)
+            return Failure(db, rc, "reading the schema");
+        if (sqlite3_column_int64(count.get(), 0) > 0) return BadFile("holds other tables but no prefs table");
+        return {OpenOutcome::Ok, {}, nullptr};
+    }
     if (rc != SQLITE_ROW) return Failure(db, rc, "reading the schema");
     if (!EqualsNoCase(sqlite3_column_text(kind.get(), 0), "table")) return BadFile("prefs is not a table");
     tablePresent = true;
@@ -197,7 +233,85 @@ OpenResult CheckSchema(sqlite3* db, bool& tablePresent)
     return {OpenOutcome::Ok, {}, nullptr};
 }
 
-OpenResult TryOpenFile(const fs::path& path)
+// The one integer answer of a query such as "PRAGMA user_version".
+int QueryInt(sqlite3* db, const char* sql, sqlite3_int64& out)
+{
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    StmtPtr stmt(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) return rc;
+    out = sqlite3_column_int64(stmt.get(), 0);
+    return SQLITE_OK;
+}
+
+// Brings the file to kSchemaVersion in one transaction (another process opening the same old file at
+// the same time waits, then finds it converted). The first release kept a float as its 32-bit pattern
+// in an INTEGER: each such value becomes the REAL it stands for; a pattern that is no finite number
+// (never written by the game) is dropped, so the key reads its default.
+OpenResult Upgrade(sqlite3* db, std::vector<std::string>& notes)
+{
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return Failure(db, rc, "starting the upgrade");
+    auto fail = [db](int code, const char* what) {
+        OpenResult r = Failure(db, code, what);
+        Exec(db, "ROLLBACK");
+        return r;
+    };
+    sqlite3_int64 version = 0;
+    if ((rc = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK) return fail(rc, "reading the schema version");
+    if (version >= kSchemaVersion) {
+        Exec(db, "ROLLBACK");
+        return {OpenOutcome::Ok, {}, nullptr};
+    }
+    if ((rc = Exec(db, kCreateTable)) != SQLITE_OK) return fail(rc, "creating the prefs table");
+
+    std::vector<std::pair<std::string, sqlite3_int64>> patterns;
+    {
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs WHERE type = 'float' AND typeof(value) = 'integer'",
+                                -1, &raw, nullptr);
+        StmtPtr rows(raw);
+        if (rc != SQLITE_OK) return fail(rc, "reading old floats");
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
+            patterns.emplace_back(key != nullptr ? key : "", sqlite3_column_int64(rows.get(), 1));
+        }
+        if (rc != SQLITE_DONE) return fail(rc, "reading old floats");
+    }
+    sqlite3_stmt* raw = nullptr;
+    if ((rc = sqlite3_prepare_v2(db, "UPDATE prefs SET value = ?2 WHERE key = ?1", -1, &raw, nullptr)) != SQLITE_OK)
+        return fail(rc, "converting old floats");
+    StmtPtr update(raw);
+    if ((rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &raw, nullptr)) != SQLITE_OK)
+        return fail(rc, "converting old floats");
+    StmtPtr drop(raw);
+    int converted = 0;
+    for (const auto& [key, bits] : patterns) {
+        if (bits < 0 || bits > UINT32_MAX) continue; // not a pattern: already a number, read as one
+        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        sqlite3_stmt* stmt = std::isfinite(f) ? update.get() : drop.get();
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (stmt == update.get()) sqlite3_bind_double(stmt, 2, static_cast<double>(f));
+        rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE) return fail(rc, "converting old floats");
+        if (stmt == drop.get())
+            notes.push_back("Store: dropped \"" + key + "\", an old float that is no finite number");
+        else ++converted;
+    }
+    if ((rc = Exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str())) != SQLITE_OK)
+        return fail(rc, "writing the schema version");
+    if ((rc = Exec(db, "COMMIT")) != SQLITE_OK) return fail(rc, "committing the upgrade");
+    if (!patterns.empty())
+        notes.push_back("Store: converted " + std::to_string(converted) + " floats to schema version " +
+                        std::to_string(kSchemaVersion));
+    return {OpenOutcome::Ok, {}, nullptr};
+}
+
+OpenResult TryOpenFile(const fs::path& path, int busyWaitMs, std::vector<std::string>& notes)
 {
     OpenResult header = CheckHeader(path);
     if (header.outcome != OpenOutcome::Ok) return header;
@@ -209,7 +323,7 @@ OpenResult TryOpenFile(const fs::path& path)
     if (sqlite3_db_readonly(db.get(), "main") == 1) return {OpenOutcome::Unusable, "the file is read-only", nullptr};
     // Until the file is known to be sound, closing must not fold a write-ahead log into it.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), busyWaitMs);
 
     OpenResult check = QuickCheck(db.get());
     if (check.outcome != OpenOutcome::Ok) return check;
@@ -222,10 +336,8 @@ OpenResult TryOpenFile(const fs::path& path)
     if (rc != SQLITE_OK) return Failure(db.get(), rc, "journal_mode");
     rc = Exec(db.get(), "PRAGMA synchronous=FULL");
     if (rc != SQLITE_OK) return Failure(db.get(), rc, "synchronous");
-    if (!tablePresent) {
-        rc = Exec(db.get(), kCreateTable);
-        if (rc != SQLITE_OK) return Failure(db.get(), rc, "creating the prefs table");
-    }
+    check = Upgrade(db.get(), notes);
+    if (check.outcome != OpenOutcome::Ok) return check;
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     OpenResult ok;
     ok.outcome = OpenOutcome::Ok;
@@ -285,6 +397,7 @@ DbPtr OpenMemoryDb()
     const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK || Exec(db.get(), kCreateTable) != SQLITE_OK) return nullptr;
+    Exec(db.get(), ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     return db;
 }
 
@@ -295,10 +408,21 @@ struct Store::Impl {
     Log* log = nullptr;
     fs::path path; // empty for a store in memory
     StmtPtr get, put, begin, commit, rollback;
+    Health health = Health::Sound;
+    bool fallback = false;      // in memory because the file could not be used
+    bool inTransaction = false; // inside Update(): writes join the open transaction
+    std::string problem;
 
     void Note(const std::string& line) const
     {
         if (log != nullptr) log->Write(line);
+    }
+
+    // Keeps the health up to date after every write: a failure means the game's writes are not kept.
+    bool Wrote(bool ok)
+    {
+        if (!fallback) health = ok ? (health == Health::WriteFailing ? Health::Sound : health) : Health::WriteFailing;
+        return ok;
     }
 
     bool Prepare()
@@ -343,9 +467,41 @@ struct Store::Impl {
         if (stored != nullptr && std::strcmp(stored, type) == 0) onValue(get.get());
     }
 
+    // The number a value stands for: an integer, a real, or a text that is a number and nothing else.
+    static std::optional<double> Number(sqlite3_stmt* s, int column)
+    {
+        switch (sqlite3_column_type(s, column)) {
+        case SQLITE_INTEGER: return static_cast<double>(sqlite3_column_int64(s, column));
+        case SQLITE_FLOAT: return sqlite3_column_double(s, column);
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            if (text == nullptr || static_cast<int>(std::strlen(text)) != sqlite3_column_bytes(s, column))
+                return std::nullopt;
+            while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+            if (*text == '\0') return std::nullopt;
+            char* end = nullptr;
+            const double v = std::strtod(text, &end);
+            while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+            if (end == text || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+            return v;
+        }
+        default: return std::nullopt;
+        }
+    }
+
+    void Unreadable(const std::string& key, const char* type)
+    {
+        Note("Store: \"" + key + "\" holds no " + type + "; it reads as " + (type == kTypeInt ? "0" : "0.0"));
+    }
+
     bool Put(const std::string& key, const Value& v)
     {
         if (!put) return false;
+        if (const float* f = std::get_if<float>(&v); f != nullptr && !std::isfinite(*f)) {
+            Note("Store: refused to write \"" + key + "\": " + (std::isnan(*f) ? "NaN" : "an infinity") +
+                 " is no time or count; the key keeps its value");
+            return true; // nothing to write, and no fault of the store: the rest of a batch goes on
+        }
         StmtUse use(put.get());
         sqlite3_bind_text(put.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (const int* i = std::get_if<int>(&v)) {
@@ -353,7 +509,7 @@ struct Store::Impl {
             sqlite3_bind_int(put.get(), 3, *i);
         } else if (const float* f = std::get_if<float>(&v)) {
             sqlite3_bind_text(put.get(), 2, kTypeFloat, -1, SQLITE_STATIC);
-            sqlite3_bind_int64(put.get(), 3, std::bit_cast<std::uint32_t>(*f));
+            sqlite3_bind_double(put.get(), 3, static_cast<double>(*f));
         } else {
             const std::string& s = std::get<std::string>(v);
             sqlite3_bind_text(put.get(), 2, kTypeText, -1, SQLITE_STATIC);
@@ -363,6 +519,12 @@ struct Store::Impl {
         if (rc == SQLITE_DONE) return true;
         Note("Store: writing \"" + key + "\" failed: " + sqlite3_errmsg(db.get()));
         return false;
+    }
+
+    void PutOne(const std::string& key, const Value& v)
+    {
+        const bool ok = Put(key, v);
+        if (!inTransaction) Wrote(ok);
     }
 };
 
@@ -379,39 +541,61 @@ std::unique_ptr<Store> Store::OpenInMemory(Log* log)
     return std::unique_ptr<Store>(new Store(std::move(impl)));
 }
 
-std::unique_ptr<Store> Store::Open(const fs::path& dataDir, Log* log)
+std::unique_ptr<Store> Store::Open(const fs::path& dataDir, Log* log, std::chrono::milliseconds busyWait)
 {
     auto inMemory = [&](const std::string& why) {
-        if (log != nullptr) log->Write("Store: " + why + "; preferences are kept in memory for this run");
-        return OpenInMemory(log);
+        auto store = OpenInMemory(log);
+        store->impl_->fallback = true;
+        store->impl_->health = Health::NotKept;
+        store->impl_->problem =
+            why + "; the store is kept in memory: settings, records and saved games will not outlast this run";
+        store->impl_->Note("Store: " + store->impl_->problem);
+        return store;
     };
 
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (ec) return inMemory("cannot create data folder " + dataDir.string() + " (" + ec.message() + ")");
-    if (!fs::is_directory(dataDir, ec)) return inMemory("data folder " + dataDir.string() + " is not a folder");
+    if (ec) return inMemory("cannot create the data folder " + dataDir.string() + " (" + ec.message() + ")");
+    if (!fs::is_directory(dataDir, ec)) return inMemory("the data folder " + dataDir.string() + " is not a folder");
 
     const fs::path path = dataDir / kFileName;
+    const auto deadline = std::chrono::steady_clock::now() + busyWait;
+    const int busyWaitMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(busyWait.count(), 0));
+    std::string setAside; // the problem line once a file has been set aside
     // A second failure right after setting a file aside means the fault is not the file's.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        OpenResult r = TryOpenFile(path);
+    for (int attempt = 0; attempt < 2;) {
+        std::vector<std::string> notes;
+        OpenResult r = TryOpenFile(path, busyWaitMs, notes);
         if (r.outcome == OpenOutcome::Ok) {
             auto impl = std::make_unique<Impl>();
             impl->db = std::move(r.db);
             impl->log = log;
             impl->path = path;
+            for (const std::string& n : notes) impl->Note(n);
             if (!impl->Prepare()) return inMemory("cannot prepare statements on " + path.string());
+            if (!setAside.empty()) {
+                impl->health = Health::SetAside;
+                impl->problem = setAside;
+            }
             return std::unique_ptr<Store>(new Store(std::move(impl)));
         }
+        // A lock that SQLite's own wait did not see out (it does not wait for every kind of lock):
+        // try again until the wait is over.
+        if (r.busy && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (r.busy) return inMemory(path.string() + " stays locked by another program (" + r.reason + ")");
         if (r.outcome == OpenOutcome::Unusable || attempt > 0)
             return inMemory("cannot use " + path.string() + " (" + r.reason + ")");
         fs::path newPath;
         std::string error;
         if (!SetAside(path, newPath, error))
             return inMemory("cannot read " + path.string() + " (" + r.reason + ") nor set it aside (" + error + ")");
-        if (log != nullptr)
-            log->Write("Store: cannot read " + path.string() + " (" + r.reason + "); set it aside as " +
-                       newPath.string() + " and started a fresh store");
+        setAside = "cannot read " + path.string() + " (" + r.reason + "); set it aside as " + newPath.string() +
+                   " and started a fresh store";
+        if (log != nullptr) log->Write("Store: " + setAside);
+        ++attempt;
     }
     return inMemory("cannot open " + path.string());
 }
@@ -420,9 +604,18 @@ int Store::GetInt(const std::string& key)
 {
     int result = 0;
     impl_->Read(key, kTypeInt, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return;
-        const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-        if (v >= INT32_MIN && v <= INT32_MAX) result = static_cast<int>(v);
+        if (sqlite3_column_type(s, 1) == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+            if (v >= INT32_MIN && v <= INT32_MAX) {
+                result = static_cast<int>(v);
+                return;
+            }
+        } else if (const std::optional<double> v = Impl::Number(s, 1);
+                   v && *v == std::trunc(*v) && *v >= INT32_MIN && *v <= INT32_MAX) {
+            result = static_cast<int>(*v);
+            return;
+        }
+        impl_->Unreadable(key, kTypeInt);
     });
     return result;
 }
@@ -431,13 +624,10 @@ float Store::GetFloat(const std::string& key)
 {
     float result = 0.0f;
     impl_->Read(key, kTypeFloat, [&](sqlite3_stmt* s) {
-        const int kind = sqlite3_column_type(s, 1);
-        if (kind == SQLITE_INTEGER) {
-            const sqlite3_int64 bits = sqlite3_column_int64(s, 1);
-            if (bits >= 0 && bits <= UINT32_MAX) result = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-        } else if (kind == SQLITE_FLOAT) {
-            result = static_cast<float>(sqlite3_column_double(s, 1)); // a value put there by hand
-        }
+        const std::optional<double> v = Impl::Number(s, 1);
+        // Beyond the largest float a value would not convert; such a number was never a float.
+        if (v && std::fabs(*v) <= static_cast<double>(FLT_MAX)) result = static_cast<float>(*v);
+        else impl_->Unreadable(key, kTypeFloat);
     });
     return result;
 }
@@ -453,25 +643,45 @@ std::string Store::GetString(const std::string& key)
     return result;
 }
 
-void Store::SetInt(const std::string& key, int v) { impl_->Put(key, v); }
+void Store::SetInt(const std::string& key, int v) { impl_->PutOne(key, v); }
 
-void Store::SetFloat(const std::string& key, float v) { impl_->Put(key, v); }
+void Store::SetFloat(const std::string& key, float v) { impl_->PutOne(key, v); }
 
-void Store::SetString(const std::string& key, const std::string& v) { impl_->Put(key, v); }
+void Store::SetString(const std::string& key, const std::string& v) { impl_->PutOne(key, v); }
 
 bool Store::Write(const Batch& batch)
 {
-    if (batch.Empty()) return true;
+    return Update([&](Batch& into) { into = batch; });
+}
+
+bool Store::Update(const std::function<void(Batch&)>& change)
+{
     Impl& s = *impl_;
-    if (!s.begin || !s.Run(s.begin.get(), "starting a batch")) return false;
+    Batch batch;
+    if (s.inTransaction) { // inside another Update: part of its transaction
+        change(batch);
+        for (const auto& [key, value] : batch.Entries())
+            if (!s.Put(key, value)) return false;
+        return true;
+    }
+    if (!s.begin || !s.Run(s.begin.get(), "starting a transaction")) return s.Wrote(false);
+    s.inTransaction = true;
+    change(batch); // its reads see the latest committed values, and nobody writes until the commit
+    s.inTransaction = false;
     bool ok = true;
     for (const auto& [key, value] : batch.Entries())
         if (!(ok = s.Put(key, value))) break;
-    if (ok) ok = s.Run(s.commit.get(), "committing a batch");
+    if (ok) ok = s.Run(s.commit.get(), "committing a transaction");
     // A failed statement or commit can leave the transaction open; a failed I/O may already have ended it.
-    if (!ok && sqlite3_get_autocommit(s.db.get()) == 0) s.Run(s.rollback.get(), "rolling back a batch");
-    return ok;
+    if (!ok && sqlite3_get_autocommit(s.db.get()) == 0) s.Run(s.rollback.get(), "rolling back a transaction");
+    return s.Wrote(ok);
 }
+
+Store::Health Store::GetHealth() const { return impl_->health; }
+
+bool Store::KeepsProgress() const { return impl_->health == Health::Sound || impl_->health == Health::SetAside; }
+
+const std::string& Store::Problem() const { return impl_->problem; }
 
 bool Store::InMemory() const { return impl_->path.empty(); }
 

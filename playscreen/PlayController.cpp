@@ -66,8 +66,10 @@ float PlayController<Shared>::Now() const
 template <class Shared>
 void PlayController<Shared>::CountWonLevel()
 {
-    const int all = Store().GetInt("RecordAllCount");
-    if (all <= 999998) Store().SetInt("RecordAllCount", all + 1);
+    Store().Update([this](engine::Store::Batch& batch) {
+        const int all = Store().GetInt("RecordAllCount");
+        if (all <= 999998) batch.SetInt("RecordAllCount", all + 1);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -172,17 +172,19 @@ void PlayScript::WriteRecord(int ret, int rel, float val)
 {
     if (val < 5.0f) return;
     const std::string level = Num(ret) + "_" + Num(rel);
-    engine::Store::Batch batch;
-    const float best = Store().GetFloat("RecordTime" + level);
-    if (best < 2.0f || val < best) {
-        batch.SetFloat("RecordTime" + level, val);
-        RecordTimeFormatted = FormatMinSec(val);
-    }
-    const int count = Store().GetInt("RecordCount" + level);
-    if (count <= 999998) batch.SetInt("RecordCount" + level, count + 1);
-    const int all = Store().GetInt("RecordAllCount");
-    if (all <= 999998) batch.SetInt("RecordAllCount", all + 1);
-    Store().Write(batch);
+    // One transaction from the first read to the write: another game on the same store cannot count
+    // in between.
+    Store().Update([&](engine::Store::Batch& batch) {
+        const float best = Store().GetFloat("RecordTime" + level);
+        if (best < 2.0f || val < best) {
+            batch.SetFloat("RecordTime" + level, val);
+            RecordTimeFormatted = FormatMinSec(val);
+        }
+        const int count = Store().GetInt("RecordCount" + level);
+        if (count <= 999998) batch.SetInt("RecordCount" + level, count + 1);
+        const int all = Store().GetInt("RecordAllCount");
+        if (all <= 999998) batch.SetInt("RecordAllCount", all + 1);
+    });
     std::ostringstream line;
     line << "Write b " << rel << " " << val << " " << S().MenuScript.SelPageMax;
     Log(line.str());

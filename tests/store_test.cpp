@@ -18,6 +18,7 @@
 #include <regex>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +96,16 @@ struct RawDb {
     sqlite3* db = nullptr;
 };
 
+// The files the store has set aside in dir.
+std::vector<fs::path> SetAsideFiles(const fs::path& dir)
+{
+    static const std::regex name(R"(prefs\.sqlite3\.bad-\d{8}T\d{6}Z(-\d+)?)");
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (std::regex_match(e.path().filename().string(), name)) found.push_back(e.path());
+    return found;
+}
+
 std::string RandomBytes(size_t n, unsigned seed)
 {
     std::mt19937 rng(seed);
@@ -118,10 +129,15 @@ std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 const std::vector<std::pair<std::string, int>> kInts = {{"SelStyle", 2},  {"RecordAllCount", 999999}, {"neg", -1},
                                                         {"min", INT_MIN}, {"max", INT_MAX},           {"zero", 0}};
 
+// Every finite float, the extremes included, comes back with its bits (NaN and the infinities are
+// refused: StoreKindTest.NonFiniteFloatsAreRefusedAndTheKeyKeepsItsValue).
 const std::vector<std::pair<std::string, std::uint32_t>> kFloatBits = {
     {"RecordTime3_12", Bits(65.2f)}, {"tenth", Bits(0.1f)},     {"negative", Bits(-123.456f)},
     {"negzero", 0x80000000u},        {"denormal", 0x00000001u}, {"largest", 0x7f7fffffu},
-    {"neginf", 0xff800000u},         {"qnan", 0x7fc01234u},     {"snan", 0x7f800001u}};
+    {"neglargest", 0xff7fffffu},     {"smallest", 0x00800000u}, {"time", Bits(32.17f)}};
+
+// Patterns that are no finite number.
+const std::uint32_t kNonFinite[] = {0x7f800000u, 0xff800000u, 0x7fc01234u, 0x7f800001u};
 
 const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"RecordProgressVal2", ExistenceString(7)}, {"unicode", "麻将 🀄 é"},
@@ -247,6 +263,25 @@ TEST_P(StoreKindTest, BatchWritesAWholeSavedGameSlot)
     EXPECT_TRUE(log_.Lines().empty());
 }
 
+TEST_P(StoreKindTest, NonFiniteFloatsAreRefusedAndTheKeyKeepsItsValue)
+{
+    for (const std::uint32_t bits : kNonFinite) {
+        log_.Clear();
+        S().SetFloat("RecordLastTime0", 12.5f);
+        S().SetFloat("RecordLastTime0", std::bit_cast<float>(bits));
+        EXPECT_EQ(S().GetFloat("RecordLastTime0"), 12.5f) << std::hex << bits;
+        EXPECT_TRUE(log_.Contains("refused to write \"RecordLastTime0\"")) << std::hex << bits;
+        // In a batch only that key is refused: the rest of the slot is written.
+        Store::Batch slot = SlotBatch(0, 3);
+        slot.SetFloat("RecordLastTime0", std::bit_cast<float>(bits));
+        EXPECT_TRUE(S().Write(slot));
+        EXPECT_EQ(S().GetString("RecordProgressVal0"), ExistenceString(3));
+        EXPECT_EQ(S().GetFloat("RecordLastTime0"), 50.0f); // the slot's own time, before the refused one
+        EXPECT_EQ(S().GetHealth(), Store::Health::Sound);
+        S().SetString("RecordProgressVal0", "");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, StoreKindTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& p) { return p.param ? "File" : "Memory"; });
 
@@ -272,6 +307,167 @@ TEST(StoreFileTest, KeepsValuesInThePrefsTableAcrossReopen)
     EXPECT_EQ(raw.Rows("SELECT type FROM prefs WHERE key IN ('SelStyle', 'f.tenth', 't.unicode') ORDER BY key"),
               (std::vector<std::string>{"int", "float", "text"}));
     EXPECT_EQ(raw.Rows("PRAGMA journal_mode"), (std::vector<std::string>{"wal"}));
+    // Floats are plain REAL numbers that the sqlite3 tool shows as they are.
+    EXPECT_EQ(raw.Rows("SELECT typeof(value), value = 32.16999816894531 FROM prefs WHERE key = 'f.time'"),
+              (std::vector<std::string>{"real|1"}));
+    EXPECT_EQ(raw.Rows("SELECT count(*) FROM prefs WHERE type = 'float' AND typeof(value) <> 'real'"),
+              (std::vector<std::string>{"0"}));
+    EXPECT_EQ(raw.Rows("PRAGMA user_version"), (std::vector<std::string>{"1"}));
+}
+
+// What a hand edit with the sqlite3 tool may leave: a number of any kind reads as its number, anything
+// else as the key's default, with a log line.
+TEST(StoreFileTest, HandEditedValuesReadAsTheirNumberElseTheDefault)
+{
+    struct Case {
+        const char* type;  // the key's type
+        const char* value; // an SQL literal put there by hand
+        double expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"float", "30", 30.0, false},
+        {"float", "32.17", 32.17f, false},
+        {"float", "'2.5'", 2.5, false},
+        {"float", "' 7 '", 7.0, false},
+        {"float", "'-0.25'", -0.25, false},
+        {"float", "'abc'", 0.0, true},
+        {"float", "''", 0.0, true},
+        {"float", "x'3130'", 0.0, true},
+        {"float", "1e300", 0.0, true},
+        {"float", "'1e39'", 0.0, true},
+        {"float", "'nan'", 0.0, true},
+        {"float", "'inf'", 0.0, true},
+        {"float", "'12s'", 0.0, true},
+        {"int", "'2'", 2.0, false},
+        {"int", "' -7'", -7.0, false},
+        {"int", "2.0", 2.0, false},
+        {"int", "2147483647", INT_MAX, false},
+        {"int", "'-2147483648'", INT_MIN, false},
+        {"int", "2.5", 0.0, true},
+        {"int", "'2x'", 0.0, true},
+        {"int", "''", 0.0, true},
+        {"int", "4294967296", 0.0, true},
+        {"int", "'1e10'", 0.0, true},
+        {"int", "x'02'", 0.0, true},
+        {"int", "'nan'", 0.0, true},
+    };
+    TempDir dir;
+    Store::Open(dir.Path(), nullptr)->SetInt("SelStyle", 1);
+    for (const Case& c : cases) {
+        {
+            RawDb raw(dir.File());
+            raw.Exec(std::string("INSERT OR REPLACE INTO prefs VALUES('k', '") + c.type + "', " + c.value + ")");
+        }
+        Log log;
+        auto store = Store::Open(dir.Path(), &log);
+        const double got = std::string(c.type) == "int" ? static_cast<double>(store->GetInt("k"))
+                                                        : static_cast<double>(store->GetFloat("k"));
+        EXPECT_EQ(got, c.expected) << c.type << " " << c.value;
+        EXPECT_EQ(log.Contains("\"k\" holds no"), c.logged) << c.type << " " << c.value;
+    }
+}
+
+// A file of the first release kept a float as its 32-bit pattern in an INTEGER. It is converted once,
+// every float keeping its bits; later hand edits are read as numbers, not as patterns.
+TEST(StoreFileTest, OldFloatPatternsAreConvertedOnce)
+{
+    TempDir dir;
+    {
+        RawDb raw(dir.File());
+        raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL)");
+        for (const auto& [key, bits] : kFloatBits)
+            raw.Exec("INSERT INTO prefs VALUES('f." + key + "', 'float', " + std::to_string(bits) + ")");
+        for (const std::uint32_t bits : kNonFinite)
+            raw.Exec("INSERT INTO prefs VALUES('bad" + std::to_string(bits) + "', 'float', " + std::to_string(bits) +
+                     ")");
+        for (const auto& [key, v] : kInts)
+            raw.Exec("INSERT INTO prefs VALUES('" + key + "', 'int', " + std::to_string(v) + ")");
+        raw.Exec("INSERT INTO prefs VALUES('t.text', 'text', '1107339849')");
+    }
+    Log log;
+    auto store = Store::Open(dir.Path(), &log);
+    ASSERT_FALSE(store->InMemory());
+    EXPECT_TRUE(store->Problem().empty());
+    EXPECT_TRUE(log.Contains("converted " + std::to_string(kFloatBits.size()) + " floats")) << log.Lines().size();
+    for (const auto& [key, bits] : kFloatBits) EXPECT_EQ(Bits(store->GetFloat("f." + key)), bits) << key;
+    for (const std::uint32_t bits : kNonFinite) EXPECT_EQ(Bits(store->GetFloat("bad" + std::to_string(bits))), 0u);
+    for (const auto& [key, v] : kInts) EXPECT_EQ(store->GetInt(key), v) << key;
+    EXPECT_EQ(store->GetString("t.text"), "1107339849");
+    store.reset();
+    {
+        RawDb raw(dir.File());
+        EXPECT_EQ(raw.Rows("PRAGMA user_version"), (std::vector<std::string>{"1"}));
+        EXPECT_EQ(raw.Rows("SELECT count(*) FROM prefs WHERE type = 'float' AND typeof(value) <> 'real'"),
+                  (std::vector<std::string>{"0"}));
+        raw.Exec("UPDATE prefs SET value = 30 WHERE key = 'f.time'");
+    }
+    log.Clear();
+    store = Store::Open(dir.Path(), &log);
+    EXPECT_EQ(store->GetFloat("f.time"), 30.0f);
+    EXPECT_FALSE(log.Contains("converted"));
+}
+
+// Opening waits for a store that another process holds for a moment; none is set aside.
+TEST(StoreFileTest, OpeningWaitsForAStoreBusyForAMoment)
+{
+    TempDir dir;
+    Store::Open(dir.Path(), nullptr)->SetInt("SelStyle", 2);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.File().c_str(), &db);
+        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        const bool locked = write(ready[1], "x", 1) == 1;
+        usleep(1500 * 1000); // longer than a mere second
+        _exit(locked && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    Log log;
+    auto store = Store::Open(dir.Path(), &log);
+    EXPECT_FALSE(store->InMemory());
+    EXPECT_EQ(store->GetHealth(), Store::Health::Sound);
+    EXPECT_EQ(store->GetInt("SelStyle"), 2);
+    store->SetInt("SelStyle", 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(SetAsideFiles(dir.Path()).empty());
+    close(ready[0]);
+    close(ready[1]);
+}
+
+// Four processes count on one file at once, as four games winning levels: no count is lost.
+TEST(StoreFileTest, ProcessesSharingTheFileLoseNoCount)
+{
+    TempDir dir;
+    Store::Open(dir.Path(), nullptr)->SetInt("RecordAllCount", 0);
+    std::vector<pid_t> kids;
+    for (int k = 0; k < 4; ++k) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            auto store = Store::Open(dir.Path(), nullptr);
+            bool ok = !store->InMemory();
+            for (int i = 0; i < 150 && ok; ++i)
+                ok = store->Update([&](Store::Batch& b) {
+                    b.SetInt("RecordAllCount", store->GetInt("RecordAllCount") + 1);
+                    b.SetInt("Count" + std::to_string(k), i + 1);
+                });
+            _exit(ok ? 0 : 1);
+        }
+        kids.push_back(pid);
+    }
+    for (const pid_t pid : kids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto store = Store::Open(dir.Path(), nullptr);
+    EXPECT_EQ(store->GetInt("RecordAllCount"), 600);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(store->GetInt("Count" + std::to_string(k)), 150);
 }
 
 // A failure inside the database itself: the test's own trigger refuses one key.
@@ -334,11 +530,12 @@ TEST(StoreFileTest, WriteErrorsAreLoggedAndTheStoreCarriesOn)
             const bool failedSingle = store->GetString("big").empty() && log.Contains("failed");
             Store::Batch batch;
             batch.SetInt("SelStyle", 2).SetString("big", big);
-            const bool failedBatch = !store->Write(batch) && store->GetInt("SelStyle") == 1;
+            const bool failedBatch = !store->Write(batch) && store->GetInt("SelStyle") == 1 &&
+                                     store->GetHealth() == Store::Health::WriteFailing && !store->KeepsProgress();
             setrlimit(RLIMIT_FSIZE, &limit);
             store->SetInt("SelThemes", 5);
             const bool recovered = store->Write(batch) && store->GetString("big") == big &&
-                                   store->GetInt("SelThemes") == 5;
+                                   store->GetInt("SelThemes") == 5 && store->GetHealth() == Store::Health::Sound;
             _exit(failedSingle ? (failedBatch ? (recovered ? 0 : 3) : 2) : 1);
         },
         testing::ExitedWithCode(0), "");
@@ -412,20 +609,14 @@ const BadFileCase kBadFiles[] = {
     {"HeaderOnly", [] { return RealDatabaseBytes().substr(0, 100); }},
     {"WrongTableShape", [] { return WithOtherTable("CREATE TABLE prefs(key TEXT PRIMARY KEY, value)"); }},
     {"PrefsIsAView", [] { return WithOtherTable("CREATE TABLE t(x); CREATE VIEW prefs AS SELECT x FROM t"); }},
+    {"OtherTablesNoPrefs",
+     [] { return WithOtherTable("CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('a', 1)"); }},
+    {"OnlyAnIndexedTable", [] { return WithOtherTable("CREATE TABLE notes(k TEXT PRIMARY KEY)"); }},
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 class StoreBadFileTest : public testing::TestWithParam<BadFileCase> {};
-
-std::vector<fs::path> SetAsideFiles(const fs::path& dir)
-{
-    static const std::regex name(R"(prefs\.sqlite3\.bad-\d{8}T\d{6}Z(-\d+)?)");
-    std::vector<fs::path> found;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (std::regex_match(e.path().filename().string(), name)) found.push_back(e.path());
-    return found;
-}
 
 TEST_P(StoreBadFileTest, IsSetAsideUnchangedAndAFreshStoreStarts)
 {
@@ -441,6 +632,9 @@ TEST_P(StoreBadFileTest, IsSetAsideUnchangedAndAFreshStoreStarts)
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadBytes(aside[0]), bytes);
     EXPECT_TRUE(log.Contains(aside[0].filename().string())) << (log.Lines().empty() ? "" : log.Lines().back());
+    EXPECT_EQ(store->GetHealth(), Store::Health::SetAside);
+    EXPECT_TRUE(store->KeepsProgress());
+    EXPECT_NE(store->Problem().find(aside[0].filename().string()), std::string::npos) << store->Problem();
 
     EXPECT_EQ(store->GetString("RecordProgressVal0"), "");
     store->SetInt("SelStyle", 1);
@@ -454,6 +648,30 @@ TEST_P(StoreBadFileTest, IsSetAsideUnchangedAndAFreshStoreStarts)
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreBadFileTest, testing::ValuesIn(kBadFiles),
                          [](const testing::TestParamInfo<BadFileCase>& p) { return p.param.name; });
+
+// An empty file and a database without any table are a fresh store, taken as they are.
+TEST(StoreFileTest, EmptyDatabaseIsAdopted)
+{
+    for (const bool zeroBytes : {true, false}) {
+        TempDir dir;
+        if (zeroBytes) {
+            WriteBytes(dir.File(), "");
+        } else {
+            RawDb raw(dir.File());
+            raw.Exec("PRAGMA journal_mode=DELETE");
+            raw.Exec("VACUUM");
+        }
+        Log log;
+        auto store = Store::Open(dir.Path(), &log);
+        EXPECT_FALSE(store->InMemory()) << zeroBytes;
+        EXPECT_EQ(store->GetHealth(), Store::Health::Sound) << zeroBytes;
+        EXPECT_TRUE(store->Problem().empty()) << store->Problem();
+        EXPECT_TRUE(SetAsideFiles(dir.Path()).empty()) << zeroBytes;
+        store->SetFloat("RecordTime0_4", 65.2f);
+        store.reset();
+        EXPECT_EQ(Store::Open(dir.Path(), nullptr)->GetFloat("RecordTime0_4"), 65.2f);
+    }
+}
 
 std::string UtcStamp(std::time_t t)
 {
@@ -516,9 +734,12 @@ TEST(StoreFileTest, LockedFileIsLeftAloneAndTheStoreLivesInMemory)
         other.Exec("PRAGMA locking_mode=EXCLUSIVE");
         other.Exec("BEGIN EXCLUSIVE");
         Log log;
-        auto store = Store::Open(dir.Path(), &log);
+        auto store = Store::Open(dir.Path(), &log, std::chrono::milliseconds(300));
         EXPECT_TRUE(store->InMemory());
         EXPECT_TRUE(log.Contains("in memory"));
+        EXPECT_EQ(store->GetHealth(), Store::Health::NotKept);
+        EXPECT_FALSE(store->KeepsProgress());
+        EXPECT_NE(store->Problem().find("locked"), std::string::npos) << store->Problem();
         other.Exec("COMMIT");
     }
     EXPECT_TRUE(SetAsideFiles(dir.Path()).empty());
@@ -538,8 +759,11 @@ TEST(StoreFileTest, UnusableFolderFallsBackToMemory)
         EXPECT_TRUE(store->InMemory()) << dataDir;
         EXPECT_TRUE(store->FilePath().empty());
         EXPECT_TRUE(log.Contains("in memory")) << dataDir;
+        EXPECT_EQ(store->GetHealth(), Store::Health::NotKept);
+        EXPECT_NE(store->Problem().find("will not outlast this run"), std::string::npos) << store->Problem();
         store->SetInt("SelStyle", 2);
         EXPECT_EQ(store->GetInt("SelStyle"), 2);
+        EXPECT_EQ(store->GetHealth(), Store::Health::NotKept);
     }
     EXPECT_EQ(ReadBytes(blocker), "a file, not a folder");
 
@@ -565,7 +789,9 @@ TEST(StoreFileTest, UnusableFolderFallsBackToMemory)
                 Log log;
                 auto store = Store::Open(dataDir, &log);
                 store->SetInt("SelStyle", 2);
-                if (!store->InMemory() || !log.Contains("in memory") || store->GetInt("SelStyle") != 2) ++failures;
+                if (!store->InMemory() || !log.Contains("in memory") || store->GetInt("SelStyle") != 2 ||
+                    store->KeepsProgress())
+                    ++failures;
             }
             _exit(failures);
         },
