@@ -2,16 +2,14 @@
 
 #include "art/Canvas.h"
 #include "art/MeshKit.h"
+#include "art/Motifs.h"
 #include "art/Rng.h"
-#include "engine/Engine.h"
-#include "levelselect/LevelMapTable.h"
-#include "levelselect/LevelSelectCommon.h"
-#include "state/SharedState.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,22 +31,14 @@ struct Item {
 
 class MapPainter {
 public:
-    MapPainter(Canvas& c, int theme) : c_(c), theme_(theme), rng_(static_cast<uint32_t>(theme) * 7919u + 17u)
+    MapPainter(Canvas& c, int theme, std::span<const Vec2> pins)
+        : c_(c), theme_(theme), rng_(static_cast<uint32_t>(theme) * 7919u + 17u), pins_(pins.begin(), pins.end())
     {
         const engine::Vec2 size = MapWorldSize();
         x0_ = kMapCentre.x - size.x * 0.5f;
         x1_ = kMapCentre.x + size.x * 0.5f;
         y0_ = kMapCentre.y - size.y * 0.5f;
         y1_ = kMapCentre.y + size.y * 0.5f;
-        for (std::string_view row : LevelMapTable::Table(theme)) {
-            if (row.size() < 14) continue;
-            auto field = [&row](size_t at) {
-                int v = 0;
-                for (size_t i = at; i < at + 4; ++i) v = v * 10 + (row[i] - '0');
-                return static_cast<float>(v) * 0.01f;
-            };
-            pins_.push_back(Vec2(field(5), field(10)));
-        }
         BuildRoad();
     }
 
@@ -128,8 +118,8 @@ private:
     Canvas& c_;
     int theme_;
     Rng rng_;
-    float x0_, x1_, y0_, y1_;
     std::vector<Vec2> pins_;
+    float x0_ = 0.0f, x1_ = 0.0f, y0_ = 0.0f, y1_ = 0.0f;
     std::vector<Vec2> road_;
     std::vector<KeepOut> keep_;
 };
@@ -142,26 +132,29 @@ void Shadow(Canvas& c, Vec2 b, float u, float w = 1.1f)
     c.FillEllipse(b + Vec2(0.15f * u, 0.05f * u), Vec2(w * u, 0.32f * u), 0.0f, Color{0.05f, 0.08f, 0.04f, 0.22f});
 }
 
-void Canopy(Canvas& c, Vec2 centre, float r, const Color& col)
-{
-    c.FillCircle(centre + Vec2(0.0f, 0.12f * r), r, Shade(col, 0.72f));
-    c.FillCircle(centre, r * 0.96f,
-                 Paint::Radial(centre - Vec2(0.35f, 0.45f) * r, r * 1.5f, Shade(col, 1.18f), Shade(col, 0.86f)));
-}
-
-void RoundTree(Canvas& c, Vec2 b, float u, const Color& leaf, const Color& trunk = Hex(0x7A5230))
+// The shared motifs standing on the map's ground, each with its shadow.
+void MapTree(Canvas& c, Vec2 b, float u, const Color& leaf, const Color& trunk = Hex(0x7A5230))
 {
     Shadow(c, b, u);
-    c.FillRoundRect(b + Vec2(-0.17f * u, -1.5f * u), b + Vec2(0.17f * u, 0.0f), 0.1f * u, trunk);
-    const Vec2 top = b + Vec2(0.0f, -2.25f * u);
-    Canopy(c, top + Vec2(-0.55f * u, 0.35f * u), 0.72f * u, leaf);
-    Canopy(c, top + Vec2(0.55f * u, 0.3f * u), 0.76f * u, leaf);
-    Canopy(c, top + Vec2(0.0f, -0.3f * u), 0.86f * u, leaf);
+    art::RoundTree(c, b, u, {leaf}, trunk);
+}
+
+void MapPine(Canvas& c, Vec2 b, float u, const Color& col, bool snow)
+{
+    Shadow(c, b, u, 0.9f);
+    art::Pine(c, b, u, col, snow);
+}
+
+void MapPalm(Canvas& c, Rng& rng, Vec2 b, float u)
+{
+    Shadow(c, b + Vec2(0.6f * u, 0.0f), u, 1.4f);
+    const float lean = rng.Range(-0.7f, 0.7f);
+    art::Palm(c, rng, b, b + Vec2(lean * u * 1.2f, -3.4f * u), 1.7f * u, Hex(0x2F9E44));
 }
 
 void BlossomTree(Canvas& c, Rng& rng, Vec2 b, float u)
 {
-    RoundTree(c, b, u, Hex(0xF4A6C6), Hex(0x6B4430));
+    MapTree(c, b, u, Hex(0xF4A6C6), Hex(0x6B4430));
     for (int i = 0; i < 9; ++i) {
         const Vec2 p = b + Vec2(rng.Range(-1.1f, 1.1f) * u, rng.Range(-3.0f, -1.7f) * u);
         c.FillCircle(p, 0.12f * u, i % 3 ? Hex(0xFFFFFF, 0.9f) : Hex(0xE0568E, 0.9f));
@@ -180,49 +173,6 @@ void Willow(Canvas& c, Rng& rng, Vec2 b, float u)
         c.Line(top + Vec2(x, -0.1f * u), top + Vec2(x * 1.1f, len), 0.22f * u,
                Shade(Hex(0x7DB544), rng.Range(0.85f, 1.1f)));
     }
-}
-
-void Pine(Canvas& c, Vec2 b, float u, const Color& col, bool snow)
-{
-    Shadow(c, b, u, 0.9f);
-    c.FillRect(b + Vec2(-0.14f * u, -0.8f * u), b + Vec2(0.14f * u, 0.0f), Hex(0x5C3D24));
-    const float widths[3] = {1.05f, 0.85f, 0.62f};
-    for (int i = 0; i < 3; ++i) {
-        const float base = -0.6f * u - static_cast<float>(i) * 0.8f * u;
-        const float w = widths[i] * u, h = 1.3f * u;
-        c.FillPolygon({b + Vec2(-w, base), b + Vec2(w, base), b + Vec2(0.0f, base - h)}, Shade(col, 0.85f));
-        c.FillPolygon({b + Vec2(0.0f, base), b + Vec2(w, base), b + Vec2(0.0f, base - h)}, Shade(col, 1.1f));
-        if (snow) {
-            c.FillPolygon({b + Vec2(-0.42f * w, base - 0.58f * h), b + Vec2(0.42f * w, base - 0.58f * h),
-                           b + Vec2(0.0f, base - h)},
-                          Hex(0xF8FBFF));
-            c.FillEllipse(b + Vec2(-0.45f * w, base - 0.04f * u), Vec2(0.4f * w, 0.1f * u), 0.0f, Hex(0xEEF4FB));
-        }
-    }
-}
-
-void Palm(Canvas& c, Rng& rng, Vec2 b, float u)
-{
-    Shadow(c, b + Vec2(0.6f * u, 0.0f), u, 1.4f);
-    const float lean = rng.Range(-0.7f, 0.7f);
-    Vec2 prev = b;
-    Vec2 top = b;
-    for (int i = 1; i <= 8; ++i) {
-        const float t = static_cast<float>(i) / 8.0f;
-        top = b + Vec2(lean * u * t * t * 1.2f, -3.4f * u * t);
-        c.Line(prev, top, (0.34f - 0.12f * t) * u, i % 2 ? Hex(0x9A7346) : Hex(0x7E5B35));
-        prev = top;
-    }
-    for (int k = 0; k < 7; ++k) {
-        const float a = (-160.0f + static_cast<float>(k) * 23.0f + rng.Range(-6.0f, 6.0f)) * engine::kDeg2Rad;
-        const Vec2 dir(std::cos(a), std::sin(a));
-        const Vec2 tip = top + dir * 1.7f * u + Vec2(0.0f, 0.55f * u);
-        const Vec2 mid = top + dir * 0.9f * u - Vec2(0.0f, 0.25f * u);
-        const Vec2 side(-dir.y, dir.x);
-        c.FillPolygon({top, mid + side * 0.3f * u, tip, mid - side * 0.3f * u}, k % 2 ? Hex(0x2F9E44) : Hex(0x3CB553));
-    }
-    c.FillCircle(top + Vec2(-0.15f * u, 0.2f * u), 0.17f * u, Hex(0x6B4A2A));
-    c.FillCircle(top + Vec2(0.18f * u, 0.24f * u), 0.17f * u, Hex(0x5A3D22));
 }
 
 void Bush(Canvas& c, Vec2 b, float u, const Color& col)
@@ -336,22 +286,6 @@ void GrassTuft(Canvas& c, Vec2 b, float u, const Color& col)
 
 // ---------------------------------------------------------------------------------------------
 // Landmarks
-
-void Roof(Canvas& c, Vec2 centre, float halfW, float h, const Color& col)
-{
-    // A curved roof with upturned eaves.
-    std::vector<Vec2> pts;
-    pts.push_back(centre + Vec2(-halfW * 1.12f, -h * 0.1f));
-    auto curve = Canvas::QuadBezier(centre + Vec2(-halfW * 1.12f, -h * 0.1f), centre + Vec2(-halfW * 0.55f, -h * 0.15f),
-                                    centre + Vec2(-halfW * 0.25f, -h), 8);
-    pts.insert(pts.end(), curve.begin(), curve.end());
-    auto curve2 = Canvas::QuadBezier(centre + Vec2(halfW * 0.25f, -h), centre + Vec2(halfW * 0.55f, -h * 0.15f),
-                                     centre + Vec2(halfW * 1.12f, -h * 0.1f), 8);
-    pts.insert(pts.end(), curve2.begin(), curve2.end());
-    pts.push_back(centre + Vec2(halfW * 0.9f, h * 0.12f));
-    pts.push_back(centre + Vec2(-halfW * 0.9f, h * 0.12f));
-    c.FillPolygon(pts, Paint::Linear(centre - Vec2(0.0f, h), Shade(col, 1.2f), centre, Shade(col, 0.85f)));
-}
 
 void Pagoda(MapPainter& m, Vec2 w)
 {
@@ -527,12 +461,7 @@ void Clouds(MapPainter& m, int count, const Color& col)
     for (int i = 0; i < count; ++i) {
         const Vec2 at(m.R().Range(0.0f, static_cast<float>(c.Width())), m.R().Range(h * 0.2f, h * 0.75f));
         const float s = m.R().Range(14.0f, 26.0f);
-        for (int k = 0; k < 5; ++k) {
-            const float t = static_cast<float>(k) / 4.0f - 0.5f;
-            const float r = s * (0.55f + 0.4f * (1.0f - std::fabs(t) * 2.0f));
-            c.FillCircle(at + Vec2(t * s * 2.6f, -r * 0.4f), r, col);
-        }
-        c.FillRoundRect(at - Vec2(s * 1.4f, s * 0.3f), at + Vec2(s * 1.4f, s * 0.12f), s * 0.2f, col);
+        Cloud(c, at, 4.0f * s, col);
     }
 }
 
@@ -542,16 +471,10 @@ void Hills(MapPainter& m, float height, float bump, const Color& col, uint32_t s
     Canvas& c = m.C();
     const float h = m.HorizonPx() + 2.0f;
     Rng rng(seed);
-    std::vector<Vec2> pts{Vec2(0.0f, h + 4.0f)};
-    const float phase = rng.Range(0.0f, 6.0f);
-    for (int x = 0; x <= c.Width(); x += 8) {
-        const float fx = static_cast<float>(x);
-        const float y = h - height - bump * (0.5f + 0.5f * std::sin(fx * 0.011f + phase)) -
-                        bump * 0.5f * (0.5f + 0.5f * std::sin(fx * 0.027f + phase * 2.0f));
-        pts.push_back(Vec2(fx, y));
-    }
-    pts.push_back(Vec2(static_cast<float>(c.Width()), h + 4.0f));
-    c.FillPolygon(pts, col);
+    const float w = static_cast<float>(c.Width());
+    // About 0.011 radians per pixel: one wave every 570 pixels.
+    Ridge(c, 0.0f, w, h - height - 0.75f * bump, 0.75f * bump, w * 0.011f / (2.0f * kPi), rng.Range(0.0f, 6.0f), col,
+          h + 4.0f);
 }
 
 void Mountains(MapPainter& m, float height, const Color& rock, bool snowCaps, uint32_t seed)
@@ -799,45 +722,44 @@ std::vector<Deco> DecosOf(int theme)
     switch (theme) {
     case 1:
         return {{3.0f, [](MapPainter& m, Vec2 b, float u) { Willow(m.C(), m.R(), b, u); }},
-                {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { RoundTree(m.C(), b, u, leaf(0x4F9E3F)); }},
+                {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { MapTree(m.C(), b, u, leaf(0x4F9E3F)); }},
                 {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { Bush(m.C(), b, u, leaf(0x5BAA48)); }},
                 {2.0f, [](MapPainter& m, Vec2 b, float u) { Flowers(m.C(), m.R(), b, u, Hex(0xF5F0FF)); }},
                 {1.0f, [](MapPainter& m, Vec2 b, float u) { Reeds(m.C(), m.R(), b, u); }}};
     case 2:
         return {{3.0f, [](MapPainter& m, Vec2 b, float u) { Haystack(m.C(), b, u); }},
-                {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { RoundTree(m.C(), b, u, leaf(0x4C9A3A)); }},
+                {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { MapTree(m.C(), b, u, leaf(0x4C9A3A)); }},
                 {1.5f, [leaf](MapPainter& m, Vec2 b, float u) { Bush(m.C(), b, u, leaf(0x5E9E3A)); }},
                 {1.0f, [](MapPainter& m, Vec2 b, float u) { Flowers(m.C(), m.R(), b, u, Hex(0xF7D94C)); }}};
     case 3:
-        return {{3.0f, [leaf](MapPainter& m, Vec2 b, float u) { RoundTree(m.C(), b, u, leaf(0xE27A2A)); }},
-                {3.0f, [leaf](MapPainter& m, Vec2 b, float u) { RoundTree(m.C(), b, u, leaf(0xC8402E)); }},
-                {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { RoundTree(m.C(), b, u, leaf(0xE9B53A)); }},
-                {1.0f, [leaf](MapPainter& m, Vec2 b, float u) { Pine(m.C(), b, u, leaf(0x3E6B3A), false); }},
+        return {{3.0f, [leaf](MapPainter& m, Vec2 b, float u) { MapTree(m.C(), b, u, leaf(0xE27A2A)); }},
+                {3.0f, [leaf](MapPainter& m, Vec2 b, float u) { MapTree(m.C(), b, u, leaf(0xC8402E)); }},
+                {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { MapTree(m.C(), b, u, leaf(0xE9B53A)); }},
+                {1.0f, [leaf](MapPainter& m, Vec2 b, float u) { MapPine(m.C(), b, u, leaf(0x3E6B3A), false); }},
                 {1.5f, [](MapPainter& m, Vec2 b, float u) { Mushroom(m.C(), b, u); }},
                 {1.0f, [](MapPainter& m, Vec2 b, float u) { Rock(m.C(), m.R(), b, u, Hex(0x9A8F84)); }}};
     case 4:
         return {{2.5f, [](MapPainter& m, Vec2 b, float u) { Cactus(m.C(), b, u); }},
                 {2.0f, [](MapPainter& m, Vec2 b, float u) { Rock(m.C(), m.R(), b, u, Hex(0xB97D4B)); }},
-                {1.0f, [](MapPainter& m, Vec2 b, float u) { Palm(m.C(), m.R(), b, u); }},
+                {1.0f, [](MapPainter& m, Vec2 b, float u) { MapPalm(m.C(), m.R(), b, u); }},
                 {1.5f, [](MapPainter& m, Vec2 b, float u) { GrassTuft(m.C(), b, u, Hex(0xA09A4A)); }}};
     case 5:
-        return {{5.0f, [leaf](MapPainter& m, Vec2 b, float u) { Pine(m.C(), b, u, leaf(0x2F6B4F), true); }},
+        return {{5.0f, [leaf](MapPainter& m, Vec2 b, float u) { MapPine(m.C(), b, u, leaf(0x2F6B4F), true); }},
                 {1.5f, [](MapPainter& m, Vec2 b, float u) { Rock(m.C(), m.R(), b, u, Hex(0x8E9AAB)); }},
                 {1.0f, [](MapPainter& m, Vec2 b, float u) { Bush(m.C(), b, u, Hex(0xE6EEF6)); }}};
     case 6:
-        return {{3.0f, [](MapPainter& m, Vec2 b, float u) { Palm(m.C(), m.R(), b, u); }},
+        return {{3.0f, [](MapPainter& m, Vec2 b, float u) { MapPalm(m.C(), m.R(), b, u); }},
                 {2.0f, [](MapPainter& m, Vec2 b, float u) { Shell(m.C(), m.R(), b, u); }},
                 {1.0f, [](MapPainter& m, Vec2 b, float u) { Rock(m.C(), m.R(), b, u, Hex(0xA89C8C)); }},
                 {1.0f, [leaf](MapPainter& m, Vec2 b, float u) { Bush(m.C(), b, u, leaf(0x3FAE57)); }}};
     case 7:
-        return {
-            {2.5f, [leaf](MapPainter& m, Vec2 b, float u) { Pine(m.C(), b, u, leaf(0x1F3B3A), false); }},
-            {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { RoundTree(m.C(), b, u, leaf(0x2C4A52), Hex(0x3A2C2A)); }},
-            {1.0f, [](MapPainter& m, Vec2 b, float u) { Rock(m.C(), m.R(), b, u, Hex(0x5B6078)); }},
-            {1.0f, [leaf](MapPainter& m, Vec2 b, float u) { Bush(m.C(), b, u, leaf(0x2A4A4E)); }}};
+        return {{2.5f, [leaf](MapPainter& m, Vec2 b, float u) { MapPine(m.C(), b, u, leaf(0x1F3B3A), false); }},
+                {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { MapTree(m.C(), b, u, leaf(0x2C4A52), Hex(0x3A2C2A)); }},
+                {1.0f, [](MapPainter& m, Vec2 b, float u) { Rock(m.C(), m.R(), b, u, Hex(0x5B6078)); }},
+                {1.0f, [leaf](MapPainter& m, Vec2 b, float u) { Bush(m.C(), b, u, leaf(0x2A4A4E)); }}};
     default:
         return {{3.0f, [](MapPainter& m, Vec2 b, float u) { BlossomTree(m.C(), m.R(), b, u); }},
-                {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { RoundTree(m.C(), b, u, leaf(0x4E9A3A)); }},
+                {2.0f, [leaf](MapPainter& m, Vec2 b, float u) { MapTree(m.C(), b, u, leaf(0x4E9A3A)); }},
                 {2.0f, [](MapPainter& m, Vec2 b, float u) { Flowers(m.C(), m.R(), b, u, Hex(0xF7A1C4)); }},
                 {2.0f, [](MapPainter& m, Vec2 b, float u) { Flowers(m.C(), m.R(), b, u, Hex(0xFFE45C)); }},
                 {1.5f, [leaf](MapPainter& m, Vec2 b, float u) { Bush(m.C(), b, u, leaf(0x5DAE48)); }}};
@@ -870,7 +792,7 @@ void AddLandmarks(MapPainter& m)
         m.items.push_back({6.4f, [&m, pond] { Oasis(m, pond); }});
         const Vec2 palms[3] = {pond + Vec2(-0.42f, 0.1f), pond + Vec2(0.46f, 0.14f), pond + Vec2(0.1f, 0.22f)};
         for (Vec2 p : palms)
-            m.items.push_back({p.y, [&m, p] { Palm(m.C(), m.R(), m.P(p), MapPainter::U(p.y) * 1.1f); }});
+            m.items.push_back({p.y, [&m, p] { MapPalm(m.C(), m.R(), m.P(p), MapPainter::U(p.y) * 1.1f); }});
         break;
     }
     case 5: add(Vec2(2.36f, 5.86f), Vec2(0.36f, 0.4f), [&m] { Cabin(m, Vec2(2.36f, 5.86f), true); }); break;
@@ -1063,112 +985,13 @@ engine::Material Picture(const std::string& texture, bool transparent)
     return m;
 }
 
-engine::GameObject* MeshObject(engine::Engine& e, const std::string& name, engine::GameObject* parent,
-                               const std::string& mesh, const std::vector<std::string>& materials, bool shadow = true)
-{
-    engine::GameObject* o = e.CreateObject(name, parent);
-    engine::MeshRenderer mr;
-    mr.mesh = mesh;
-    for (const std::string& m : materials) mr.materials.push_back(e.GetResources().LoadMaterial(m));
-    mr.castShadow = shadow;
-    o->meshRenderer = mr;
-    return o;
-}
-
-engine::GameObject* SceneText(engine::Engine& e, const std::string& name, engine::GameObject* parent, Vec3 at,
-                              float size, const engine::Vec4& color, const engine::Vec4& outline,
-                              const std::string& text = "")
-{
-    engine::GameObject* o = e.CreateObject(name, parent);
-    o->SetLocalPosition(at);
-    engine::Text t;
-    t.text = text;
-    t.fontSize = size;
-    t.color = color;
-    t.bold = true;
-    t.outline = outline;
-    o->text = t;
-    return o;
-}
-
-engine::GameObject* MakePin(engine::Engine& e)
-{
-    // Local frame: the needle's tip at the origin, the head's centre at (0, 1.95, 0); the pin leans
-    // a little to the right.
-    engine::GameObject* root = MeshObject(e, "PushPins", nullptr, "LevelMap/PinNeedle",
-                                          {"Materials/LevelMap/PinMetal"});
-    root->SetLocalEulerAngles(Vec3(0.0f, 0.0f, -8.0f));
-    engine::BoxCollider box;
-    box.center = Vec3(0.0f, 0.95f, 0.0f);
-    box.size = Vec3(1.3f, 2.1f, 1.3f);
-    root->boxCollider = box;
-
-    engine::GameObject* shadow = MeshObject(e, "Shadow", root, "LevelMap/Quad", {"Materials/LevelMap/PinShadow"},
-                                            false);
-    shadow->SetLocalPosition(Vec3(0.35f, 0.02f, 1.5f));
-    shadow->SetLocalScale(Vec3(1.4f, 0.5f, 1.0f));
-
-    const Vec3 head(0.0f, 1.38f, 0.0f);
-    struct LookDef {
-        const char* name;
-        const char* material;
-        float radius;
-    };
-    const LookDef looks[3] = {{"PushPin0", "Materials/LevelMap/PinIvory", 0.5f},
-                              {"PushPin1", "Materials/LevelMap/PinRed", 0.56f},
-                              {"PushPin2", "Materials/LevelMap/PinGreen", 0.5f}};
-    for (const LookDef& l : looks) {
-        engine::GameObject* o = MeshObject(e, l.name, root, "LevelMap/Quad", {l.material}, false);
-        o->SetLocalPosition(head);
-        o->SetLocalScale(Vec3(l.radius * 2.0f));
-        if (std::string(l.name) == "PushPin1") {
-            engine::GameObject* glow = MeshObject(e, "Glow", o, "LevelMap/Quad", {"Materials/LevelMap/PinGlow"}, false);
-            glow->SetLocalPosition(Vec3(0.0f, 0.0f, 1.2f));
-            glow->SetLocalScale(Vec3(2.9f));
-        }
-    }
-    SceneText(e, "NameText", root, head + Vec3(0.0f, 0.0f, -0.9f), 0.56f, engine::Vec4(1.0f),
-              engine::Vec4(0.1f, 0.12f, 0.2f, 0.75f));
-    SceneText(e, "ValText", root, Vec3(0.8f, 1.95f, -0.9f), 0.45f, engine::Vec4(1.0f, 0.9f, 0.35f, 1.0f),
-              engine::Vec4(0.0f, 0.0f, 0.0f, 0.8f));
-    return root;
-}
-
-// A world-space button of the browsers: a picture on a quad with a collider, named "<name>(Clone)".
-engine::GameObject* WorldButton(engine::Engine& e, const std::string& name, Vec2 size)
-{
-    engine::GameObject* o = MeshObject(e, name + "(Clone)", nullptr, "LevelMap/Quad", {"Materials/Level/" + name},
-                                       false);
-    o->SetLocalScale(Vec3(size, 1.0f));
-    engine::BoxCollider box;
-    box.size = Vec3(1.0f, 1.0f, 0.2f);
-    o->boxCollider = box;
-    return o;
-}
-
-engine::GameObject* WorldTitle(engine::Engine& e, const std::string& name, const std::string& text, Vec2 size)
-{
-    engine::GameObject* o = e.CreateObject(name + "(Clone)");
-    engine::GameObject* plate = MeshObject(e, "Plate", o, "LevelMap/Quad", {"Materials/Level/pblv_title"}, false);
-    plate->SetLocalScale(Vec3(size, 1.0f));
-    SceneText(e, "Text", o, Vec3(0.0f, 0.0f, -0.05f), size.y * 0.5f, engine::Vec4(1.0f, 0.95f, 0.8f, 1.0f),
-              engine::Vec4(0.2f, 0.1f, 0.05f, 0.8f), text);
-    return o;
-}
-
-bool ZhOf(const engine::Engine& e)
-{
-    const auto* s = e.Context<SharedState>();
-    return s && s->StartScript.LangZhFlag;
-}
-
 } // namespace
 
-engine::ImageData DrawLevelMap(int theme)
+engine::ImageData DrawLevelMap(int theme, std::span<const Vec2> pins)
 {
     theme = std::clamp(theme, 0, 7);
     Canvas c(kMapWidth, kMapHeight);
-    MapPainter m(c, theme);
+    MapPainter m(c, theme, pins);
     const Look look = LookOf(theme);
     PaintSky(m, look);
     PaintHorizon(m, look);
@@ -1187,27 +1010,9 @@ void RegisterLevelMapArt(engine::Resources& res)
     res.RegisterMesh("LevelMap/Quad", [] { return QuadMesh(); });
     res.RegisterMesh("LevelMap/PinNeedle", [] { return NeedleMesh(); });
 
-    for (int t = 0; t < 8; ++t) {
-        const std::string path = "BackGround/Themes" + std::to_string(t);
-        res.RegisterTexture(path, [t] { return DrawLevelMap(t); });
-        res.RegisterMaterial("Materials/LevelMap/Themes" + std::to_string(t), [path] { return Picture(path, false); });
-        res.RegisterTemplate(path, [t](engine::Engine& e) {
-            engine::GameObject* root = e.CreateObject("Themes" + std::to_string(t));
-            engine::GameObject* pic = MeshObject(e, "Picture", root, "LevelMap/Quad",
-                                                 {"Materials/LevelMap/Themes" + std::to_string(t)}, false);
-            pic->SetLocalPosition(Vec3(kMapCentre, kMapZ));
-            pic->SetLocalScale(Vec3(MapWorldSize(), 1.0f));
-            // Every camera clears its viewport, so the map camera draws the picture itself; the back
-            // camera stays switched off and only follows the screen's shape.
-            engine::GameObject* cam = e.CreateObject("Back Camera", root);
-            cam->SetLocalPosition(Vec3(kMapCentre, -15.0f));
-            engine::Camera camera;
-            camera.enabled = false;
-            camera.depth = -1;
-            cam->camera = camera;
-            return root;
-        });
-    }
+    for (int t = 0; t < 8; ++t)
+        res.RegisterMaterial("Materials/LevelMap/Themes" + std::to_string(t),
+                             [t] { return Picture("BackGround/Themes" + std::to_string(t), false); });
 
     res.RegisterTexture("LevelMap/PinShadow", [] {
         return SoftDisc(64, Color{0.0f, 0.0f, 0.0f, 0.45f}, Color{0.0f, 0.0f, 0.0f, 0.0f});
@@ -1224,7 +1029,6 @@ void RegisterLevelMapArt(engine::Resources& res)
         res.RegisterMaterial(std::string("Materials/LevelMap/") + name, [tex] { return Picture(tex, true); });
     }
     res.RegisterMaterial("Materials/LevelMap/PinMetal", [] { return Lit(Hex(0xB9C0CC)); });
-    res.RegisterTemplate("Level/PushPins", [](engine::Engine& e) { return MakePin(e); });
 
     // Button faces in the play screen's colours.
     const Color blue = Color{0.20f, 0.52f, 0.92f, 1.0f}, green = Color{0.16f, 0.62f, 0.45f, 1.0f};
@@ -1238,35 +1042,24 @@ void RegisterLevelMapArt(engine::Resources& res)
     res.RegisterTexture("LevelTexture2D/level_right",
                         [slate] { return ButtonFace(160, 130, slate, Icon::Right, true); });
 
-    // The browsers' world-space buttons and titles.
+    // The faces of the browsers' world-space buttons and titles.
     struct WorldDef {
         const char* name;
         Icon icon;
         Color base;
         int w, h;
-        Vec2 size;
     };
-    const WorldDef defs[4] = {{"pblv_left", Icon::Left, slate, 256, 128, Vec2(1.5f, 0.75f)},
-                              {"pblv_right", Icon::Right, slate, 256, 128, Vec2(1.5f, 0.75f)},
-                              {"pblv_menu", Icon::Home, blue, 128, 128, Vec2(0.75f, 0.75f)},
-                              {"pblv_random", Icon::Random, green, 128, 128, Vec2(0.75f, 0.75f)}};
+    const WorldDef defs[4] = {{"pblv_left", Icon::Left, slate, 256, 128},
+                              {"pblv_right", Icon::Right, slate, 256, 128},
+                              {"pblv_menu", Icon::Home, blue, 128, 128},
+                              {"pblv_random", Icon::Random, green, 128, 128}};
     for (const WorldDef& d : defs) {
         const std::string name = d.name, tex = std::string("Level/") + d.name;
         res.RegisterTexture(tex, [d] { return ButtonFace(d.w, d.h, d.base, d.icon, true); });
         res.RegisterMaterial("Materials/Level/" + name, [tex] { return Picture(tex, true); });
-        const Vec2 size = d.size;
-        res.RegisterTemplate(tex, [name, size](engine::Engine& e) { return WorldButton(e, name, size); });
     }
     res.RegisterTexture("Level/pblv_title", [] { return Banner(512, 128, Hex(0x8E3B2E)); });
     res.RegisterMaterial("Materials/Level/pblv_title", [] { return Picture("Level/pblv_title", true); });
-    res.RegisterTemplate("Level/pblv_randomtile", [](engine::Engine& e) {
-        return WorldTitle(e, "pblv_randomtile", ZhOf(e) ? "隨機關卡" : "Random Levels", Vec2(4.2f, 1.0f));
-    });
-    for (int t = 0; t < 4; ++t)
-        res.RegisterTemplate("Level/LevelView4Fix/lv_" + std::to_string(t + 1), [t](engine::Engine& e) {
-            const auto& n = levelselect::ThemeNames[static_cast<size_t>(t)];
-            return WorldTitle(e, "lv_" + std::to_string(t + 1), ZhOf(e) ? n.zh : n.en, Vec2(4.2f, 0.9f));
-        });
 }
 
 } // namespace mj::art

@@ -1,26 +1,25 @@
-// The art of the level map and the level browsers.
+// The pictures of the level map and the level browsers (the objects built from them, the pin and the
+// world-space buttons, live with the level map in levelselect/LevelMapObjects).
 //
-// Map pictures: "BackGround/Themes<t>" (t = 0..7) is both a texture (the painted landscape of the
-// theme, kMapWidth x kMapHeight) and a template (an object "Themes<t>" with the picture on a quad,
-// "Picture", and a switched-off "Back Camera"). The picture covers the world rectangle of MapWorldSize()
-// centred on kMapCentre at z = kMapZ; the map's pins stand in front of it at z = 0. Each picture paints
-// a road through the pins of its theme's built-in table, so pins and road always agree.
+// Map pictures: DrawLevelMap paints the landscape of a theme, kMapWidth x kMapHeight, with a road
+// through the pins it is given, so pins and road always agree. The picture covers the world rectangle
+// of MapWorldSize() centred on kMapCentre at z = kMapZ; the map's pins stand in front of it at z = 0.
 // Themes: 1 spring garden, 2 lakeside pavilion, 3 farm fields, 4 autumn forest, 5 desert oasis,
 // 6 snowy mountains, 7 tropical beach, 8 night temple.
 //
-// Pin: template "Level/PushPins" (root "PushPins" with the needle and the collider; children
-// "Shadow", "PushPin0" ivory head = not yet played, "PushPin1" red head with a glow = current,
-// "PushPin2" green head = played, "NameText" and "ValText" scene texts). The heads are painted balls
-// on quads facing the map camera.
-//
-// Buttons: the map's button pictures "LevelTexture2D/level_home", "level_random", "level_save",
-// "level_left", "level_right"; the browsers' world-space buttons "Level/pblv_left", "pblv_right",
-// "pblv_menu", "pblv_random" (quads with colliders, named "<name>(Clone)"), the random browser's title
-// "Level/pblv_randomtile" and the theme titles "Level/LevelView4Fix/lv_1".."lv_4".
+// Registered here: the meshes "LevelMap/Quad" (a unit square facing -z) and "LevelMap/PinNeedle"; the
+// materials "Materials/LevelMap/Themes<t>" (showing the texture "BackGround/Themes<t>", which the level
+// map registers with its pins), the pin's "PinShadow", "PinGlow", "PinIvory" (not yet played), "PinRed"
+// (current), "PinGreen" (played) and "PinMetal"; the map's button pictures "LevelTexture2D/level_home",
+// "level_random", "level_save", "level_left", "level_right"; the faces of the browsers' world-space
+// buttons "Level/pblv_left", "pblv_right", "pblv_menu", "pblv_random" (materials "Materials/Level/<name>")
+// and the title plate "Level/pblv_title".
 #pragma once
 
 #include "engine/Math.h"
 #include "engine/Resources.h"
+
+#include <span>
 
 namespace mj::art {
 
@@ -36,8 +35,8 @@ inline engine::Vec2 MapWorldSize()
     return engine::Vec2(static_cast<float>(kMapWidth), static_cast<float>(kMapHeight)) / kMapPixelsPerUnit;
 }
 
-// The picture of theme t (0..7).
-engine::ImageData DrawLevelMap(int theme);
+// The picture of theme t (0..7) with a road through `pins` (world x and y, in level order).
+engine::ImageData DrawLevelMap(int theme, std::span<const engine::Vec2> pins);
 
 void RegisterLevelMapArt(engine::Resources& res);
 

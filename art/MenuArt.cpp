@@ -1,6 +1,7 @@
 #include "art/MenuArt.h"
 
 #include "art/Canvas.h"
+#include "art/Motifs.h"
 #include "art/Fonts.h"
 #include "art/Palette.h"
 #include "art/Rng.h"
@@ -115,122 +116,15 @@ void Glow(Canvas& c, Vec2 centre, float r, const Color& col, float alpha)
     c.FillCircle(centre, r, Paint::Radial(centre, r, WithAlpha(col, alpha), WithAlpha(col, 0.0f)));
 }
 
-// A rolling ridge from x = 0 to x = w whose top runs round `y`, filled down to `bottom`.
-void Ridge(Canvas& c, float w, float y, float amp, float freq, float phase, const Paint& p, float bottom)
+// The motifs of art/Motifs sized for the cards: a tree `height` from foot to the crown's middle, a
+// pine `h` tall and slim, a cloud of the old scale s (1 = 124 units across).
+void CardTree(Canvas& c, Rng& rng, Vec2 foot, float height, const Color& trunk, const std::vector<Color>& leaves,
+              int discs)
 {
-    std::vector<Vec2> pts;
-    const int n = 64;
-    for (int i = 0; i <= n; ++i) {
-        const float x = w * static_cast<float>(i) / static_cast<float>(n);
-        const float t = x * freq / w * 2.0f * kPi;
-        pts.emplace_back(x, y - amp * (0.65f * std::sin(t + phase) + 0.35f * std::sin(2.3f * t + 1.7f * phase)));
-    }
-    pts.emplace_back(w + 2.0f, bottom);
-    pts.emplace_back(-2.0f, bottom);
-    pts.front().x = -2.0f;
-    pts[static_cast<size_t>(n)].x = w + 2.0f;
-    c.FillPolygon(pts, p);
+    RoundTree(c, foot, height / 2.7f, leaves, trunk, &rng, discs);
 }
-
-void Cloud(Canvas& c, Vec2 at, float s, float alpha = 0.92f)
-{
-    const Color white = WithAlpha(Hex(0xFFFFFF), alpha);
-    const Color shade = WithAlpha(Hex(0xDCE9F5), alpha);
-    c.FillEllipse(at + Vec2(0, 6) * s, Vec2(62, 18) * s, 0.0f, shade);
-    c.FillCircle(at + Vec2(-28, -4) * s, 22 * s, white);
-    c.FillCircle(at + Vec2(4, -16) * s, 30 * s, white);
-    c.FillCircle(at + Vec2(34, -2) * s, 20 * s, white);
-    c.FillEllipse(at + Vec2(0, 2) * s, Vec2(58, 15) * s, 0.0f, white);
-}
-
-// A broad-leaved tree: a tapering trunk and a crown of overlapping discs.
-void RoundTree(Canvas& c, Rng& rng, Vec2 foot, float height, float crown, const Color& trunk,
-               const std::vector<Color>& leaves, int discs)
-{
-    const Vec2 top = foot + Vec2(0.0f, -height);
-    c.FillPolygon({foot + Vec2(-0.09f * crown, 0), top + Vec2(-0.04f * crown, 0), top + Vec2(0.04f * crown, 0),
-                   foot + Vec2(0.09f * crown, 0)},
-                  trunk);
-    c.Line(top + Vec2(0, 0.3f * height), top + Vec2(-0.45f * crown, 0.05f * height), 0.05f * crown, trunk);
-    c.Line(top + Vec2(0, 0.4f * height), top + Vec2(0.5f * crown, 0.1f * height), 0.05f * crown, trunk);
-    for (int i = 0; i < discs; ++i) {
-        const float a = rng.Range(0.0f, 2.0f * kPi), d = std::sqrt(rng.Uniform()) * crown * 0.75f;
-        const Vec2 p = top + Vec2(std::cos(a) * d, std::sin(a) * d * 0.72f - 0.15f * crown);
-        const Color& col = leaves[static_cast<size_t>(rng.Next() % leaves.size())];
-        c.FillCircle(p, crown * rng.Range(0.22f, 0.36f), col);
-    }
-}
-
-// A pine of stacked tiers, optionally with snow on each tier.
-void Pine(Canvas& c, Vec2 foot, float h, const Color& col, bool snow)
-{
-    const float w = 0.42f * h;
-    c.FillRect(foot + Vec2(-0.05f * w, -0.16f * h), foot + Vec2(0.05f * w, 0.0f), Hex(0x4A3020));
-    for (int t = 0; t < 3; ++t) {
-        const float y0 = foot.y - 0.12f * h - static_cast<float>(t) * 0.26f * h;
-        const float tw = w * (1.0f - 0.25f * static_cast<float>(t));
-        const Vec2 apex(foot.x, y0 - 0.42f * h);
-        c.FillPolygon({Vec2(foot.x - tw * 0.5f, y0), apex, Vec2(foot.x + tw * 0.5f, y0)}, col);
-        c.FillPolygon({Vec2(foot.x, y0), apex, Vec2(foot.x + tw * 0.5f, y0)}, Shade(col, 0.8f));
-        if (snow) {
-            const float k = 0.45f;
-            const Vec2 l = apex + (Vec2(foot.x - tw * 0.5f, y0) - apex) * k;
-            const Vec2 r = apex + (Vec2(foot.x + tw * 0.5f, y0) - apex) * k;
-            c.FillPolygon(
-                {l, apex, r, Vec2(foot.x + 0.1f * tw, r.y - 0.03f * h), Vec2(foot.x - 0.12f * tw, l.y + 0.02f * h)},
-                Hex(0xF6FAFF));
-        }
-    }
-}
-
-// A palm: a curved trunk of rings and a crown of fronds.
-void Palm(Canvas& c, Vec2 foot, Vec2 top, float size, const Color& frond)
-{
-    const Vec2 bend = (foot + top) * 0.5f + Vec2(0.25f * (top.y - foot.y) * 0.3f, 0.0f);
-    const auto trunk = Canvas::QuadBezier(foot, bend, top, 14);
-    for (size_t i = 0; i + 1 < trunk.size(); ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(trunk.size() - 1);
-        const float w = size * (0.16f - 0.07f * t);
-        c.Line(trunk[i], trunk[i + 1], w, i % 2 ? Hex(0x8A5A32) : Hex(0x9C6A3C));
-    }
-    const float angles[] = {-170, -140, -110, -70, -40, -10, 20, 160};
-    for (float a : angles) {
-        const float r = a * kPi / 180.0f;
-        const Vec2 dir(std::cos(r), std::sin(r) * 0.6f + 0.25f);
-        const Vec2 tip = top + dir * size;
-        const Vec2 mid = top + dir * size * 0.55f + Vec2(0.0f, -0.12f * size);
-        const auto spine = Canvas::QuadBezier(top, mid, tip + Vec2(0, 0.18f * size), 10);
-        for (size_t i = 0; i + 1 < spine.size(); ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(spine.size() - 1);
-            c.Line(spine[i], spine[i + 1], size * (0.17f * (1.0f - t) + 0.03f), i % 2 ? frond : Shade(frond, 0.85f));
-        }
-    }
-    c.FillCircle(top + Vec2(-0.05f, 0.08f) * size, 0.07f * size, Hex(0x6B4423));
-    c.FillCircle(top + Vec2(0.07f, 0.1f) * size, 0.07f * size, Hex(0x5A381C));
-}
-
-// A roof with upturned eaves, centred on cx, its eave line at y.
-// With `mirror` above 0 the roof is drawn upside down about that line (a reflection in water).
-void Roof(Canvas& c, float cx, float y, float w, float h, const Color& col, const Color& rim, float mirror = 0.0f)
-{
-    const float hw = 0.5f * w;
-    std::vector<Vec2> pts;
-    auto lower = Canvas::QuadBezier(Vec2(cx - hw, y - 0.22f * h), Vec2(cx, y + 0.25f * h), Vec2(cx + hw, y - 0.22f * h),
-                                    16);
-    auto upperR = Canvas::QuadBezier(Vec2(cx + hw, y - 0.22f * h), Vec2(cx + 0.32f * hw, y - 0.25f * h),
-                                     Vec2(cx + 0.18f * hw, y - h), 10);
-    auto upperL = Canvas::QuadBezier(Vec2(cx - 0.18f * hw, y - h), Vec2(cx - 0.32f * hw, y - 0.25f * h),
-                                     Vec2(cx - hw, y - 0.22f * h), 10);
-    pts.insert(pts.end(), lower.begin(), lower.end());
-    pts.insert(pts.end(), upperR.begin() + 1, upperR.end());
-    pts.insert(pts.end(), upperL.begin(), upperL.end() - 1);
-    if (mirror > 0.0f) {
-        for (Vec2& p : pts) p.y = 2.0f * mirror - p.y;
-        for (Vec2& p : lower) p.y = 2.0f * mirror - p.y;
-    }
-    c.FillPolygon(pts, col);
-    c.Path(lower, 0.08f * h, rim);
-}
+void CardPine(Canvas& c, Vec2 foot, float h, const Color& col, bool snow) { Pine(c, foot, h / 3.5f, col, snow, 0.7f); }
+void CardCloud(Canvas& c, Vec2 at, float s, float alpha = 0.92f) { Cloud(c, at, 124.0f * s, Hex(0xFFFFFF, alpha)); }
 
 // A mahjong tile seen from the front: green back, ivory body, and a face glyph.
 void FrontTile(Canvas& c, const Font* font, Vec2 centre, Vec2 size, char32_t glyph, const Color& ink)
@@ -260,18 +154,18 @@ void SpringGarden(Canvas& c, Rng& rng)
     c.FillRect(Vec2(0), Vec2(W, 480), Paint::Linear(Vec2(0, 0), Hex(0x7CC8F2), Vec2(0, 480), Hex(0xE9F7FF)));
     Glow(c, Vec2(410, 110), 150, Hex(0xFFF4C2), 0.9f);
     c.FillCircle(Vec2(410, 110), 38, Hex(0xFFF8DC));
-    Cloud(c, Vec2(120, 120), 1.0f);
-    Cloud(c, Vec2(300, 210), 0.7f);
-    Ridge(c, W, 420, 28, 1.3f, 0.4f, Hex(0xB5DDA4), H);
-    Ridge(c, W, 468, 22, 1.8f, 2.1f, Hex(0x8CCB74), H);
-    Ridge(c, W, 530, 14, 1.1f, 4.0f, Paint::Linear(Vec2(0, 520), Hex(0x6CBF55), Vec2(0, H), Hex(0x3F9140)), H);
+    CardCloud(c, Vec2(120, 120), 1.0f);
+    CardCloud(c, Vec2(300, 210), 0.7f);
+    Ridge(c, 0.0f, W, 420, 28, 1.3f, 0.4f, Hex(0xB5DDA4), H);
+    Ridge(c, 0.0f, W, 468, 22, 1.8f, 2.1f, Hex(0x8CCB74), H);
+    Ridge(c, 0.0f, W, 530, 14, 1.1f, 4.0f, Paint::Linear(Vec2(0, 520), Hex(0x6CBF55), Vec2(0, H), Hex(0x3F9140)), H);
     // A path winding to the hills.
     c.FillPolygon({Vec2(170, H), Vec2(250, 600), Vec2(300, 540), Vec2(282, 530), Vec2(228, 590), Vec2(120, H)},
                   Paint::Linear(Vec2(0, 530), Hex(0xE9DDB0), Vec2(0, H), Hex(0xD9C48A)));
     // Cherry trees.
     const std::vector<Color> pinks = {Hex(0xF7B6C8), Hex(0xF291B0), Hex(0xFFD3E0), Hex(0xE97FA0)};
-    RoundTree(c, rng, Vec2(115, 640), 270, 135, Hex(0x6B4030), pinks, 46);
-    RoundTree(c, rng, Vec2(420, 560), 150, 80, Hex(0x6B4030), {Hex(0xFFD9E4), Hex(0xF7B6C8), Hex(0xFBC4D4)}, 26);
+    CardTree(c, rng, Vec2(115, 640), 270, Hex(0x6B4030), pinks, 46);
+    CardTree(c, rng, Vec2(420, 560), 150, Hex(0x6B4030), {Hex(0xFFD9E4), Hex(0xF7B6C8), Hex(0xFBC4D4)}, 26);
     // Flowers on the meadow and petals in the air.
     const Color petals[] = {Hex(0xFFFFFF), Hex(0xFFD84D), Hex(0xFF8FB1), Hex(0xE2483D), Hex(0xB889F0)};
     for (int i = 0; i < 70; ++i) {
@@ -291,9 +185,9 @@ void LakesidePavilion(Canvas& c, Rng& rng)
     c.FillRect(Vec2(0), Vec2(W, 410), Paint::Linear(Vec2(0, 0), Hex(0x5E93D1), Vec2(0, 410), Hex(0xFBD5B0)));
     Glow(c, Vec2(370, 350), 170, Hex(0xFFD9A0), 0.8f);
     c.FillCircle(Vec2(370, 350), 34, Hex(0xFFF0C8));
-    Cloud(c, Vec2(110, 150), 0.8f, 0.75f);
-    Ridge(c, W, 330, 55, 1.2f, 1.0f, Hex(0x9CB0CF), 420);
-    Ridge(c, W, 372, 30, 2.0f, 3.0f, Hex(0x7890B6), 420);
+    CardCloud(c, Vec2(110, 150), 0.8f, 0.75f);
+    Ridge(c, 0.0f, W, 330, 55, 1.2f, 1.0f, Hex(0x9CB0CF), 420);
+    Ridge(c, 0.0f, W, 372, 30, 2.0f, 3.0f, Hex(0x7890B6), 420);
     c.FillRect(Vec2(0, 405), Vec2(W, H), Paint::Linear(Vec2(0, 405), Hex(0x8DBFE0), Vec2(0, H), Hex(0x24598C)));
     c.FillRect(Vec2(0, 402), Vec2(W, 408), Hex(0x5C6F8E));
     // The sun's glitter on the water.
@@ -312,10 +206,10 @@ void LakesidePavilion(Canvas& c, Rng& rng)
             c.FillRect(Vec2(x - 6, std::min(Y(395), Y(488))), Vec2(x + 6, std::max(Y(395), Y(488))), red);
         c.FillRect(Vec2(250, std::min(Y(430), Y(438))), Vec2(490, std::max(Y(430), Y(438))), wood);
         if (flip > 0) {
-            Roof(c, 370, 398, 290, 92, roof, rim);
+            Roof(c, Vec2(370, 398), 290.0f / 2.24f, 92, roof, rim);
             c.FillCircle(Vec2(370, 300), 8, rim);
         } else {
-            Roof(c, 370, 398, 290, 92, roof, rim, 500.0f);
+            Roof(c, Vec2(370, 398), 290.0f / 2.24f, 92, roof, rim, 500.0f);
         }
     };
     pavilion(-1.0f, 0.28f);
@@ -340,8 +234,8 @@ void FarmFields(Canvas& c, Rng& rng)
     c.FillRect(Vec2(0), Vec2(W, 420), Paint::Linear(Vec2(0, 0), Hex(0x58B9EE), Vec2(0, 420), Hex(0xD6F2FF)));
     Glow(c, Vec2(100, 110), 140, Hex(0xFFF2B0), 0.9f);
     c.FillCircle(Vec2(100, 110), 40, Hex(0xFFF6C8));
-    Cloud(c, Vec2(330, 130), 0.9f);
-    Cloud(c, Vec2(190, 230), 0.55f);
+    CardCloud(c, Vec2(330, 130), 0.9f);
+    CardCloud(c, Vec2(190, 230), 0.55f);
     struct Band {
         float y;
         uint32_t rgb;
@@ -355,7 +249,7 @@ void FarmFields(Canvas& c, Rng& rng)
     for (size_t i = 0; i < std::size(bands); ++i) {
         const Band& b = bands[i];
         const Color col = Hex(b.rgb);
-        Ridge(c, W, b.y, 10.0f + static_cast<float>(i) * 3.0f, 1.0f + 0.3f * static_cast<float>(i),
+        Ridge(c, 0.0f, W, b.y, 10.0f + static_cast<float>(i) * 3.0f, 1.0f + 0.3f * static_cast<float>(i),
               static_cast<float>(i) * 1.3f, Paint::Linear(Vec2(0, b.y - 20), Shade(col, 1.08f), Vec2(0, b.y + 90), col),
               H);
         if (b.rows) {
@@ -399,15 +293,15 @@ void AutumnForest(Canvas& c, Rng& rng)
     c.FillRect(Vec2(0), Vec2(W, 500), Paint::Linear(Vec2(0, 0), Hex(0xF09A4E), Vec2(0, 500), Hex(0xFCE5B4)));
     Glow(c, Vec2(270, 330), 200, Hex(0xFFF0C0), 0.85f);
     c.FillCircle(Vec2(270, 330), 42, Hex(0xFFF3D0));
-    Ridge(c, W, 400, 22, 3.0f, 0.7f, Hex(0xD08A55), H);
-    Ridge(c, W, 450, 18, 4.0f, 1.9f, Hex(0xB86A3C), H);
-    Ridge(c, W, 560, 10, 1.2f, 0.2f, Paint::Linear(Vec2(0, 550), Hex(0xC0702A), Vec2(0, H), Hex(0x7A3D14)), H);
+    Ridge(c, 0.0f, W, 400, 22, 3.0f, 0.7f, Hex(0xD08A55), H);
+    Ridge(c, 0.0f, W, 450, 18, 4.0f, 1.9f, Hex(0xB86A3C), H);
+    Ridge(c, 0.0f, W, 560, 10, 1.2f, 0.2f, Paint::Linear(Vec2(0, 550), Hex(0xC0702A), Vec2(0, H), Hex(0x7A3D14)), H);
     const std::vector<Color> far = {Hex(0xE69A55), Hex(0xD87F45), Hex(0xEDB065)};
-    for (float x : {60.0f, 200.0f, 330.0f, 470.0f}) RoundTree(c, rng, Vec2(x, 520), 110, 60, Hex(0x7A4A30), far, 16);
+    for (float x : {60.0f, 200.0f, 330.0f, 470.0f}) CardTree(c, rng, Vec2(x, 520), 110, Hex(0x7A4A30), far, 16);
     const std::vector<Color> warm = {Hex(0xE8742A), Hex(0xC8412B), Hex(0xF2B134), Hex(0xD95B2B), Hex(0xF49A3A)};
-    RoundTree(c, rng, Vec2(90, 660), 250, 120, Hex(0x4E2C1C), warm, 40);
-    RoundTree(c, rng, Vec2(420, 650), 230, 110, Hex(0x4E2C1C), warm, 36);
-    RoundTree(c, rng, Vec2(265, 610), 150, 70, Hex(0x5A3420), {Hex(0xF2B134), Hex(0xF7C85A), Hex(0xE8742A)}, 22);
+    CardTree(c, rng, Vec2(90, 660), 250, Hex(0x4E2C1C), warm, 40);
+    CardTree(c, rng, Vec2(420, 650), 230, Hex(0x4E2C1C), warm, 36);
+    CardTree(c, rng, Vec2(265, 610), 150, Hex(0x5A3420), {Hex(0xF2B134), Hex(0xF7C85A), Hex(0xE8742A)}, 22);
     // A carpet of leaves and leaves in the air.
     const Color leaves[] = {Hex(0xE8742A), Hex(0xC8412B), Hex(0xF2B134), Hex(0x9E3A1E)};
     for (int i = 0; i < 60; ++i)
@@ -423,17 +317,17 @@ void DesertOasis(Canvas& c, Rng& rng)
     c.FillRect(Vec2(0), Vec2(W, 470), Paint::Linear(Vec2(0, 0), Hex(0x4CAEE6), Vec2(0, 470), Hex(0xFCE8B8)));
     Glow(c, Vec2(390, 150), 190, Hex(0xFFF5C8), 0.95f);
     c.FillCircle(Vec2(390, 150), 52, Hex(0xFFF8DE));
-    Ridge(c, W, 410, 24, 1.1f, 0.9f, Hex(0xEFC38A), H);
-    Ridge(c, W, 470, 40, 0.9f, 2.4f, Paint::Linear(Vec2(0, 420), Hex(0xF0B86E), Vec2(0, 560), Hex(0xDB9A52)), H);
+    Ridge(c, 0.0f, W, 410, 24, 1.1f, 0.9f, Hex(0xEFC38A), H);
+    Ridge(c, 0.0f, W, 470, 40, 0.9f, 2.4f, Paint::Linear(Vec2(0, 420), Hex(0xF0B86E), Vec2(0, 560), Hex(0xDB9A52)), H);
     // The pool with its rim of grass.
     c.FillEllipse(Vec2(265, 565), Vec2(190, 60), 0.0f, Hex(0x6FAE47));
     c.FillEllipse(Vec2(265, 570), Vec2(150, 40), 0.0f,
                   Paint::Linear(Vec2(0, 530), Hex(0x7FD0E8), Vec2(0, 610), Hex(0x2A86B5)));
     c.FillEllipse(Vec2(230, 560), Vec2(50, 5), 0.0f, WithAlpha(Hex(0xFFFFFF), 0.5f));
-    Ridge(c, W, 650, 22, 1.4f, 4.2f, Paint::Linear(Vec2(0, 620), Hex(0xF4C67F), Vec2(0, H), Hex(0xD9994F)), H);
-    Palm(c, Vec2(130, 575), Vec2(110, 360), 120, Hex(0x3E8E3A));
-    Palm(c, Vec2(400, 570), Vec2(430, 395), 100, Hex(0x4A9C40));
-    Palm(c, Vec2(330, 555), Vec2(320, 440), 70, Hex(0x5AAE4A));
+    Ridge(c, 0.0f, W, 650, 22, 1.4f, 4.2f, Paint::Linear(Vec2(0, 620), Hex(0xF4C67F), Vec2(0, H), Hex(0xD9994F)), H);
+    Palm(c, rng, Vec2(130, 575), Vec2(110, 360), 120, Hex(0x3E8E3A));
+    Palm(c, rng, Vec2(400, 570), Vec2(430, 395), 100, Hex(0x4A9C40));
+    Palm(c, rng, Vec2(330, 555), Vec2(320, 440), 70, Hex(0x5AAE4A));
     // Ripples in the sand.
     for (int i = 0; i < 6; ++i) {
         const float y = 665 + static_cast<float>(i) * 9;
@@ -459,10 +353,10 @@ void SnowyMountains(Canvas& c, Rng& rng)
     peak(Vec2(90, 250), 170, 500, Hex(0x8FA8CC), 0.3f);
     peak(Vec2(430, 230), 190, 500, Hex(0x8FA8CC), 0.3f);
     peak(Vec2(260, 140), 260, 520, Hex(0x6A82A6), 0.32f);
-    Ridge(c, W, 500, 16, 1.3f, 1.1f, Paint::Linear(Vec2(0, 480), Hex(0xFFFFFF), Vec2(0, H), Hex(0xCFE0F2)), H);
-    Ridge(c, W, 590, 12, 1.8f, 3.3f, Paint::Linear(Vec2(0, 570), Hex(0xF7FBFF), Vec2(0, H), Hex(0xDCE8F5)), H);
+    Ridge(c, 0.0f, W, 500, 16, 1.3f, 1.1f, Paint::Linear(Vec2(0, 480), Hex(0xFFFFFF), Vec2(0, H), Hex(0xCFE0F2)), H);
+    Ridge(c, 0.0f, W, 590, 12, 1.8f, 3.3f, Paint::Linear(Vec2(0, 570), Hex(0xF7FBFF), Vec2(0, H), Hex(0xDCE8F5)), H);
     for (Vec2 p : {Vec2(60, 610), Vec2(130, 640), Vec2(400, 620), Vec2(470, 665), Vec2(300, 690), Vec2(200, 560)})
-        Pine(c, p, rng.Range(120, 170) * (p.y - 420) / 220.0f, Hex(0x2F5D50), true);
+        CardPine(c, p, rng.Range(120, 170) * (p.y - 420) / 220.0f, Hex(0x2F5D50), true);
     for (int i = 0; i < 90; ++i)
         c.FillCircle(Vec2(rng.Range(0, W), rng.Range(0, H)), rng.Range(1.5f, 4.0f),
                      WithAlpha(Hex(0xFFFFFF), rng.Range(0.5f, 0.95f)));
@@ -473,8 +367,8 @@ void TropicalBeach(Canvas& c, Rng& rng)
     c.FillRect(Vec2(0), Vec2(W, 390), Paint::Linear(Vec2(0, 0), Hex(0x1FA8E0), Vec2(0, 390), Hex(0xBDEBFA)));
     Glow(c, Vec2(120, 120), 150, Hex(0xFFF6C8), 0.9f);
     c.FillCircle(Vec2(120, 120), 40, Hex(0xFFFBE6));
-    Cloud(c, Vec2(350, 110), 0.8f);
-    Cloud(c, Vec2(250, 260), 0.5f, 0.8f);
+    CardCloud(c, Vec2(350, 110), 0.8f);
+    CardCloud(c, Vec2(250, 260), 0.5f, 0.8f);
     c.FillRect(Vec2(0, 385), Vec2(W, 580), Paint::Linear(Vec2(0, 385), Hex(0x1596BA), Vec2(0, 580), Hex(0x5AD6D6)));
     for (int i = 0; i < 12; ++i) {
         const float y = rng.Range(400, 560), x = rng.Range(0, W);
@@ -484,7 +378,7 @@ void TropicalBeach(Canvas& c, Rng& rng)
     // A sail on the horizon.
     c.FillPolygon({Vec2(300, 378), Vec2(318, 330), Vec2(322, 378)}, Hex(0xFFFFFF));
     c.FillRect(Vec2(292, 378), Vec2(330, 384), Hex(0x7A5A40));
-    Ridge(c, W, 590, 14, 1.2f, 0.5f, Paint::Linear(Vec2(0, 570), Hex(0xF6E2AE), Vec2(0, H), Hex(0xE6C586)), H);
+    Ridge(c, 0.0f, W, 590, 14, 1.2f, 0.5f, Paint::Linear(Vec2(0, 570), Hex(0xF6E2AE), Vec2(0, H), Hex(0xE6C586)), H);
     c.Path(Canvas::QuadBezier(Vec2(-5, 585), Vec2(260, 560), Vec2(525, 590), 24), 6.0f,
            WithAlpha(Hex(0xFFFFFF), 0.85f));
     // Parasol, towel and a starfish.
@@ -503,7 +397,7 @@ void TropicalBeach(Canvas& c, Rng& rng)
         star.emplace_back(300 + std::cos(a) * r, 660 + std::sin(a) * r);
     }
     c.FillPolygon(star, Hex(0xF08A3A));
-    Palm(c, Vec2(450, 720), Vec2(360, 330), 150, Hex(0x2F8F3A));
+    Palm(c, rng, Vec2(450, 720), Vec2(360, 330), 150, Hex(0x2F8F3A));
 }
 
 void NightTemple(Canvas& c, Rng& rng)
@@ -517,8 +411,8 @@ void NightTemple(Canvas& c, Rng& rng)
     c.FillCircle(Vec2(400, 125), 44, Hex(0xFFF6D8));
     c.FillCircle(Vec2(388, 112), 8, Hex(0xEFE2B8));
     c.FillCircle(Vec2(414, 138), 6, Hex(0xEFE2B8));
-    Ridge(c, W, 450, 40, 1.1f, 0.6f, Hex(0x221C48), H);
-    Ridge(c, W, 560, 10, 0.8f, 2.0f, Paint::Linear(Vec2(0, 540), Hex(0x1B1533), Vec2(0, H), Hex(0x0E0A1E)), H);
+    Ridge(c, 0.0f, W, 450, 40, 1.1f, 0.6f, Hex(0x221C48), H);
+    Ridge(c, 0.0f, W, 560, 10, 0.8f, 2.0f, Paint::Linear(Vec2(0, 540), Hex(0x1B1533), Vec2(0, H), Hex(0x0E0A1E)), H);
     // The pagoda: three storeys, lit windows, upturned roofs.
     const Color wall = Hex(0x5E1E2C), roof = Hex(0x1B1428), rim = Hex(0xC08A3A), lit = Hex(0xFFC15E);
     c.FillRect(Vec2(150, 548), Vec2(370, 575), Hex(0x2C2140));
@@ -531,7 +425,7 @@ void NightTemple(Canvas& c, Rng& rng)
             Glow(c, Vec2(x, y0 + 32), 26, lit, 0.35f);
             c.FillRect(Vec2(x - 9, y0 + 18), Vec2(x + 9, y0 + 48), lit);
         }
-        Roof(c, 260, y0 + 4, w + 90, 46, roof, rim);
+        Roof(c, Vec2(260, y0 + 4), (w + 90) / 2.24f, 46, roof, rim);
     }
     c.Line(Vec2(260, 278), Vec2(260, 215), 6, rim);
     for (int k = 0; k < 3; ++k) c.FillCircle(Vec2(260, 268 - 16 * static_cast<float>(k)), 7, rim);

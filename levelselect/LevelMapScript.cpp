@@ -434,10 +434,7 @@ void LevelMapScript::ShowInfo()
     engine::Engine& e = GetEngine();
     const bool zh = Zh();
     const int t = SelThemes;
-    SetText(e.Find(ThemeTextPath), levelselect::ThemeInRange(t)
-                                       ? (zh ? levelselect::ThemeNames[static_cast<size_t>(t)].zh
-                                             : levelselect::ThemeNames[static_cast<size_t>(t)].en)
-                                       : "");
+    SetText(e.Find(ThemeTextPath), ThemeNameOf(t, zh));
     if (EDITOR_MODE != 0) {
         SetText(e.Find(InfoTextPath),
                 (zh ? "編輯模式：" : "Editor: ") + std::to_string(PushPingMax) + (zh ? " 個圖釘" : " pins"));

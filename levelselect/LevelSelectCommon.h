@@ -1,6 +1,8 @@
-// Small pieces the level map and the level browsers share: the record keys, the best-time text and
-// the themes' names.
+// Small pieces the level map and the level browsers share: the record keys and the best-time text
+// (the themes' names are catalogue/ThemeNames.h).
 #pragma once
+
+#include "catalogue/ThemeNames.h"
 
 #include <array>
 #include <cmath>
@@ -8,6 +10,8 @@
 #include <string>
 
 namespace mj::levelselect {
+
+using mj::ThemeInRange;
 
 inline std::string RecordTimeKey(int theme, int level)
 {
@@ -27,19 +31,6 @@ inline std::string MinSec(float seconds)
     return buf;
 }
 
-struct ThemeName {
-    const char* en;
-    const char* zh;
-};
-inline constexpr std::array<ThemeName, 8> ThemeNames{{{"Spring Garden", "春日花園"},
-                                                      {"Lakeside Pavilion", "湖畔涼亭"},
-                                                      {"Farm Fields", "田園農莊"},
-                                                      {"Autumn Forest", "秋日森林"},
-                                                      {"Desert Oasis", "沙漠綠洲"},
-                                                      {"Snowy Mountains", "皚皚雪山"},
-                                                      {"Tropical Beach", "熱帶海灘"},
-                                                      {"Night Temple", "月夜古寺"}}};
-
 // A number for a log line, without trailing zeros ("2.5", "540").
 inline std::string Num(float v)
 {
@@ -47,7 +38,5 @@ inline std::string Num(float v)
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
     return buf;
 }
-
-inline bool ThemeInRange(int theme) { return theme >= 0 && theme < static_cast<int>(ThemeNames.size()); }
 
 } // namespace mj::levelselect

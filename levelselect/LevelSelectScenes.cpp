@@ -5,6 +5,7 @@
 #include "engine/UiBuild.h"
 #include "state/UiColours.h"
 #include "levelselect/LavelTabFile.h"
+#include "levelselect/LevelMapObjects.h"
 #include "levelselect/LevelMapScript.h"
 #include "levelselect/LevelRandScript.h"
 #include "levelselect/LevelScript.h"
@@ -369,7 +370,7 @@ void BuildLevelView4Fix(Engine& e)
 
 void RegisterLevelSelectScenes(Game& game)
 {
-    art::RegisterLevelMapArt(game.engine.GetResources());
+    RegisterLevelMapObjects(game.engine.GetResources());
     Engine& e = game.engine;
     e.RegisterScene("LevelMap", [](Engine& en) { BuildLevelMap(en, false); });
     e.RegisterScene("LevelMapEditor", [](Engine& en) { BuildLevelMap(en, true); });

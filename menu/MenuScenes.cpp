@@ -1,6 +1,7 @@
 #include "menu/MenuScenes.h"
 
 #include "art/MenuArt.h"
+#include "catalogue/ThemeNames.h"
 #include "engine/UiBuild.h"
 #include "state/UiColours.h"
 #include "menu/MenuAniProc.h"
@@ -24,15 +25,6 @@ using engine::Vec4;
 namespace {
 
 using namespace ui_colours;
-
-struct ThemeName {
-    const char* en;
-    const char* zh;
-};
-constexpr ThemeName kThemeNames[8] = {{"Spring Garden", "春日花園"},  {"Lakeside Pavilion", "湖畔涼亭"},
-                                      {"Farm Fields", "田園農莊"},    {"Autumn Forest", "秋日森林"},
-                                      {"Desert Oasis", "沙漠綠洲"},   {"Snowy Mountains", "雪嶺群山"},
-                                      {"Tropical Beach", "熱帶海灘"}, {"Night Temple", "夜色古寺"}};
 
 // Dresses the screen round the scripts: the name of the carousel's centred theme under it and that
 // theme's sky in the 3D view, a dim behind the help picture while it is open, and the help button
@@ -65,8 +57,7 @@ private:
         const int theme = 7 - S().MenuShiftScript.PbThemesShiftIdx[3];
         if (theme == shown_ || theme < 0 || theme > 7) return;
         shown_ = theme;
-        if (engine::Exists(p_.themeName) && p_.themeName->text)
-            p_.themeName->text->text = zh_ ? kThemeNames[theme].zh : kThemeNames[theme].en;
+        if (engine::Exists(p_.themeName) && p_.themeName->text) p_.themeName->text->text = ThemeNameOf(theme, zh_);
         const std::string sky = "Sky/Theme" + std::to_string(theme + 1);
         if (engine::Exists(p_.camera) && p_.camera->camera && Res().HasTexture(sky)) p_.camera->camera->sky = sky;
     }
