@@ -7,7 +7,7 @@
 #include "engine/desktop/RenderTypes.h"
 #include "engine/desktop/UiRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/desktop/GlApi.h"
 
 #include <string>
 

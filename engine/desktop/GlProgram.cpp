@@ -1,5 +1,6 @@
 #include "engine/desktop/GlProgram.h"
 
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -9,7 +10,8 @@ namespace {
 GLuint Compile(GLenum type, const char* source, std::string& log)
 {
     const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {GlslHeader(), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -26,6 +28,36 @@ GLuint Compile(GLenum type, const char* source, std::string& log)
 }
 
 } // namespace
+
+bool GlIsEs()
+{
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return !epoxy_is_desktop_gl();
+#endif
+}
+
+const char* GlslHeader()
+{
+    if (!GlIsEs()) return "#version 330 core\n";
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
+}
+
+bool GlHasExtension(const char* name)
+{
+    GLint n = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+    for (GLint i = 0; i < n; ++i) {
+        const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (e && std::strcmp(e, name) == 0) return true;
+    }
+    return false;
+}
 
 GlProgram::~GlProgram()
 {

@@ -129,7 +129,7 @@ void main() {
 }
 )";
 
-const char* const kShadowVs = R"(#version 330 core
+const char* const kShadowVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
@@ -139,13 +139,13 @@ uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
 )";
 
-const char* const kShadowFs = R"(#version 330 core
+const char* const kShadowFs = R"(
 void main() {}
 )";
 
 // A triangle covering the viewport; the sky is either a panorama looked up by view direction
 // (wide images) or an image stretched over the viewport (gradients).
-const char* const kSkyVs = R"(#version 330 core
+const char* const kSkyVs = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -155,7 +155,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFs = R"(#version 330 core
+const char* const kSkyFs = R"(
 in vec2 vNdc;
 uniform sampler2D uSky;
 uniform mat3 uInvView;
@@ -176,7 +176,7 @@ void main() {
 }
 )";
 
-const char* const kParticleVs = R"(#version 330 core
+const char* const kParticleVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
 layout(location = 2) in vec4 iColor;
@@ -200,7 +200,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFs = R"(#version 330 core
+const char* const kParticleFs = R"(
 in vec2 vCorner;
 in vec4 vColor;
 flat in vec4 vParams;
@@ -350,7 +350,7 @@ MeshShape Analyse(const MeshData& m)
 
 bool GlRenderer::BuildMeshProgram(int variant, bool specular, GlProgram& program, std::string& error)
 {
-    std::string defines = "#version 330 core\n";
+    std::string defines;
     if (variant & kVariantLit) defines += "#define LIT\n";
     if (variant & kVariantTextured) defines += "#define TEXTURED\n";
     if (variant & kVariantShadow) defines += "#define SHADOW\n";
@@ -499,19 +499,20 @@ bool GlRenderer::Init(std::string& error)
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        // Lookups outside the map meet a border at the far plane: lit.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        const float far[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
+        // Lookups outside the map meet its edge, a ring of texels that casters never cover (they
+        // are drawn inside it): lit, as a border at the far plane would be where there is one.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *texture, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         shadowOk = shadowOk && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glClear(GL_DEPTH_BUFFER_BIT); // the lit ring, and a lit map until the first casters
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowTextureInUse_ = staticTexture_;
@@ -893,7 +894,11 @@ void GlRenderer::UpdateShadowMap()
         staging_.clear();
         for (const SortItem& c : list) staging_.push_back(objects_[c.object].inst);
         Upload(shadowInstanceBuffer_, staging_.data(), staging_.size() * sizeof(Instance), shadowInstanceCapacity_);
+        // Inside the lit ring at the map's edge.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
         DrawItems(list, 0, list.size(), 0, true);
+        glDisable(GL_SCISSOR_TEST);
     };
     if (!staticValid_ || hash != staticHash_) {
         begin(staticFbo_);
@@ -1188,6 +1193,8 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
 void GlRenderer::Render(Engine& engine, GLuint fbo, int w, int h)
 {
     stats_ = DrawStats{};
+    if (settings_.checkErrors)
+        while (glGetError() != GL_NO_ERROR) {} // earlier ones are not this frame's
     // Anisotropic filtering costs a software rasteriser several texture reads per pixel.
     textures_.SetAnisotropy(software_ ? 1.0f : settings_.anisotropy);
     // ... and blending two mipmap levels costs it twice the reads of one.
@@ -1215,6 +1222,7 @@ void GlRenderer::Render(Engine& engine, GLuint fbo, int w, int h)
     }
     for (const CameraRef& c : cameras_) DrawCamera(engine, c, fbo, w, h);
     glViewport(0, 0, w, h);
+    if (settings_.checkErrors) stats_.glError = glGetError();
 }
 
 } // namespace engine

@@ -35,7 +35,7 @@
 #include "engine/desktop/RenderTypes.h"
 #include "engine/desktop/TextureCache.h"
 
-#include <epoxy/gl.h>
+#include "engine/desktop/GlApi.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,13 @@
 #include "engine/desktop/GlWindow.h"
 
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/desktop/GlApi.h"
 
+#include <SDL2/SDL.h>
+
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +21,7 @@ namespace {
 // unloaded driver also leaves memory that leak checkers report but cannot name.
 void PinGlDriver()
 {
+#ifndef __EMSCRIPTEN__
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const char* name = info->dlpi_name;
@@ -28,6 +32,7 @@ void PinGlDriver()
             return 0;
         },
         nullptr);
+#endif
 }
 
 } // namespace
@@ -45,11 +50,22 @@ bool GlWindow::Open(const GlWindowOptions& o, std::string& error)
     const char* driver = SDL_GetCurrentVideoDriver();
     offscreen_ = driver && std::strcmp(driver, "offscreen") == 0;
 
+#ifdef __EMSCRIPTEN__
+    const bool es = true;
+#else
+    const bool es = o.es;
+#endif
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    if (es) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -78,18 +94,24 @@ bool GlWindow::Open(const GlWindowOptions& o, std::string& error)
     fullscreen_ = o.fullscreen;
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string(es ? "cannot create an OpenGL ES 3.0 context: "
+                               : "cannot create an OpenGL 3.3 core context: ") +
+                SDL_GetError();
         Close();
         return false;
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     PinGlDriver();
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is not available (the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10) + ")";
+#ifndef __EMSCRIPTEN__
+    const int version = epoxy_gl_version(), needed = es ? 30 : 33;
+    if (version < needed || epoxy_is_desktop_gl() == es) {
+        error = std::string(es ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is not available (the driver offers " +
+                (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) + "." +
+                std::to_string(version % 10) + ")";
         Close();
         return false;
     }
+#endif
     SDL_GL_SetSwapInterval(o.vsync && !offscreen_ ? 1 : 0);
     return true;
 }

@@ -1,5 +1,6 @@
-// An SDL window with an OpenGL 3.3 core context made current on it. With SDL_VIDEODRIVER=offscreen
-// the window has no display behind it (EGL) and works the same.
+// An SDL window with an OpenGL 3.3 core context made current on it, or an OpenGL ES 3.0 one (always
+// in a browser, where it is WebGL2; on the desktop when asked, to run the web's shaders). With
+// SDL_VIDEODRIVER=offscreen the window has no display behind it (EGL) and works the same.
 #pragma once
 
 #include <string>
@@ -18,6 +19,8 @@ struct GlWindowOptions {
     bool fitToDisplay = true;
     // Waits for the display's refresh on swap; never on the offscreen driver.
     bool vsync = true;
+    // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core (the web build always has one).
+    bool es = false;
 };
 
 class GlWindow {

@@ -9,7 +9,7 @@ OffscreenRenderer::OffscreenRenderer() = default;
 
 OffscreenRenderer::~OffscreenRenderer() { Close(); }
 
-bool OffscreenRenderer::Open(int w, int h, std::string& error, const RenderSettings& settings)
+bool OffscreenRenderer::Open(int w, int h, std::string& error, const RenderSettings& settings, bool es)
 {
     Close();
     if (w <= 0 || h <= 0) {
@@ -25,6 +25,7 @@ bool OffscreenRenderer::Open(int w, int h, std::string& error, const RenderSetti
     wo.resizable = false;
     wo.fitToDisplay = false;
     wo.vsync = false;
+    wo.es = es;
     if (!window_.Open(wo, error)) return false;
     int dw = 0, dh = 0;
     window_.DrawableSize(dw, dh);

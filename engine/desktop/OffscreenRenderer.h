@@ -9,7 +9,7 @@
 #include "engine/desktop/GlWindow.h"
 #include "engine/desktop/RenderTypes.h"
 
-#include <epoxy/gl.h>
+#include "engine/desktop/GlApi.h"
 
 #include <memory>
 #include <string>
@@ -25,8 +25,9 @@ public:
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-    // A w x h target. False with `error` set when there is no GL 3.3 or no CJK font.
-    bool Open(int w, int h, std::string& error, const RenderSettings& settings = {});
+    // A w x h target. False with `error` set when there is no GL 3.3 or no CJK font. With `es` the
+    // context is OpenGL ES 3.0, as the web build's WebGL2 is.
+    bool Open(int w, int h, std::string& error, const RenderSettings& settings = {}, bool es = false);
     void Close();
     bool IsOpen() const { return window_.IsOpen(); }
 

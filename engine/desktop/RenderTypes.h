@@ -19,6 +19,9 @@ struct RenderSettings {
     // Anisotropic filtering level for scene textures (1 = off); used only where the driver has it
     // and it is not a software rasteriser (there it costs several texture reads per pixel).
     float anisotropy = 4.0f;
+    // Asks the context after the scene passes whether it refused anything (DrawStats::glError).
+    // For tests: in a browser every such question waits for the GPU.
+    bool checkErrors = false;
 };
 
 // What the last frame cost. Draw calls count every draw of the frame, the UI pass's included.
@@ -30,6 +33,7 @@ struct DrawStats {
     int uiDrawCalls = 0;        // of drawCalls, those of the UI pass
     int culled = 0;             // objects left out by the view-frustum test
     bool shadowRedrawn = false; // the cached shadow layer (casters that keep still) was drawn again
+    unsigned glError = 0;       // with checkErrors: the first GL error the scene passes left, 0 for none
 };
 
 } // namespace engine

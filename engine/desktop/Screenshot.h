@@ -3,7 +3,7 @@
 
 #include "engine/Resources.h"
 
-#include <epoxy/gl.h>
+#include "engine/desktop/GlApi.h"
 
 #include <string>
 

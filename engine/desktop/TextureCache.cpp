@@ -1,6 +1,7 @@
 #include "engine/desktop/TextureCache.h"
 
 #include "engine/Resources.h"
+#include "engine/desktop/GlProgram.h"
 
 #include <algorithm>
 
@@ -31,8 +32,7 @@ TextureCache::Texture TextureCache::Upload(const ImageData& image, float anisotr
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     if (mipmaps && anisotropy > 1.0f &&
-        (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
+        (GlHasExtension("GL_EXT_texture_filter_anisotropic") || GlHasExtension("GL_ARB_texture_filter_anisotropic"))) {
         GLfloat maxLevel = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxLevel);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(anisotropy, maxLevel));

@@ -1,7 +1,7 @@
 // GL textures of the registered images, uploaded once on first use (with mipmaps).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/desktop/GlApi.h"
 
 #include <string>
 #include <unordered_map>

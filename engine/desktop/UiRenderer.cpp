@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "engine/desktop/FontAtlas.h"
+#include "engine/desktop/GlProgram.h"
 #include "engine/desktop/TextureCache.h"
 
 #include <imgui.h>
@@ -49,7 +50,7 @@ bool UiRenderer::Init(FontAtlas& fonts, std::string& error)
     io.DisplaySize = ImVec2(1.0f, 1.0f);
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     if (!fonts.Build(*io.Fonts, error)) return false;
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplOpenGL3_Init(GlIsEs() ? "#version 300 es" : "#version 330 core")) {
         error = "the ImGui OpenGL backend did not start";
         return false;
     }

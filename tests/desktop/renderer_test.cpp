@@ -22,25 +22,34 @@ namespace {
 
 constexpr int kW = 270, kH = 480;
 
-// One GL context for the whole file; opening one costs more than a frame.
-class RendererTest : public ::testing::Test {
+// Every test runs twice: on a desktop OpenGL 3.3 core context and on an OpenGL ES 3.0 one, the
+// web build's WebGL2 (same shaders with the ES version line, nothing desktop-only). One context of
+// each kind for the whole file; opening one costs more than a frame.
+class RendererTest : public ::testing::TestWithParam<bool> {
 protected:
-    static void SetUpTestSuite()
+    static void TearDownTestSuite()
     {
-        renderer = std::make_unique<engine::OffscreenRenderer>();
-        std::string err;
-        if (!renderer->Open(kW, kH, err)) {
-            openError = err;
-            renderer.reset();
-        }
+        for (auto& r : renderers) r.reset();
     }
-    static void TearDownTestSuite() { renderer.reset(); }
 
     void SetUp() override
     {
-        if (!renderer) GTEST_SKIP() << "no offscreen GL: " << openError;
+        const int kind = GetParam() ? 1 : 0;
+        if (!renderers[kind] && openErrors[kind].empty()) {
+            renderers[kind] = std::make_unique<engine::OffscreenRenderer>();
+            if (!renderers[kind]->Open(kW, kH, openErrors[kind], {}, GetParam())) renderers[kind].reset();
+        }
+        renderer = renderers[kind].get();
+        if (!renderer) {
+            // Where desktop GL works the driver has ES 3 too (Mesa does): a refused ES context or
+            // shader is a fault of ours.
+            if (GetParam() && engine::OffscreenRenderer().Open(kW, kH, openErrors[0]))
+                FAIL() << "no ES 3.0 renderer: " << openErrors[kind];
+            GTEST_SKIP() << "no offscreen GL: " << openErrors[kind];
+        }
         renderer->Settings() = engine::RenderSettings{};
-        renderer->ForgetResources(); // a new engine for every test
+        renderer->Settings().checkErrors = true;
+        renderer->ForgetResources(); // a new engine for every test; makes this context current
         e.GetResources().RegisterMesh("CubeCcw", [] { return MakeCube(true); });
         e.GetResources().RegisterMesh("CubeCw", [] { return MakeCube(false); });
         e.SetScreenSize(kW, kH);
@@ -50,26 +59,34 @@ protected:
     {
         renderer->Render(e);
         ImageData img = renderer->ReadPixels();
+        // Nothing the context refused in the scene passes (a desktop-only enum on ES, say). The UI
+        // pass is left out: on ES it runs this system's desktop build of ImGui's backend, which
+        // asks for desktop-only state; the web build compiles that backend for ES.
+        EXPECT_EQ(renderer->LastStats().glError, 0u);
         // MJ_DESKTOP_TEST_IMAGES=DIR keeps the frames for a look.
         if (const char* dir = std::getenv("MJ_DESKTOP_TEST_IMAGES")) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = info->name();
+            for (char& c : name)
+                if (c == '/') c = '_';
             std::string err;
-            engine::WritePng(img, std::string(dir) + "/" + info->name() + std::to_string(++shots) + ".png", err);
+            engine::WritePng(img, std::string(dir) + "/" + name + std::to_string(++shots) + ".png", err);
         }
         return img;
     }
     int shots = 0;
     Vec3 Screen(const GameObject* o) { return e.WorldToScreenPoint(*e.MainCamera(), o->Position()); }
 
-    static std::unique_ptr<engine::OffscreenRenderer> renderer;
-    static std::string openError;
+    static std::unique_ptr<engine::OffscreenRenderer> renderers[2];
+    static std::string openErrors[2];
+    engine::OffscreenRenderer* renderer = nullptr;
     Engine e;
 };
 
-std::unique_ptr<engine::OffscreenRenderer> RendererTest::renderer;
-std::string RendererTest::openError;
+std::unique_ptr<engine::OffscreenRenderer> RendererTest::renderers[2];
+std::string RendererTest::openErrors[2];
 
-TEST_F(RendererTest, CubesAppearWhereTheCameraProjectsThemShowingTheirNearFace)
+TEST_P(RendererTest, CubesAppearWhereTheCameraProjectsThemShowingTheirNearFace)
 {
     AddCameraAndLight(e);
     const auto blue = Mat({0.2f, 0.3f, 1.0f, 1.0f});
@@ -100,7 +117,7 @@ TEST_F(RendererTest, CubesAppearWhereTheCameraProjectsThemShowingTheirNearFace)
     EXPECT_LT(corner.r + corner.g + corner.b, 60);
 }
 
-TEST_F(RendererTest, MaterialUvRectPicksTheAtlasCellTheRightWayUp)
+TEST_P(RendererTest, MaterialUvRectPicksTheAtlasCellTheRightWayUp)
 {
     AddCameraAndLight(e);
     // 2 x 2 cells: red, green / blue, white (row 0 at the top of the image).
@@ -137,7 +154,7 @@ TEST_F(RendererTest, MaterialUvRectPicksTheAtlasCellTheRightWayUp)
     EXPECT_TRUE(w.r > 150 && w.g > 150 && w.b > 150);
 }
 
-TEST_F(RendererTest, SharedMeshAndTextureDrawInstancedAndMatchTheOneByOneBaseline)
+TEST_P(RendererTest, SharedMeshAndTextureDrawInstancedAndMatchTheOneByOneBaseline)
 {
     AddCameraAndLight(e);
     e.MainCamera()->SetPosition(Vec3(0, 0, -30));
@@ -166,7 +183,7 @@ TEST_F(RendererTest, SharedMeshAndTextureDrawInstancedAndMatchTheOneByOneBaselin
     EXPECT_LT(differ, single.rgba.size() / 1000) << "instances carry the wrong matrix or colour";
 }
 
-TEST_F(RendererTest, StillChildrenDrawAsOneStaticBatchThatFollowsTheirChanges)
+TEST_P(RendererTest, StillChildrenDrawAsOneStaticBatchThatFollowsTheirChanges)
 {
     AddCameraAndLight(e);
     GameObject* stack = e.CreateObject("Stack");
@@ -214,7 +231,7 @@ TEST_F(RendererTest, StillChildrenDrawAsOneStaticBatchThatFollowsTheirChanges)
     EXPECT_TRUE(Bluish(At(img, Screen(cubes[3]).x, Screen(cubes[3]).y)));
 }
 
-TEST_F(RendererTest, StillAndMovingCastersShadowTheGroundWhereTheLightFallsFromThem)
+TEST_P(RendererTest, StillAndMovingCastersShadowTheGroundWhereTheLightFallsFromThem)
 {
     GameObject* cam = AddCameraAndLight(e);
     cam->SetPosition(Vec3(0, 12, 0));
@@ -260,9 +277,10 @@ TEST_F(RendererTest, StillAndMovingCastersShadowTheGroundWhereTheLightFallsFromT
     EXPECT_LT(shade(img, still->Position()), open * 3 / 4) << "the still cube's shadow stays";
 }
 
-TEST_F(RendererTest, EveryMeshShaderVariantBuildsWithAndWithoutTheHardwareHighlight)
+TEST_P(RendererTest, EveryMeshShaderVariantBuildsWithAndWithoutTheHardwareHighlight)
 {
     // The software rasteriser here never asks for the highlight, so build what hardware would use too.
+    ASSERT_EQ(engine::GlIsEs(), GetParam()) << "the context asked for";
     for (int v = 0; v < engine::GlRenderer::kMeshVariants; ++v)
         for (bool specular : {false, true}) {
             engine::GlProgram program;
@@ -272,7 +290,7 @@ TEST_F(RendererTest, EveryMeshShaderVariantBuildsWithAndWithoutTheHardwareHighli
         }
 }
 
-TEST_F(RendererTest, SmallObjectsUseLighterMeshesThatLookTheSame)
+TEST_P(RendererTest, SmallObjectsUseLighterMeshesThatLookTheSame)
 {
     AddCameraAndLight(e);
     e.MainCamera()->SetPosition(Vec3(0, 0, -28));
@@ -327,7 +345,7 @@ TEST_F(RendererTest, SmallObjectsUseLighterMeshesThatLookTheSame)
     }
 }
 
-TEST_F(RendererTest, FrustumCullingDropsObjectsBehindTheCamera)
+TEST_P(RendererTest, FrustumCullingDropsObjectsBehindTheCamera)
 {
     AddCameraAndLight(e);
     AddCube(e, "CubeCcw", Vec3(0, 0, 0), 1, Mat({1, 0, 0, 1}), Mat({1, 0, 0, 1}));
@@ -337,7 +355,7 @@ TEST_F(RendererTest, FrustumCullingDropsObjectsBehindTheCamera)
     EXPECT_EQ(renderer->LastStats().culled, 2);
 }
 
-TEST_F(RendererTest, SkyImageFillsTheBackgroundTopRowUp)
+TEST_P(RendererTest, SkyImageFillsTheBackgroundTopRowUp)
 {
     GameObject* cam = AddCameraAndLight(e);
     e.GetResources().RegisterTexture("Sky/Test", [] {
@@ -351,7 +369,7 @@ TEST_F(RendererTest, SkyImageFillsTheBackgroundTopRowUp)
     EXPECT_TRUE(Bluish(At(img, kW / 2.0f, 10.0f)));
 }
 
-TEST_F(RendererTest, UiImagesTextsAndGuiLabelsLandOnTheirRects)
+TEST_P(RendererTest, UiImagesTextsAndGuiLabelsLandOnTheirRects)
 {
     AddCameraAndLight(e);
     GameObject* canvas = e.CreateObject("Canvas");
@@ -395,7 +413,7 @@ TEST_F(RendererTest, UiImagesTextsAndGuiLabelsLandOnTheirRects)
     EXPECT_FALSE(Greenish(At(img, 12, 22.0f)));
 }
 
-TEST_F(RendererTest, TextInASceneIsDrawnAtItsProjectedPoint)
+TEST_P(RendererTest, TextInASceneIsDrawnAtItsProjectedPoint)
 {
     AddCameraAndLight(e);
     GameObject* t = e.CreateObject("Sign");
@@ -415,7 +433,7 @@ TEST_F(RendererTest, TextInASceneIsDrawnAtItsProjectedPoint)
     EXPECT_EQ(elsewhere, 0);
 }
 
-TEST_F(RendererTest, ParticleEffectsDrawWhileAliveAndNotAfter)
+TEST_P(RendererTest, ParticleEffectsDrawWhileAliveAndNotAfter)
 {
     AddCameraAndLight(e, Vec4(0, 0, 0, 1));
     GameObject* fx = e.CreateObject("Shockwave");
@@ -445,5 +463,8 @@ TEST_F(RendererTest, ParticleEffectsDrawWhileAliveAndNotAfter)
     engine::AppendParticles(fin, engine::Mat4(1.0f), quads);
     EXPECT_GT(quads.size(), 40u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RendererTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Es30" : "Gl33"; });
 
 } // namespace
