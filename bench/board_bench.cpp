@@ -3,7 +3,7 @@
 // one board (counted by the allocator below while a board is made and built).
 #include "art/ArtRegistry.h"
 #include "board/MakeCube.h"
-#include "board/ProgressCheck.h"
+#include "board/model/ProgressCheck.h"
 #include "catalogue/TableName.h"
 #include "engine/Store.h"
 #include "engine/headless/HeadlessPlatform.h"

@@ -1,6 +1,6 @@
 #include "board/MakeCube.h"
 
-#include "board/ProgressCheck.h"
+#include "board/model/ProgressCheck.h"
 #include "catalogue/TableName.h"
 #include "engine/Store.h"
 

@@ -13,8 +13,8 @@
 // A board serves one level: the scene is loaded anew for every level.
 #pragma once
 
-#include "board/BoardGrids.h"
-#include "board/LevelFormat.h"
+#include "board/model/BoardGrids.h"
+#include "board/model/LevelFormat.h"
 #include "state/GameScript.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "catalogue/ShapeKit.h"
 #include "catalogue/TableName.h"
-#include "board/LevelFormat.h"
+#include "board/model/LevelFormat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "catalogue/LevelLimits.h"
 
-#include "board/LevelFormat.h"
+#include "board/model/LevelFormat.h"
 
 #include <algorithm>
 #include <array>

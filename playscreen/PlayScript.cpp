@@ -1,7 +1,7 @@
 #include "playscreen/PlayScript.h"
 
-#include "board/LevelFormat.h"
-#include "board/ProgressCheck.h"
+#include "board/model/LevelFormat.h"
+#include "board/model/ProgressCheck.h"
 #include "catalogue/TableName.h"
 
 #include <cmath>

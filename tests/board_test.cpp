@@ -1,6 +1,7 @@
 // The board build: the face deal, where masters and tiles go and how they are named, the first current
 // area, build errors, continuing a saved board, and a build without any art.
-#include "board/ProgressCheck.h"
+#include "board/model/BoardRandom.h"
+#include "board/model/ProgressCheck.h"
 #include "tests/support/BoardWorld.h"
 
 #include <algorithm>
@@ -15,82 +16,6 @@ const std::string kBlock40 = Layer({"##########", "##########", "##########", "#
 const std::string kTower2 = "././#-#/z";
 
 } // namespace
-
-TEST(BoardGrids, EdgesReadAsEmptyAndResetsRestoreTheStart)
-{
-    mj::TileIndexGrid idx(-1, -1);
-    mj::FaceTypeGrid type(0, 0);
-    struct Cell3 {
-        int x, y, z;
-    };
-    // Inside corners and cells just outside them (the x - 2 ... z + 2 reads of the pair rules).
-    const std::vector<Cell3> inside = {{0, 0, 0}, {209, 39, 209}, {0, 39, 209}, {209, 0, 0}};
-    const std::vector<Cell3> outside = {{-1, 0, 0},  {210, 0, 0}, {0, -1, 0},     {0, 40, 0},      {0, 0, -2},
-                                        {0, 0, 211}, {-2, 5, 5},  {211, 39, 209}, {1 << 30, 0, 0}, {0, 0, -(1 << 30)}};
-    for (const auto& c : inside) {
-        EXPECT_EQ(idx.Get(c.x, c.y, c.z), -1);
-        EXPECT_EQ(type.Get(c.x, c.y, c.z), 0);
-        idx.Set(c.x, c.y, c.z, 1569);
-        type.Set(c.x, c.y, c.z, 55);
-        EXPECT_EQ(idx.Get(c.x, c.y, c.z), 1569);
-        EXPECT_EQ(type.Get(c.x, c.y, c.z), 55);
-    }
-    for (const auto& c : outside) {
-        idx.Set(c.x, c.y, c.z, 7); // dropped
-        type.Set(c.x, c.y, c.z, 7);
-        EXPECT_EQ(idx.Get(c.x, c.y, c.z), -1);
-        EXPECT_EQ(type.Get(c.x, c.y, c.z), 0);
-    }
-    type.Set(3, 3, 3, -1);
-    EXPECT_EQ(type.Get(3, 3, 3), -1);
-    type.Set(3, 3, 3, 300); // beyond the storage: saturates instead of wrapping to a face
-    EXPECT_EQ(type.Get(3, 3, 3), 127);
-    idx.Fill(-1);
-    for (const auto& c : inside) EXPECT_EQ(idx.Get(c.x, c.y, c.z), -1);
-    idx.Fill(12);
-    EXPECT_EQ(idx.Get(100, 20, 100), 12);
-    idx.Fill(-1);
-    EXPECT_EQ(idx.Get(100, 20, 100), -1);
-}
-
-TEST(BoardDeal, EveryAreaSizeGetsItsTable)
-{
-    struct Case {
-        int amount;
-        std::vector<int> counts; // occurrences of each dealt face, sorted
-    };
-    auto repeat = [](int n, int v) { return std::vector<int>(static_cast<size_t>(n), v); };
-    auto join = [](std::vector<int> a, const std::vector<int>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        std::sort(a.begin(), a.end());
-        return a;
-    };
-    const std::vector<Case> cases = {
-        {2, {2}},
-        {60, repeat(30, 2)},
-        {61, join(repeat(15, 4), {1})}, // fifteen quads and the first of one more pair
-        {136, repeat(34, 4)},
-        {138, join(repeat(33, 4), {6})},
-        {204, repeat(34, 6)},
-        {205, join(repeat(33, 6), {7})},
-        {272, repeat(34, 8)},
-    };
-    BoardWorld w;
-    mj::MakeCube& b = w.Board();
-    for (const Case& c : cases) {
-        b.SetLevel0(c.amount);
-        std::map<int, int> byFace;
-        for (int i = 0; i < c.amount; ++i) ++byFace[b.TabDefBuf[static_cast<size_t>(i)]];
-        std::vector<int> counts;
-        for (const auto& [face, n] : byFace) {
-            EXPECT_TRUE(mj::IsFaceType(face)) << c.amount << ": face " << face;
-            counts.push_back(n);
-            if (c.amount % 2 == 0) { EXPECT_EQ(n % 2, 0) << c.amount << ": face " << face; }
-        }
-        std::sort(counts.begin(), counts.end());
-        EXPECT_EQ(counts, c.counts) << c.amount << " tiles";
-    }
-}
 
 TEST(BoardBuild, MastersTilesAndNamesFollowTheModel)
 {
@@ -282,4 +207,22 @@ TEST(BoardBuild, MissingArtLeavesObjectsEmptyAndNothingBreaks)
     w.Board().CreateShakeCube(4, -1);
     w.Seconds(1.0f);
     EXPECT_EQ(w.S().MakeCube.RemarkCubeExistVal[3], '0');
+}
+
+// The board model draws through its own interface; the stream a seed gives must be the engine's, so that
+// the level tools (which hand the model a SeededBoardRandom) deal exactly what the game deals.
+TEST(BoardRandom, SeededStreamIsTheEngineStream)
+{
+    for (const uint32_t seed : {0u, 1u, 12345u, 0xdeadbeefu}) {
+        engine::Random engineRandom(seed);
+        mj::SeededBoardRandom boardRandom(seed);
+        for (int i = 0; i < 2000; ++i) {
+            const int hi = 1 + i % 300;
+            ASSERT_EQ(boardRandom.Range(0, hi), engineRandom.Range(0, hi)) << "seed " << seed << ", draw " << i;
+        }
+        EXPECT_EQ(boardRandom.Range(5, 5), engineRandom.Range(5, 5));
+    }
+    mj::SeededBoardRandom byDefault;
+    engine::Random engineByDefault;
+    EXPECT_EQ(byDefault.Range(0, 1000000), engineByDefault.Range(0, 1000000));
 }

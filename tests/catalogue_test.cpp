@@ -1,4 +1,4 @@
-#include "board/LevelFormat.h"
+#include "board/model/LevelFormat.h"
 #include "catalogue/LevelTable0.h"
 #include "catalogue/LevelTable1.h"
 #include "catalogue/LevelTable2.h"

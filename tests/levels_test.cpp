@@ -1,7 +1,7 @@
 // The level content: the committed texts are what the designer writes, every level keeps the board's
 // limits, levels differ from each other and grow through each theme, the limit check catches broken
 // levels, and the board bot wins levels through picks alone.
-#include "board/LevelFormat.h"
+#include "board/model/LevelFormat.h"
 #include "board/LevelRun.h"
 #include "catalogue/LevelDesigner.h"
 #include "catalogue/LevelLimits.h"

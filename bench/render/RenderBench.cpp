@@ -9,7 +9,7 @@
 // Needs a display or SDL_VIDEODRIVER=offscreen.
 #include "art/ArtRegistry.h"
 #include "art/TileFaces.h"
-#include "board/BoardGrids.h"
+#include "board/model/BoardGrids.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/desktop/FrameRenderer.h"

@@ -1,4 +1,4 @@
-#include "board/LevelFormat.h"
+#include "board/model/LevelFormat.h"
 
 #include <algorithm>
 #include <cstdint>

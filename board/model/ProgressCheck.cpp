@@ -1,4 +1,4 @@
-#include "board/ProgressCheck.h"
+#include "board/model/ProgressCheck.h"
 
 #include <algorithm>
 #include <array>
