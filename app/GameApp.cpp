@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "art/Fonts.h"
 #include "engine/ScriptedInput.h"
 #include "engine/Store.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -138,6 +139,12 @@ int RunGame(const Options& o)
     d.maxFrames = o.frames;
     d.script = script.get();
     d.screenshotAtQuit = o.screenshot;
+    // The game's font, made by the build; without it there is nothing to show, so no window opens.
+    if (auto fontError = art::CheckFonts()) {
+        std::fprintf(stderr, "%s\n", fontError->c_str());
+        return 1;
+    }
+    d.font = art::GameUiFont();
     // Closing the window is a pause followed by a save of the level's current state, so that no
     // move is lost whatever an earlier pause saved.
     d.onClose = [&e] {

@@ -2,100 +2,77 @@
 
 #include "art/Canvas.h"
 
-#include <fontconfig/fontconfig.h>
-
-#include <filesystem>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace mj::art {
 
 namespace {
 
-constexpr const char* kFamily = "Noto Sans CJK TC";
-constexpr const char* kDebianDir = "/usr/share/fonts/opentype/noto/";
+constexpr const char* kGlyphList = "glyphs.txt";
+constexpr const char* kRegularFace = "NotoSansCJKtc-Regular.otf";
+constexpr const char* kBoldFace = "NotoSansCJKtc-Bold.otf";
 
-bool HasFamily(FcPattern* pattern, const char* family)
+bool HoldsFont(const std::filesystem::path& dir)
 {
-    FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-        if (name && std::string(reinterpret_cast<const char*>(name)) == family) return true;
-    }
-    return false;
-}
-
-FontFile MatchWithFontconfig(bool bold)
-{
-    FontFile found;
-    if (!FcInit()) return found;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFamily));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    if (match && result == FcResultMatch && HasFamily(match, kFamily)) {
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-            found.path = reinterpret_cast<const char*>(file);
-            found.index = index;
-        }
-    }
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return found;
-}
-
-// The face of the traditional-Chinese family inside a collection file, 0 when none says so.
-int FaceIndexOf(const std::string& path)
-{
-    int count = 1;
-    for (int id = 0; id < count; ++id) {
-        FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), static_cast<unsigned>(id),
-                                          nullptr, &count);
-        if (!face) break;
-        const bool ok = HasFamily(face, kFamily);
-        FcPatternDestroy(face);
-        if (ok) return id;
-    }
-    return 0;
-}
-
-FontFile Lookup(bool bold)
-{
-    FontFile f = MatchWithFontconfig(bold);
-    if (!f.path.empty() && std::filesystem::exists(f.path)) return f;
-    const char* first = bold ? "NotoSansCJK-Bold.ttc" : "NotoSansCJK-Regular.ttc";
-    const char* second = bold ? "NotoSansCJK-Regular.ttc" : "NotoSansCJK-Bold.ttc";
-    for (const char* name : {first, second}) {
-        const std::string path = std::string(kDebianDir) + name;
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) return FontFile{path, FaceIndexOf(path)};
-    }
-    return FontFile{};
+    std::error_code ec;
+    return std::filesystem::is_regular_file(dir / kGlyphList, ec);
 }
 
 } // namespace
 
+std::filesystem::path FontDir()
+{
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("MJ_FONTS"); env && *env) return fs::path(env);
+#ifdef __EMSCRIPTEN__
+    return fs::path("/fonts");
+#else
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+            if (HoldsFont(dir / "fonts")) return dir / "fonts";
+    }
+#ifdef MJ_FONT_DIR
+    return fs::path(MJ_FONT_DIR);
+#else
+    return fs::path("fonts");
+#endif
+#endif
+}
+
+FontFile FindCjkFontIn(const std::filesystem::path& dir, bool bold)
+{
+    const std::filesystem::path path = dir / (bold ? kBoldFace : kRegularFace);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return FontFile{};
+    return FontFile{path.string(), 0};
+}
+
 FontFile FindCjkFont(bool bold)
 {
     if (bold) {
-        static const FontFile heavy = Lookup(true);
+        static const FontFile heavy = FindCjkFontIn(FontDir(), true);
         return heavy;
     }
-    static const FontFile regular = Lookup(false);
+    static const FontFile regular = FindCjkFontIn(FontDir(), false);
     return regular;
 }
 
-std::optional<std::string> CheckFonts()
+std::optional<std::string> CheckFontsIn(const std::filesystem::path& dir)
 {
-    if (FindCjkFont(false).path.empty() && FindCjkFont(true).path.empty())
-        return std::string("mahjong3d: the font Noto Sans CJK TC was not found (install the Debian package "
-                           "fonts-noto-cjk)");
-    return std::nullopt;
+    if (!FindCjkFontIn(dir, false).path.empty() && !FindCjkFontIn(dir, true).path.empty() && HoldsFont(dir))
+        return std::nullopt;
+    return "mahjong3d: the game's font is missing from " + dir.string() +
+           " (the build makes it with scripts/game-font.py from the Debian packages fonts-noto-cjk and "
+           "python3-fonttools)";
 }
+
+std::optional<std::string> CheckFonts() { return CheckFontsIn(FontDir()); }
 
 const Font* CjkFont(bool bold)
 {
@@ -111,10 +88,21 @@ const Font* CjkFont(bool bold)
     return regular.get();
 }
 
-} // namespace mj::art
+engine::UiFont GameUiFontIn(const std::filesystem::path& dir)
+{
+    engine::UiFont font;
+    const FontFile regular = FindCjkFontIn(dir, false), bold = FindCjkFontIn(dir, true);
+    font.regular = {regular.path, std::max(regular.index, 0)};
+    font.bold = {bold.path, std::max(bold.index, 0)};
+    std::ifstream in(dir / kGlyphList, std::ios::binary);
+    font.glyphs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return font;
+}
 
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps a few bytes of its parsed configuration unreachable for the life of the
-// process; that is the library's own business, so the leak checker is told to skip it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
+engine::UiFont GameUiFont()
+{
+    static const engine::UiFont font = GameUiFontIn(FontDir());
+    return font;
+}
+
+} // namespace mj::art

@@ -449,6 +449,17 @@ TEST(ArtFonts, TheCjkFontIsFoundWithItsFaceIndex)
         ASSERT_NE(mj::art::CjkFont(bold), nullptr);
     }
     EXPECT_EQ(mj::art::CheckFonts(), std::nullopt);
+    // The platforms get both faces and the characters of the game's texts.
+    const engine::UiFont ui = mj::art::GameUiFont();
+    EXPECT_EQ(ui.regular.path, mj::art::FindCjkFont(false).path);
+    EXPECT_EQ(ui.bold.path, mj::art::FindCjkFont(true).path);
+    for (const std::string text : {"萬發", "鎖定", "春日花園", "Level complete!", "0123456789", "「」"})
+        for (size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            EXPECT_NE(ui.glyphs.find(text.substr(i, n)), std::string::npos) << text.substr(i, n) << " of " << text;
+            i += n;
+        }
 }
 
 } // namespace

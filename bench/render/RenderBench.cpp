@@ -8,6 +8,7 @@
 // (--stand-in-tiles: plain 24-triangle cubes instead of the art's tile, to see the mesh's share.)
 // Needs a display or SDL_VIDEODRIVER=offscreen.
 #include "art/ArtRegistry.h"
+#include "art/Fonts.h"
 #include "art/TileFaces.h"
 #include "board/model/BoardGrids.h"
 #include "engine/Engine.h"
@@ -382,7 +383,7 @@ int main(int argc, char** argv)
     const auto start = Clock::now();
     engine::OffscreenRenderer r;
     std::string err;
-    if (!r.Open(1080, 1920, err, base)) {
+    if (!r.Open(1080, 1920, mj::art::GameUiFont(), err, base)) {
         std::fprintf(stderr, "mj_render_bench: %s\n", err.c_str());
         return 1;
     }
@@ -431,7 +432,7 @@ int main(int argc, char** argv)
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
         if (!only.empty() && std::to_string(w) != only) continue;
         if (r.Width() != w) {
-            if (!r.Open(w, h, err, base)) {
+            if (!r.Open(w, h, mj::art::GameUiFont(), err, base)) {
                 std::fprintf(stderr, "mj_render_bench: %s\n", err.c_str());
                 return 1;
             }

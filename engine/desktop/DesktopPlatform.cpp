@@ -173,7 +173,7 @@ bool DesktopRun::SaveFrame(const std::string& file)
 int DesktopRun::Run(std::string& error)
 {
     // The font first: without it there is nothing to show, and no window should flash up.
-    if (!OpenGameFont(fonts_, error)) return 1;
+    if (!fonts_.Open(options_.font, error)) return 1;
 
     GlWindowOptions wo;
     wo.title = options_.title;

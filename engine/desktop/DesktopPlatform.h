@@ -2,6 +2,7 @@
 // SDL_mixer sound and screenshots. With SDL_VIDEODRIVER=offscreen it renders without a display.
 #pragma once
 
+#include "engine/UiFont.h"
 #include "engine/desktop/RenderTypes.h"
 
 #include <functional>
@@ -19,6 +20,7 @@ struct DesktopOptions {
     ScriptedInput* script = nullptr; // scripted input, run before every frame
     std::string screenshotAtQuit;    // PNG written from the last frame when the loop ends
     std::string title = "mahjong3d";
+    UiFont font; // the font the texts are drawn with; the run fails at once when it cannot be read
     std::function<void()> beforeFrame; // called after the input is reset, before the script
     // Called when the player closes the window, before the loop ends (the game saves here).
     std::function<void()> onClose;

@@ -8,12 +8,6 @@ namespace engine {
 
 namespace {
 
-// Every message the game shows in its own words; keep new ones here so their characters are
-// baked from the first frame.
-constexpr const char* kGameMessages =
-    "此區域無可選擇的方塊請先選擇其它區域己鎖定，如要選其它區請先解鎖此區已消除完畢請選擇其他區域！"
-    "0123456789：。、？（）「」…";
-
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -26,13 +20,6 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out)
 }
 
 } // namespace
-
-const char* FontAtlas::MissingFontMessage()
-{
-    return "the font Noto Sans CJK TC was not found (install the Debian package fonts-noto-cjk)";
-}
-
-const char* FontAtlas::GameMessages() { return kGameMessages; }
 
 char32_t FontAtlas::NextCodePoint(std::string_view s, size_t& i)
 {
@@ -73,15 +60,18 @@ char32_t FontAtlas::NextCodePoint(std::string_view s, size_t& i)
     return cp;
 }
 
-bool FontAtlas::Open(const FontFile& regular, const FontFile& bold, std::string& error)
+bool FontAtlas::Open(const UiFont& font, std::string& error)
 {
+    const FontFace& regular = font.regular;
+    const FontFace& bold = font.bold;
     regularData_.clear();
     boldData_.clear();
     if (regular.path.empty() || !ReadFile(regular.path, regularData_)) {
         // The bold face alone will do for everything.
         if (bold.path.empty() || !ReadFile(bold.path, regularData_)) {
             regularData_.clear();
-            error = MissingFontMessage();
+            const std::string& named = regular.path.empty() ? bold.path : regular.path;
+            error = named.empty() ? "no UI font was given" : "the UI font " + named + " could not be read";
             return false;
         }
         regularIndex_ = bold.index;
@@ -92,7 +82,7 @@ bool FontAtlas::Open(const FontFile& regular, const FontFile& bold, std::string&
     boldPath_ = !bold.path.empty() && bold.path != regular.path && !regular.path.empty() ? bold.path : "";
     boldIndex_ = bold.index;
     for (char32_t c = 0x20; c < 0x7F; ++c) wanted_[c] = true;
-    Want(kGameMessages, false);
+    Want(font.glyphs, false);
     dirty_ = true;
     return true;
 }
@@ -123,7 +113,7 @@ bool FontAtlas::Want(std::string_view utf8, bool bold)
 bool FontAtlas::Build(ImFontAtlas& atlas, std::string& error)
 {
     if (!IsOpen()) {
-        error = MissingFontMessage();
+        error = "no UI font was opened";
         return false;
     }
     ranges_.clear();

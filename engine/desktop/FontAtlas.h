@@ -1,8 +1,10 @@
-// The UI font: Noto Sans CJK TC (regular and bold) baked by Dear ImGui into one atlas at a few pixel
-// sizes, holding only the characters the game shows. It starts with ASCII, the digits and the
-// game's fixed messages (GameMessages()); every text drawn is checked for characters it lacks, and
-// the atlas is rebuilt, before the next UI frame, when new ones appear.
+// The UI font: the game's regular and bold faces baked by Dear ImGui into one atlas at a few pixel
+// sizes, holding only the characters the game shows. It starts with ASCII and the characters the game
+// names (UiFont::glyphs); every text drawn is checked for characters it lacks, and the atlas is rebuilt,
+// before the next UI frame, when new ones appear.
 #pragma once
+
+#include "engine/UiFont.h"
 
 #include <cstdint>
 #include <string>
@@ -16,23 +18,13 @@ namespace engine {
 
 class FontAtlas {
 public:
-    struct FontFile {
-        std::string path;
-        int index = 0; // face inside a font collection
-    };
-
     // Pixel sizes the atlas is baked at; a text is drawn from the nearest size above it.
     static constexpr float kBakedSizes[] = {24.0f, 48.0f, 96.0f};
 
-    // Reads the font files. Without a regular face: false and the message of MissingFontMessage().
-    // A missing bold face falls back to the regular one.
-    bool Open(const FontFile& regular, const FontFile& bold, std::string& error);
+    // Reads the font files and wants the font's glyphs. When neither face can be read: false, and
+    // `error` names the file. A missing bold face falls back to the regular one.
+    bool Open(const UiFont& font, std::string& error);
     bool IsOpen() const { return !regularData_.empty(); }
-
-    // "the font Noto Sans CJK TC was not found (install the Debian package fonts-noto-cjk)"
-    static const char* MissingFontMessage();
-    // The game's messages whose characters are always in the atlas.
-    static const char* GameMessages();
 
     // Notes the characters of a UTF-8 text; true when one of them is not baked yet.
     bool Want(std::string_view utf8, bool bold);

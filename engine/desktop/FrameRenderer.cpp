@@ -1,6 +1,5 @@
 #include "engine/desktop/FrameRenderer.h"
 
-#include "art/Fonts.h"
 #include "engine/Engine.h"
 
 #include <ctime>
@@ -9,14 +8,6 @@
 #include <unistd.h>
 
 namespace engine {
-
-bool OpenGameFont(FontAtlas& fonts, std::string& error)
-{
-    const mj::art::FontFile regular = mj::art::FindCjkFont(false);
-    const mj::art::FontFile bold = mj::art::FindCjkFont(true);
-    return fonts.Open(FontAtlas::FontFile{regular.path, std::max(0, regular.index)},
-                      FontAtlas::FontFile{bold.path, std::max(0, bold.index)}, error);
-}
 
 bool FrameRenderer::Init(FontAtlas& fonts, const RenderSettings& settings, std::string& error)
 {

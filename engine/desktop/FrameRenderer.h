@@ -15,9 +15,6 @@ namespace engine {
 
 class Engine;
 
-// Finds Noto Sans CJK TC and reads it; false with FontAtlas::MissingFontMessage() when it is not installed.
-bool OpenGameFont(FontAtlas& fonts, std::string& error);
-
 class FrameRenderer {
 public:
     // Needs a current GL context and an opened font atlas (which must outlive this renderer).

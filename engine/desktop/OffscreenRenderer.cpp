@@ -9,14 +9,19 @@ OffscreenRenderer::OffscreenRenderer() = default;
 
 OffscreenRenderer::~OffscreenRenderer() { Close(); }
 
-bool OffscreenRenderer::Open(int w, int h, std::string& error, const RenderSettings& settings, bool es)
+bool OffscreenRenderer::Open(int w, int h, const UiFont& font, std::string& error, const RenderSettings& settings,
+                             bool es)
 {
     Close();
     if (w <= 0 || h <= 0) {
         error = "bad offscreen size " + std::to_string(w) + "x" + std::to_string(h);
         return false;
     }
-    if (!fonts_.IsOpen() && !OpenGameFont(fonts_, error)) return false;
+    if (!fonts_.IsOpen() || font != font_) {
+        font_ = {};
+        if (!fonts_.Open(font, error)) return false;
+        font_ = font;
+    }
     GlWindowOptions wo;
     wo.title = "mahjong3d (offscreen)";
     wo.width = w;

@@ -25,9 +25,10 @@ public:
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-    // A w x h target. False with `error` set when there is no GL 3.3 or no CJK font. With `es` the
-    // context is OpenGL ES 3.0, as the web build's WebGL2 is.
-    bool Open(int w, int h, std::string& error, const RenderSettings& settings = {}, bool es = false);
+    // A w x h target whose texts are drawn with `font`. False with `error` set when there is no GL 3.3
+    // or the font cannot be read. With `es` the context is OpenGL ES 3.0, as the web build's WebGL2 is.
+    bool Open(int w, int h, const UiFont& font, std::string& error, const RenderSettings& settings = {},
+              bool es = false);
     void Close();
     bool IsOpen() const { return window_.IsOpen(); }
 
@@ -51,6 +52,7 @@ public:
 private:
     GlWindow window_;
     FontAtlas fonts_;
+    UiFont font_; // what fonts_ was opened with, kept across Open calls of the same font
     std::unique_ptr<FrameRenderer> renderer_;
     GLuint fbo_ = 0, color_ = 0, depth_ = 0;
     // On the offscreen driver the hidden window's own back buffer is the target (as a real frame

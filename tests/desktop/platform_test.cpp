@@ -1,6 +1,7 @@
 // The desktop platform's loop, input translation, sound and font set.
 #include "SceneFixture.h"
 
+#include "art/Fonts.h"
 #include "engine/ScriptedInput.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/FontAtlas.h"
@@ -42,6 +43,7 @@ protected:
         AddCube(e, "CubeCcw", Vec3(0, 0, 0), 2, Mat({1, 0.1f, 0.1f, 1}), Mat({0.2f, 0.2f, 1, 1}));
         o.width = 180;
         o.height = 320;
+        o.font = mj::art::GameUiFont();
     }
     Engine e;
     engine::DesktopOptions o;
@@ -259,15 +261,21 @@ TEST(FontAtlasTest, MissingFontGivesTheInstallHint)
 {
     engine::FontAtlas f;
     std::string err;
-    EXPECT_FALSE(f.Open({"/nonexistent/font.ttc", 0}, {"", 0}, err));
-    EXPECT_EQ(err, "the font Noto Sans CJK TC was not found (install the Debian package fonts-noto-cjk)");
+    EXPECT_FALSE(f.Open({{"/nonexistent/font.ttc", 0}, {"", 0}, "abc"}, err));
+    EXPECT_EQ(err, "the UI font /nonexistent/font.ttc could not be read");
+    EXPECT_FALSE(f.Open(mj::art::GameUiFontIn("/nonexistent"), err));
+    EXPECT_FALSE(f.IsOpen());
+    // The game says what to install before it opens a window.
+    const auto hint = mj::art::CheckFontsIn("/nonexistent");
+    ASSERT_TRUE(hint);
+    EXPECT_NE(hint->find("fonts-noto-cjk"), std::string::npos) << *hint;
 }
 
 TEST(FontAtlasTest, StartsWithTheGameMessagesAndAsksForARebuildOnlyForNewCharacters)
 {
     engine::FontAtlas f;
     std::string err;
-    if (!f.Open({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0}, {"", 0}, err)) GTEST_SKIP() << err;
+    ASSERT_TRUE(f.Open(mj::art::GameUiFont(), err)) << err;
     EXPECT_TRUE(f.Has(U'鎖') && f.Has(U'！') && f.Has(U'7') && f.Has(U'A'));
     EXPECT_FALSE(f.Has(U'龍'));
     EXPECT_FALSE(f.Want("已消除 123 OK", false)) << "all of it is baked from the start";

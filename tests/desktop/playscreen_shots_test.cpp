@@ -3,6 +3,7 @@
 // (playscreen_*.png) for a look; the checks make sure the heads-up display is where it should be.
 #include "SceneFixture.h"
 
+#include "art/Fonts.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "engine/desktop/Screenshot.h"
@@ -41,7 +42,7 @@ void PlayAndShoot(int width, int height, bool zh, const std::string& name)
 {
     engine::OffscreenRenderer r;
     std::string err;
-    if (!r.Open(width, height, err)) GTEST_SKIP() << "no offscreen GL: " << err;
+    if (!r.Open(width, height, mj::art::GameUiFont(), err)) GTEST_SKIP() << "no offscreen GL: " << err;
     PlayWorld w(width, height, zh);
     std::FILE* sink = std::tmpfile();
     mj::Autoplay bot(w.game, 0, 0, sink);
@@ -87,7 +88,7 @@ TEST(PlayScreenShots, ChineseTutorialDialogs)
 {
     engine::OffscreenRenderer r;
     std::string err;
-    if (!r.Open(540, 960, err)) GTEST_SKIP() << "no offscreen GL: " << err;
+    if (!r.Open(540, 960, mj::art::GameUiFont(), err)) GTEST_SKIP() << "no offscreen GL: " << err;
     PlayWorld w(540, 960, true);
     w.S().MenuScript.DemoRunFlag = true;
     w.Load();
@@ -131,7 +132,7 @@ TEST(PlayScreenOpening, TheFirstPresentedFrameShowsTheBoard)
     ASSERT_EQ(height, 960);
 
     engine::OffscreenRenderer r;
-    if (!r.Open(540, 960, err)) GTEST_SKIP() << "no offscreen GL: " << err;
+    if (!r.Open(540, 960, mj::art::GameUiFont(), err)) GTEST_SKIP() << "no offscreen GL: " << err;
     w.E().ForEachObject([](engine::GameObject& obj) {
         if (obj.Name().rfind("PMjMast:", 0) == 0) obj.SetActive(false);
     });

@@ -1,6 +1,7 @@
 // The offscreen renderer draws what the engine's cameras see: checked on the pixels.
 #include "SceneFixture.h"
 
+#include "art/Fonts.h"
 #include "engine/Ui.h"
 #include "engine/desktop/GlRenderer.h"
 #include "engine/desktop/OffscreenRenderer.h"
@@ -37,13 +38,14 @@ protected:
         const int kind = GetParam() ? 1 : 0;
         if (!renderers[kind] && openErrors[kind].empty()) {
             renderers[kind] = std::make_unique<engine::OffscreenRenderer>();
-            if (!renderers[kind]->Open(kW, kH, openErrors[kind], {}, GetParam())) renderers[kind].reset();
+            if (!renderers[kind]->Open(kW, kH, mj::art::GameUiFont(), openErrors[kind], {}, GetParam()))
+                renderers[kind].reset();
         }
         renderer = renderers[kind].get();
         if (!renderer) {
             // Where desktop GL works the driver has ES 3 too (Mesa does): a refused ES context or
             // shader is a fault of ours.
-            if (GetParam() && engine::OffscreenRenderer().Open(kW, kH, openErrors[0]))
+            if (GetParam() && engine::OffscreenRenderer().Open(kW, kH, mj::art::GameUiFont(), openErrors[0]))
                 FAIL() << "no ES 3.0 renderer: " << openErrors[kind];
             GTEST_SKIP() << "no offscreen GL: " << openErrors[kind];
         }

@@ -6,6 +6,7 @@
 // textures looks alike in all three).
 #include "SceneFixture.h"
 
+#include "art/Fonts.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "engine/desktop/Screenshot.h"
 #include "tests/support/PlayWorld.h"
@@ -72,7 +73,7 @@ TEST(TileStyles, LevelShowsItsFacesInEveryStyle)
 {
     engine::OffscreenRenderer r;
     std::string err;
-    if (!r.Open(kW, kH, err)) GTEST_SKIP() << "no offscreen GL: " << err;
+    if (!r.Open(kW, kH, mj::art::GameUiFont(), err)) GTEST_SKIP() << "no offscreen GL: " << err;
 
     StyleShot shots[3];
     for (int style = 0; style < 3; ++style) shots[style] = Shoot(r, style);

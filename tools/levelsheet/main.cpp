@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     constexpr int kSupersample = 2;
     engine::OffscreenRenderer renderer;
     std::string error;
-    if (!renderer.Open(cell * kSupersample, cell * kSupersample, error)) {
+    if (!renderer.Open(cell * kSupersample, cell * kSupersample, mj::art::GameUiFont(), error)) {
         std::fprintf(stderr, "levelsheet: no offscreen renderer: %s\n", error.c_str());
         return 1;
     }
