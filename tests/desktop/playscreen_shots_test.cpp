@@ -119,6 +119,7 @@ TEST(PlayScreenOpening, TheFirstPresentedFrameShowsTheBoard)
     engine::DesktopOptions o;
     o.width = 540;
     o.height = 960;
+    o.font = mj::art::GameUiFont();
     o.maxFrames = 1;
     o.vsync = false;
     o.screenshotAtQuit = std::string(MJ_BINARY_DIR) + "/playscreen_first_frame.png";
