@@ -1,8 +1,10 @@
-// The board engine: building the largest level (1570 tiles in 8 areas), the pair search and the
-// 20-attempt reshuffle loop on an area of 300 tiles, the per-frame step during play, and the memory of
-// one board (counted by the allocator below while a board is made and built).
+// The board engine: building the largest level (1570 tiles in 8 areas) in the play scene and on the board
+// model alone, the pair search and the 20-attempt reshuffle loop on an area of 300 tiles (on the model),
+// the per-frame step during play, and the memory of one board (counted by the allocator below while a
+// board is made and built).
 #include "art/ArtRegistry.h"
 #include "board/MakeCube.h"
+#include "board/model/BoardModel.h"
 #include "board/model/ProgressCheck.h"
 #include "catalogue/TableName.h"
 #include "engine/Store.h"
@@ -15,10 +17,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -121,6 +125,63 @@ std::string Shape(int w, int rows, int layers, Pred pred)
     return s + "z";
 }
 
+// The bench levels (level text, shape text). Level 0: 1570 tiles, seven areas of 7 x 7 x 4 and one of
+// 11 x 9 x 2. Level 1: one area of 300 tiles, 15 x 10 x 2 (few free tiles); level 2: a 20 x 15
+// checkerboard of two layers (every tile free, the search's worst case).
+std::pair<std::string, std::string> BenchLevel(int n)
+{
+    auto all = [](int, int) { return true; };
+    if (n == 0) {
+        std::vector<std::pair<int, std::pair<int, int>>> big;
+        for (int i = 0; i < 8; ++i) big.push_back({i == 7 ? 1 : 0, {10 + 25 * (i % 4), 20 + 25 * (i / 4)}});
+        return {LevelText(big), Shape(7, 7, 4, all) + Shape(11, 9, 2, all)};
+    }
+    if (n == 1) return {LevelText({{0, {50, 50}}}), Shape(15, 10, 2, all)};
+    return {LevelText({{0, {50, 50}}}), Shape(20, 15, 2, [](int a, int r) { return (a + r) % 2 == 0; })};
+}
+
+// A saved game of a 300-tile area whose faces are 150 shuffled pairs.
+std::string Saved300()
+{
+    std::vector<int> faces;
+    for (int i = 0; i < 300; ++i) faces.push_back(mj::FaceTypes[(i / 2) % mj::FaceTypeCount]);
+    std::shuffle(faces.begin(), faces.end(), std::mt19937(7));
+    std::string exist(1570, '0');
+    for (int i = 0; i < 300; ++i)
+        exist[static_cast<size_t>(i)] = static_cast<char>('0' + faces[static_cast<size_t>(i)]);
+    return exist;
+}
+
+// The board model alone, built from a bench level and run through its build steps.
+struct ModelBench {
+    std::unique_ptr<mj::BoardModel> model = std::make_unique<mj::BoardModel>();
+    mj::SeededBoardRandom rnd{1};
+    std::string errors;
+
+    void Build(int level, mj::BuildKind kind)
+    {
+        const auto [levelText, shapeText] = BenchLevel(level);
+        model->Build(levelText, mj::ShapeListFromResource(shapeText), kind, rnd, errors);
+    }
+    void Continue300(int level)
+    {
+        model->RemarkCubeExistVal = Saved300();
+        Build(level, mj::BuildKind::Continue);
+        Settle();
+    }
+    void Settle()
+    {
+        std::array<int, mj::BoardModel::RemovedQueueUsed> gone{};
+        for (int i = 0; i < 1200; ++i) {
+            if (model->RunStep == mj::BuildStep::Playing && model->BusyTime <= 0.0f &&
+                model->MaskCanbeSelectTime <= 0.0f && model->RepTime <= 0.0f)
+                return;
+            model->PreRemovedCubeProc(1.0f / 60.0f, gone);
+            model->Step(1.0f / 60.0f, rnd);
+        }
+    }
+};
+
 // A play scene with the board, its level texts in a scratch folder and the game's art.
 class Bench {
 public:
@@ -139,15 +200,7 @@ public:
         E().RegisterScene("Empty", [](engine::Engine& en) { en.CreateObject("Nothing"); });
         game_.state.MenuScript.SelThemes = 0;
 
-        // Level 0: 1570 tiles, seven areas of 7 x 7 x 4 and one of 11 x 9 x 2.
-        std::vector<std::pair<int, std::pair<int, int>>> big;
-        for (int i = 0; i < 8; ++i) big.push_back({i == 7 ? 1 : 0, {10 + 25 * (i % 4), 20 + 25 * (i / 4)}});
-        auto all = [](int, int) { return true; };
-        Write(0, LevelText(big), Shape(7, 7, 4, all) + Shape(11, 9, 2, all));
-        // Level 1: one area of 300 tiles, 15 x 10 x 2 (few free tiles); level 2: a 20 x 15 checkerboard
-        // of two layers (every tile free, the search's worst case).
-        Write(1, LevelText({{0, {50, 50}}}), Shape(15, 10, 2, all));
-        Write(2, LevelText({{0, {50, 50}}}), Shape(20, 15, 2, [](int a, int r) { return (a + r) % 2 == 0; }));
+        for (int n = 0; n < 3; ++n) Write(n, BenchLevel(n).first, BenchLevel(n).second);
     }
     ~Bench()
     {
@@ -170,19 +223,6 @@ public:
         }
     }
     // A continued 300-tile area whose faces are 150 shuffled pairs.
-    void Continue300(int level)
-    {
-        NewBoard();
-        std::vector<int> faces;
-        for (int i = 0; i < 300; ++i) faces.push_back(mj::FaceTypes[(i / 2) % mj::FaceTypeCount]);
-        std::shuffle(faces.begin(), faces.end(), std::mt19937(7));
-        std::string& exist = S().MakeCube.RemarkCubeExistVal;
-        exist.assign(1570, '0');
-        for (int i = 0; i < 300; ++i)
-            exist[static_cast<size_t>(i)] = static_cast<char>('0' + faces[static_cast<size_t>(i)]);
-        E().SendMessage("Scripts", "StartContinue", level);
-        Settle();
-    }
 
 private:
     void Write(int n, const std::string& level, const std::string& shapes)
@@ -231,11 +271,32 @@ void BM_BuildLevel1570(benchmark::State& state)
 }
 BENCHMARK(BM_BuildLevel1570)->Unit(benchmark::kMillisecond);
 
+// The board model alone: the build of "Start0" without the scene (texts in memory, shapes parsed, faces
+// dealt, tiles placed).
+void BM_ModelBuild1570(benchmark::State& state)
+{
+    int tiles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto b = std::make_unique<ModelBench>();
+        state.ResumeTiming();
+        b->Build(0, mj::BuildKind::New);
+        tiles = b->model->CardAmount;
+        state.PauseTiming(); // the model's grids are freed outside the timing
+        b.reset();
+        state.ResumeTiming();
+    }
+    if (tiles != 1570) state.SkipWithError("the level did not build 1570 tiles");
+    state.counters["tiles"] = tiles;
+}
+BENCHMARK(BM_ModelBuild1570)->Unit(benchmark::kMillisecond);
+
+// The pair search and the reshuffle loop run on the board model (the play scene runs the same model).
 void BM_PairSearch300(benchmark::State& state)
 {
-    Bench& b = TheBench();
+    ModelBench b;
     b.Continue300(static_cast<int>(state.range(0)));
-    mj::MakeCube& board = b.Board();
+    mj::BoardModel& board = *b.model;
     if (board.UsedingchildCubeMax != 300) state.SkipWithError("the area does not hold 300 tiles");
     int pairs = 0;
     for (auto _ : state) benchmark::DoNotOptimize(pairs = board.CheckAllEnPair());
@@ -247,12 +308,12 @@ BENCHMARK(BM_PairSearch300)->ArgName("level")->Arg(1)->Arg(2)->Unit(benchmark::k
 // Twenty reshuffles and pair searches: the loop's longest run (no attempt finds a pair).
 void BM_ReshuffleLoop300(benchmark::State& state)
 {
-    Bench& b = TheBench();
+    ModelBench b;
     b.Continue300(static_cast<int>(state.range(0)));
-    mj::MakeCube& board = b.Board();
+    mj::BoardModel& board = *b.model;
     for (auto _ : state) {
         for (int attempt = 0; attempt < 20; ++attempt) {
-            board.RandomStartup();
+            board.RandomStartup(b.rnd);
             benchmark::DoNotOptimize(board.CheckAllEnPair());
         }
     }

@@ -10,6 +10,8 @@
 // While the board is busy (timers running, a reshuffle pending) it waits.
 #pragma once
 
+#include "board/model/BoardPlayer.h"
+
 #include <string>
 #include <vector>
 
@@ -17,17 +19,6 @@ namespace mj {
 
 struct Game;
 class MakeCube;
-
-struct BoardBotResult {
-    bool Won = false;
-    int Pairs = 0;           // pairs removed
-    int SideBySidePairs = 0; // of those, a free tile with the blocked twin beside it
-    int AutoReshuffles = 0;  // times the board's reshuffle loop ran by itself
-    int StuckMessages = 0;   // times the board raised its no-more-pairs flag
-    int AreaSwitches = 0;    // picks that made another area current
-    long long Frames = 0;    // frames run until the level was won (or the bot gave up)
-    std::string Failure;     // why the bot gave up; empty when it won
-};
 
 class BoardBot {
 public:

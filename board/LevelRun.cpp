@@ -1,12 +1,12 @@
 #include "board/LevelRun.h"
 
-#include "art/ArtRegistry.h"
-#include "board/MakeCube.h"
 #include "catalogue/LevelLimits.h"
 #include "catalogue/TableName.h"
-#include "engine/Store.h"
-#include "engine/headless/HeadlessPlatform.h"
-#include "state/Game.h"
+#include "engine/Resources.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
 
 namespace mj {
 
@@ -20,6 +20,21 @@ uint32_t NameSeed(const std::string& name, uint32_t seed)
         h *= 16777619u;
     }
     return h;
+}
+
+// A text resource as the engine's loader reads it: path + ".txt" under the root, else the bare path;
+// missing reads as empty.
+std::string LoadText(const std::filesystem::path& root, const std::string& path)
+{
+    if (path.empty() || path.find("..") != std::string::npos) return {};
+    for (const char* ext : {".txt", ""}) {
+        std::ifstream in(root / (path + ext), std::ios::binary);
+        if (!in) continue;
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    return {};
 }
 
 } // namespace
@@ -36,47 +51,31 @@ LevelRunResult RunLevel(int t, int n, const LevelRunOptions& options)
         return out;
     }
 
-    Game game;
-    engine::Engine& e = game.engine;
-    if (!options.ResourceRoot.empty()) e.GetResources().SetTextRoot(options.ResourceRoot);
-    e.SetStore(engine::Store::OpenInMemory(&e.GetLog()));
-    if (options.RegisterArt) options.RegisterArt(e.GetResources());
-    else art::RegisterAll(e.GetResources());
-    e.GetRandom().Seed(NameSeed(out.Name, options.Seed));
-    e.RegisterScene("MainGame_Paradise", [](engine::Engine& en) {
-        en.CreateObject("MastTargetObj");
-        en.CreateObject("DecoraGroup");
-        en.CreateObject("Scripts")->AddScript<MakeCube>();
-    });
-
-    // The texts as the board will read them, for the expected counts.
+    const std::filesystem::path root = options.ResourceRoot.empty() ? engine::DefaultResourceRoot()
+                                                                    : options.ResourceRoot;
     const std::string levelPath = demo ? std::string(TableName::DemoLevelTextPath) : TableName::LevelTextPath(t, n);
     const std::string shapePath = demo ? std::string(TableName::DemoShapeTextPath) : TableName::ShapeTextPath(t, n);
-    const LevelLimitReport limits = CheckLevelLimits(e.GetResources().LoadText(levelPath),
-                                                     e.GetResources().LoadText(shapePath));
+    const std::string levelText = LoadText(root, levelPath), shapeText = LoadText(root, shapePath);
+
+    // The texts as the board will read them, for the expected counts.
+    const LevelLimitReport limits = CheckLevelLimits(levelText, shapeText);
     out.Areas = limits.Stats.Areas;
     out.Tiles = limits.Stats.Tiles;
     out.Layers = limits.Stats.MaxLayers;
     out.Decorations = limits.Stats.Decorations;
 
-    auto& s = game.state;
-    s.MenuScript.DemoRunFlag = demo;
-    s.MenuScript.SelThemes = demo ? 0 : t;
-    s.MenuScript.SelLevel = demo ? 0 : n;
-    s.MenuScript.SelStyle = 0;
-    s.MenuScript.SelProgress = -1;
-    s.MenuScript.SelContinue = false;
-    if (!e.LoadSceneNow("MainGame_Paradise")) {
-        out.Failure = "the play scene did not load";
-        return out;
-    }
-    e.SendMessage("Scripts", "Start0", demo ? 0 : n);
-    out.TilesBuilt = s.MakeCube.CardDefAmount;
+    // The build of "Start0", on the model alone.
+    SeededBoardRandom rnd(NameSeed(out.Name, options.Seed));
+    auto model = std::make_unique<BoardModel>();
+    std::string errors;
+    model->Build(MyTrimA(levelText), ShapeListFromResource(shapeText), BuildKind::New, rnd, errors);
+    out.TilesBuilt = model->CardDefAmount;
 
-    BoardBot bot(game);
+    ModelTable table(*model, rnd);
+    BoardPlayer bot(table);
     const long long budget = options.MaxFrames > 0 ? options.MaxFrames : 30000 + 40LL * out.Tiles;
     out.Play = bot.Play(budget);
-    out.ErrorText = s.PlayScript.ErrorMessage;
+    out.ErrorText = errors + table.StepErrors();
 
     if (!limits.Ok()) out.Failure = "limits: " + limits.Problems.front();
     else if (out.Tiles == 0) out.Failure = "the level texts are missing";

@@ -1,31 +1,23 @@
-// LevelRun: builds one level headless in a minimal play scene and lets BoardBot play it to the end.
+// LevelRun: builds one level on the board model and lets the board bot play it to the end, with no scene.
 //
-// The scene holds what the board engine needs and nothing else: "Scripts" with MakeCube, "MastTargetObj"
-// and "DecoraGroup". The level is built through "Start0" and the board's own build steps, with the level
-// and shape texts read as text resources from the resource folder; the store lives in memory. A level
-// passes when the build reports no error, every tile of its texts became a tile object, the bot removed
-// every pair, and the error text is still empty at the end.
+// The level and shape texts are read from the resource folder as the game reads them, the model is built
+// as "Start0" builds it (same texts, same deal from the same seed) and runs its own build steps and
+// timers at 1/60 s a frame. A level passes when the build reports no error, every tile of its texts was
+// built, the bot removed every pair, and the error text is still empty at the end.
 #pragma once
 
-#include "board/BoardBot.h"
+#include "board/model/BoardPlayer.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
-
-namespace engine {
-class Resources;
-}
 
 namespace mj {
 
 struct LevelRunOptions {
     std::filesystem::path ResourceRoot; // empty: the engine's default resource folder
-    uint32_t Seed = 0;                  // mixed with the level's name into the engine's random seed
+    uint32_t Seed = 0;                  // mixed with the level's name into the seed of the board's random stream
     long long MaxFrames = 0;            // 0: a budget from the level's tile count
-    // Registers the art under the board's resource paths; empty: the game's art registry.
-    std::function<void(engine::Resources&)> RegisterArt;
 };
 
 struct LevelRunResult {
@@ -36,8 +28,8 @@ struct LevelRunResult {
     // From the texts.
     int Areas = 0, Tiles = 0, Layers = 0, Decorations = 0;
     // From the build and the play.
-    int TilesBuilt = 0;    // MakeCube.CardDefAmount after "Start0"
-    std::string ErrorText; // PlayScript.ErrorMessage at the end
+    int TilesBuilt = 0;    // CardDefAmount after the build
+    std::string ErrorText; // the build's and build steps' error text at the end
     BoardBotResult Play;
 };
 

@@ -1,5 +1,6 @@
-// levelcheck: builds levels headless through "Start0" and the board's build steps, then lets the board bot
-// play each one to the end through picks alone (see board/LevelRun.h and board/BoardBot.h).
+// levelcheck: builds levels on the board model as "Start0" builds them, runs the board's build steps, then
+// lets the board bot play each one to the end through picks alone, with no scene (see board/LevelRun.h and
+// board/model/BoardPlayer.h).
 //
 //   levelcheck --all | --level T-N | --demo   [--jobs N] [--seed N] [--resources DIR] [--table FILE] [--quiet]
 //
@@ -298,8 +299,9 @@ bool WriteTable(const fs::path& file, const std::vector<Outcome>& outcomes)
         reshuffles += o.Reshuffles;
     }
     s << "# Levels\n\n"
-      << "Written by `levelcheck --all --table docs/levels.md`. Every level is built headless through \"Start0\" and\n"
-      << "the board's build steps, then the board bot plays it to the end by picks alone: a free pair of the\n"
+      << "Written by `levelcheck --all --table docs/levels.md`. Every level is built on the board model as \"Start0\"\n"
+      << "builds it, with the board's build steps, then the board bot plays it to the end by picks alone: a free pair "
+         "of the\n"
       << "current area each time, another area when the current one is cleared or stuck, no hint and no requested\n"
       << "reshuffle. *Stuck messages* count the times the board raised its no-more-pairs flag (`UnablePairFlag`),\n"
       << "*frames to win* the frames of 1/60 s from \"Start0\" to the win.\n\n"
