@@ -3,6 +3,7 @@
 // faces, colours and sounds are distinct, and scenery keeps clear of the play area.
 #include "art/ArtRegistry.h"
 #include "art/Decorations.h"
+#include "art/AppIcon.h"
 #include "art/Fonts.h"
 #include "art/Meshes.h"
 #include "art/Palette.h"
@@ -463,3 +464,30 @@ TEST(ArtFonts, TheCjkFontIsFoundWithItsFaceIndex)
 }
 
 } // namespace
+
+// The web app's icon: opaque to its edges, both tiles (ivory faces, the red 中) inside the circle a phone
+// may cut the icon to (80 % of its width), and the same picture at every size.
+TEST(AppIcon, IsOpaqueAndKeepsItsTilesInsideTheMaskSafeCircle)
+{
+    ASSERT_EQ(mj::art::CheckFonts(), std::nullopt);
+    for (int size : {192, 512}) {
+        const engine::ImageData img = mj::art::DrawAppIcon(size);
+        ASSERT_EQ(img.width, size);
+        ASSERT_EQ(img.height, size);
+        int ivoryInside = 0, ivoryOutside = 0, red = 0, clear = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * size + x) * 4];
+                if (p[3] != 255) ++clear;
+                const bool ivory = p[0] > 200 && p[1] > 190 && p[2] > 150;
+                const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
+                const bool inside = dx * dx + dy * dy < 0.4f * 0.4f;
+                if (ivory) ++(inside ? ivoryInside : ivoryOutside);
+                if (p[0] > 150 && p[1] < 80 && p[2] < 80) ++red;
+            }
+        EXPECT_EQ(clear, 0) << size;
+        EXPECT_EQ(ivoryOutside, 0) << size << ": a tile reaches outside the safe circle";
+        EXPECT_GT(ivoryInside, size * size / 10) << size << ": the tiles are missing";
+        EXPECT_GT(red, size * size / 200) << size << ": the red 中 is missing";
+    }
+}
