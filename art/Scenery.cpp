@@ -237,6 +237,41 @@ void Mottle(Canvas& c, float amount, uint32_t seed)
     }
 }
 
+// Mottles the whole texture towards `light` and `dark` by up to `amount`, in broad patches.
+void MottleTint(Canvas& c, float amount, uint32_t seed, const Color& light, const Color& dark, float scale = 40.0f)
+{
+    for (int y = 0; y < c.Height(); ++y) {
+        for (int x = 0; x < c.Width(); ++x) {
+            const float n = 0.7f * Noise2(x / scale, y / scale, seed) + 0.3f * Noise2(x / 7.0f, y / 7.0f, seed + 2);
+            const float k = (n - 0.5f) * 2.0f * amount;
+            c.Blend(x, y, k > 0 ? light : dark, std::fabs(k));
+        }
+    }
+}
+
+// A lotus leaf: a round pad with its notch and a lighter rim, sometimes with a flower.
+void LotusLeaf(GroundCanvas& g, Rng& rng, Vec2 at, float r)
+{
+    const Color leaf = rng.Uniform() < 0.5f ? Hex(0x3F8F45) : Hex(0x57A54C);
+    g.Circle(at, r * 1.08f, Shade(leaf, 0.7f));
+    g.Circle(at, r, leaf);
+    const float a = rng.Range(0, 2 * kPi);
+    g.Polygon({at, at + r * 1.1f * Vec2(std::cos(a - 0.25f), std::sin(a - 0.25f)),
+               at + r * 1.1f * Vec2(std::cos(a + 0.25f), std::sin(a + 0.25f))},
+              Hex(0x2C6F98));
+    g.Circle(at, r * 0.18f, Shade(leaf, 1.25f));
+    if (rng.Uniform() < 0.3f) {
+        g.Circle(at + Vec2(r * 0.3f, 0), r * 0.45f, Hex(0xF59AB8));
+        g.Circle(at + Vec2(r * 0.3f, 0), r * 0.2f, Hex(0xFFE27A));
+    }
+}
+
+// A warm pool of light on the ground round a lantern.
+void LightPool(GroundCanvas& g, Vec2 at, float r, float strength)
+{
+    g.Circle(at, r, Paint::Radial(at, r, Hex(0xFFC070, strength), Hex(0xFF9A40, 0.0f)));
+}
+
 void Speckle(GroundCanvas& g, Rng& rng, int count, float rMin, float rMax, float size,
              const std::vector<uint32_t>& colours)
 {
@@ -291,14 +326,33 @@ engine::ImageData GroundImage(int theme)
         Pond(g, rng, -85, 55, Vec2(22, 15), 0xB9B08A, 0x3F86C0, 0x74B7E0);
         break;
     }
-    case 2: { // a lake beyond the play area, with a sandy shore
+    case 2: { // the lake under the board: lotus leaves, glitter, a shore of sand and lawn far out
         base(0x80B65A, 0x6A9E4C);
         Mottle(c, 0.06f, 202);
-        g.Polygon(Blobby(P(0, 165), Vec2(200, 102), rng, 0.06f, 40), Hex(0xD8C79A));
-        g.Polygon(Blobby(P(0, 168), Vec2(190, 94), rng, 0.06f, 40),
-                  Paint::Radial(P(0, 190), 190, Hex(0x2D6E9E), Hex(0x5FA7CF)));
-        Speckle(g, rng, 3000, 20, 200, 0.4f, {0xFFFFFF, 0xF7D86A});
-        g.Path({P(60, 40), P(75, 62)}, 2.5f, Hex(0xB79F78));
+        g.Polygon(Blobby(P(10, 40), Vec2(205, 180), rng, 0.05f, 48), Hex(0xD8C79A));
+        g.Polygon(Blobby(P(10, 40), Vec2(192, 168), rng, 0.05f, 48),
+                  Paint::Radial(P(0, 0), 190, Hex(0x2F7EA8), Hex(0x4FA0C8)));
+        // Darker water where the depth is, and wind streaks on the surface.
+        for (int i = 0; i < 14; ++i) {
+            const float a = rng.Range(0, 2 * kPi), r = rng.Range(0, 120);
+            g.Polygon(Blobby(P(r * std::cos(a), r * std::sin(a)), Vec2(rng.Range(18, 40), rng.Range(8, 18)), rng, 0.2f),
+                      Hex(0x22668F, 0.35f));
+        }
+        for (int i = 0; i < 260; ++i) {
+            const float a = rng.Range(0, 2 * kPi), r = std::sqrt(rng.Range(0.0f, 150.0f * 150.0f));
+            const Vec2 p = P(r * std::cos(a), r * std::sin(a));
+            const float len = rng.Range(1.5f, 4.0f);
+            g.Path({p - Vec2(len, 0), p + Vec2(len, 0)}, 0.35f, Hex(0xCFE9F5, rng.Range(0.35f, 0.7f)));
+        }
+        // Clusters of lotus leaves, thickest between the stacks.
+        for (int k = 0; k < 16; ++k) {
+            const float a = rng.Range(0, 2 * kPi), r = rng.Range(8, 140);
+            const Vec2 centre = P(r * std::cos(a), r * std::sin(a));
+            const int n = 3 + static_cast<int>(rng.Uniform() * 6.0f);
+            for (int i = 0; i < n; ++i)
+                LotusLeaf(g, rng, centre + Vec2(rng.Range(-9, 9), rng.Range(-9, 9)), rng.Range(1.4f, 2.8f));
+        }
+        Speckle(g, rng, 3000, 205, 320, 0.4f, {0xFFFFFF, 0xF7D86A});
         break;
     }
     case 3: { // a patchwork of fields with dirt tracks
@@ -307,18 +361,36 @@ engine::ImageData GroundImage(int theme)
         for (int i = -6; i <= 6; ++i) {
             for (int j = -9; j <= 9; ++j) {
                 const float x = i * 62.0f, z = j * 48.0f;
-                if (std::hypot(x, z) < 55.0f || std::hypot(x, z) > R + 60.0f) continue;
+                if (std::hypot(x, z) > R + 60.0f) continue;
                 const int crop = static_cast<int>(rng.Next() % 5);
                 const Color col = Hex(crops[crop]);
                 g.Rect(P(x - 29, z - 22), P(x + 29, z + 22), col);
-                if (crop == 2 || crop == 4) // furrows
-                    for (int k = -5; k <= 5; ++k)
-                        g.Path({P(x - 27, z + k * 4.0f), P(x + 27, z + k * 4.0f)}, 1.0f, Shade(col, 0.82f));
+                // Every field shows its rows: furrows in the bare and the lavender ones, crop rows in the rest.
+                for (int k = -5; k <= 5; ++k)
+                    g.Path({P(x - 27, z + k * 4.0f), P(x + 27, z + k * 4.0f)}, crop == 2 || crop == 4 ? 1.0f : 1.4f,
+                           Shade(col, crop == 2 || crop == 4 ? 0.82f : 0.78f));
             }
         }
         for (int i = -6; i <= 6; ++i) g.Path({P(i * 62.0f + 31, -R), P(i * 62.0f + 31, R)}, 3.0f, Hex(0xB89A6A));
+        // Near the middle, where the camera looks, small plots in rows with grass margins between.
+        g.Rect(P(-93, -96), P(93, 96), Hex(0x7FAE4C));
+        for (int i = -5; i <= 5; ++i) {
+            for (int j = -6; j <= 6; ++j) {
+                const float x = i * 17.0f, z = j * 14.0f;
+                const int crop = static_cast<int>(rng.Next() % 5);
+                const Color col = Hex(crops[crop]);
+                g.Rect(P(x - 7.6f, z - 6.1f), P(x + 7.6f, z + 6.1f), col);
+                const bool alongX = (i + j) % 2 == 0;
+                for (int k = -5; k <= 5; ++k) {
+                    const float o = k * 1.1f;
+                    if (alongX) g.Path({P(x - 7.2f, z + o), P(x + 7.2f, z + o)}, 0.35f, Shade(col, 0.74f));
+                    else if (std::fabs(o) < 7.0f)
+                        g.Path({P(x + o, z - 5.8f), P(x + o, z + 5.8f)}, 0.35f, Shade(col, 0.74f));
+                }
+            }
+        }
+        for (int i = -5; i <= 6; ++i) g.Path({P(i * 17.0f - 8.5f, -96), P(i * 17.0f - 8.5f, 96)}, 0.8f, Hex(0xB89A6A));
         Mottle(c, 0.05f, 303);
-        g.Circle(P(0, 0), 58, Paint::Radial(P(0, 0), 58, Hex(0x7FB04E), Hex(0x86B852, 0.0f)));
         break;
     }
     case 4: { // leaf litter of an autumn forest
@@ -328,25 +400,92 @@ engine::ImageData GroundImage(int theme)
         g.Path(Canvas::Bezier(P(-300, -40), P(-100, 20), P(80, -120), P(300, 60), 32), 4.0f, Hex(0x8A6A4A));
         break;
     }
-    case 5: { // sand with ripples and an oasis pool
-        base(0xEBCB8F, 0xDDB577);
+    case 5: { // the oasis under the board, rippled dunes round it
+        base(0xEBC585, 0xD9AE6C);
         for (int y = 0; y < c.Height(); ++y) {
             for (int x = 0; x < c.Width(); ++x) {
-                const float s = std::sin(x * 0.09f + 3.0f * Noise2(x / 60.0f, y / 60.0f, 55) + y * 0.02f);
-                c.Blend(x, y, s > 0 ? Color{1, 0.97f, 0.9f, 1} : Color{0.55f, 0.4f, 0.2f, 1}, std::fabs(s) * 0.06f);
+                const float warp = 6.0f * Noise2(x / 70.0f, y / 70.0f, 55);
+                const float s = std::sin(x * 0.16f + warp + y * 0.05f);
+                const float dune = Noise2(x / 110.0f, y / 110.0f, 56);
+                c.Blend(x, y, s > 0 ? Color{1, 0.96f, 0.86f, 1} : Color{0.6f, 0.42f, 0.22f, 1}, std::fabs(s) * 0.13f);
+                c.Blend(x, y, Color{0.62f, 0.42f, 0.22f, 1}, std::max(0.0f, dune - 0.55f) * 0.5f);
             }
         }
-        Pond(g, rng, -80, 75, Vec2(24, 17), 0x6FA04A, 0x1F7FA6, 0x53C0CF);
+        // Wind ripples round the middle, drawn at their true size so that the camera near the board sees them.
+        for (int k = -90; k <= 90; ++k) {
+            const float z0 = 1.5f * static_cast<float>(k);
+            std::vector<Vec2> line;
+            for (float x = -150.0f; x <= 150.0f; x += 3.0f)
+                line.push_back(P(x, z0 + 1.6f * std::sin(x * 0.09f + k * 0.7f) + 4.0f * std::sin(x * 0.021f)));
+            g.Path(line, 0.28f, Hex(0xB98A4E, 0.55f));
+            for (Vec2& q : line) q += Vec2(0, 0.4f);
+            g.Path(line, 0.22f, Hex(0xFFF0CF, 0.5f));
+        }
+        // Pebbles and dry tufts on the sand.
+        Speckle(g, rng, 1800, 40, 300, 0.35f, {0xA88457, 0x8E6B45, 0xC9A574});
+        for (int i = 0; i < 60; ++i) {
+            const float a = rng.Range(0, 2 * kPi), r = rng.Range(50, 220);
+            const Vec2 p = P(r * std::cos(a), r * std::sin(a));
+            for (int k = 0; k < 5; ++k) {
+                const float b = rng.Range(0, 2 * kPi);
+                g.Path({p, p + 1.4f * Vec2(std::cos(b), std::sin(b))}, 0.25f, Hex(0x8A8A3E));
+            }
+        }
+        // The pool with its rim of grass and reeds.
+        g.Polygon(Blobby(P(0, 6), Vec2(22, 17), rng, 0.08f, 36), Hex(0x6FA04A));
+        g.Polygon(Blobby(P(0, 6), Vec2(18.5f, 14), rng, 0.08f, 36), Hex(0x8FBF5A));
+        g.Polygon(Blobby(P(0, 6), Vec2(15, 11), rng, 0.07f, 36),
+                  Paint::Radial(P(0, 6), 15, Hex(0x1C7AA0), Hex(0x4CC0CC)));
+        for (int i = 0; i < 120; ++i) {
+            const float a = rng.Range(0, 2 * kPi), k = rng.Range(0.98f, 1.3f);
+            const Vec2 p = P(15 * k * std::cos(a), 6 + 11 * k * std::sin(a));
+            g.Path({p, p + Vec2(rng.Range(-0.3f, 0.3f), 0.9f)}, 0.22f, Hex(0x4E8A3A));
+        }
+        for (int i = 0; i < 30; ++i) {
+            const Vec2 p = P(rng.Range(-11, 11), rng.Range(-2, 13));
+            g.Path({p - Vec2(1.2f, 0), p + Vec2(1.2f, 0)}, 0.2f, Hex(0xDDF6FA, 0.6f));
+        }
         break;
     }
-    case 6: { // snow fields with a frozen lake and wind-blown patches
-        base(0xF2F6FB, 0xDCE5EF);
-        Mottle(c, 0.05f, 606);
-        for (int i = 0; i < 18; ++i) {
-            const float a = rng.Range(0, 2 * kPi), r = rng.Range(80, 280);
-            g.Polygon(Blobby(P(r * std::cos(a), r * std::sin(a)), Vec2(rng.Range(6, 16)), rng, 0.3f), Hex(0x9AA3AE));
+    case 6: { // snow in drifts with blue shade, a frozen pond, tracks and rocks poking through
+        base(0xEEF3FA, 0xDCE5F0);
+        MottleTint(c, 0.16f, 606, Hex(0xFFFFFF), Hex(0x9DB3D0), 36.0f);
+        // Wind-blown drifts: long soft blue bands.
+        for (int i = 0; i < 22; ++i) {
+            const float a = rng.Range(0, 2 * kPi), r = rng.Range(10, 260);
+            const Vec2 p = P(r * std::cos(a), r * std::sin(a));
+            g.Polygon(Blobby(p, Vec2(rng.Range(20, 45), rng.Range(4, 8)), rng, 0.25f), Hex(0xB7C8DF, 0.45f));
         }
-        Pond(g, rng, 95, -70, Vec2(34, 22), 0xCCDCEA, 0x9FC3DE, 0xC9E1F1);
+        // The frozen pond, with cracks in the ice.
+        Pond(g, rng, -42, 38, Vec2(30, 20), 0xC6D6E8, 0x8FB8DA, 0xBFDCF0);
+        for (int i = 0; i < 9; ++i) {
+            Vec2 p = P(-42 + rng.Range(-18, 18), 38 + rng.Range(-10, 10));
+            std::vector<Vec2> crack = {p};
+            for (int k = 0; k < 4; ++k) crack.push_back(p += Vec2(rng.Range(-5, 5), rng.Range(-4, 4)));
+            g.Path(crack, 0.3f, Hex(0xF4FAFF, 0.9f));
+        }
+        // Rocks and dry stalks through the snow.
+        for (int i = 0; i < 40; ++i) {
+            const float a = rng.Range(0, 2 * kPi), r = rng.Range(15, 280);
+            const Vec2 p = P(r * std::cos(a), r * std::sin(a));
+            const Vec2 size(rng.Range(1.5f, 5.0f), rng.Range(1.0f, 3.0f));
+            g.Polygon(Blobby(p + Vec2(0.6f, -0.6f), size * 1.3f, rng, 0.3f), Hex(0xA9BBD4, 0.7f));
+            g.Polygon(Blobby(p, size, rng, 0.3f), Hex(i % 3 ? 0x6F747C : 0x8A8E94));
+            g.Polygon(Blobby(p + Vec2(-0.2f * size.x, 0.3f * size.y), size * 0.55f, rng, 0.3f), Hex(0xF4F8FC));
+        }
+        Speckle(g, rng, 1500, 20, 250, 0.3f, {0x5F5A4A, 0x7A6A50});
+        // A line of footprints and two ski tracks across the field.
+        const auto trail = Canvas::Bezier(P(-260, -120), P(-60, -40), P(40, 60), P(240, 140), 80);
+        for (size_t i = 0; i + 1 < trail.size(); ++i) {
+            const Vec2 d = glm::normalize(trail[i + 1] - trail[i]), side(-d.y, d.x);
+            g.Circle(trail[i] + side * ((i % 2) ? 0.6f : -0.6f), 0.45f, Hex(0x9FB4D2));
+        }
+        for (float off : {-1.2f, 1.2f}) {
+            std::vector<Vec2> ski;
+            for (const Vec2& q : Canvas::Bezier(P(-240, 160), P(-80, 90), P(60, -20), P(260, -150), 40))
+                ski.push_back(q + Vec2(0, off));
+            g.Path(ski, 0.35f, Hex(0xA8BCD8));
+        }
         break;
     }
     case 7: { // beach: sand, wet sand, foam and the sea beyond
@@ -355,7 +494,7 @@ engine::ImageData GroundImage(int theme)
         std::vector<Vec2> shore;
         for (int i = 0; i <= 48; ++i) {
             const float x = -1.5f * R + 3.0f * R * static_cast<float>(i) / 48.0f;
-            shore.push_back(P(x, 75.0f + 9.0f * std::sin(x * 0.03f) + 5.0f * std::sin(x * 0.11f)));
+            shore.push_back(P(x, 18.0f + 9.0f * std::sin(x * 0.03f) + 5.0f * std::sin(x * 0.11f)));
         }
         auto band = [&](float dz, const Paint& p) {
             std::vector<Vec2> poly;
@@ -364,18 +503,81 @@ engine::ImageData GroundImage(int theme)
             poly.push_back(P(-1.5f * R, 3 * R));
             g.Polygon(poly, p);
         };
-        band(-6, Hex(0xD6C08A));
+        band(-8, Hex(0xD6C08A));
         band(0, Hex(0xF8FBF8));
-        band(3, Paint::Linear(P(0, 80), Hex(0x45D0CF), P(0, 260), Hex(0x0F5A9C)));
+        band(3, Paint::Linear(P(0, 22), Hex(0x45D0CF), P(0, 200), Hex(0x0F5A9C)));
+        // Rows of breaking waves out on the sea, and foam edges near the shore.
+        for (int row = 0; row < 7; ++row) {
+            std::vector<Vec2> wave;
+            for (const Vec2& q : shore) wave.push_back(q + Vec2(0, 12.0f + 16.0f * row + 4.0f * std::sin(q.x * 0.07f)));
+            g.Path(wave, row < 2 ? 0.9f : 0.6f, Hex(0xFFFFFF, row < 2 ? 0.7f : 0.4f));
+        }
+        // Shells, starfish and footprints on the sand.
+        Speckle(g, rng, 900, 0, 300, 0.35f, {0xFFF4E8, 0xE9B8A0, 0xC8A070});
+        for (int i = 0; i < 14; ++i) {
+            const Vec2 p = P(rng.Range(-110, 110), rng.Range(-120, 0));
+            std::vector<Vec2> star;
+            const float turn = rng.Range(0, 1.3f), size = rng.Range(0.9f, 1.5f);
+            for (int k = 0; k < 10; ++k) {
+                const float a = turn + kPi * k / 5.0f, r = (k % 2 ? 0.4f : 1.0f) * size;
+                star.push_back(p + r * Vec2(std::cos(a), std::sin(a)));
+            }
+            g.Polygon(star, Hex(i % 2 ? 0xF08A3A : 0xE5603D));
+        }
+        g.Rect(P(-22, -30), P(-12, -25), Hex(0x3AA0D8));
+        g.Rect(P(-22, -28.5f), P(-12, -27.5f), Hex(0xFFFFFF));
         break;
     }
-    default: { // night: dark lawn, stone paths to the temple, a still pond
-        base(0x2B4A33, 0x1E3526);
-        Mottle(c, 0.08f, 808);
-        g.Path({P(0, -300), P(0, 118)}, 5, Hex(0x6C707A));
-        g.Path({P(-200, 60), P(200, 60)}, 4, Hex(0x62666F));
-        for (int i = -30; i <= 12; ++i) g.Path({P(-2.5f, i * 10.0f), P(2.5f, i * 10.0f)}, 0.4f, Hex(0x50545C));
-        Pond(g, rng, -90, -60, Vec2(26, 18), 0x3B4A40, 0x101C38, 0x23355E);
+    default: { // night: a paved temple court lit by lanterns, raked gravel round it, dark moss beyond
+        base(0x24403A, 0x152A26);
+        MottleTint(c, 0.12f, 808, Hex(0x4A6A78), Hex(0x0A1614), 30.0f);
+        // Raked gravel in rings round the court.
+        g.Circle(P(0, 20), 112, Hex(0x4E5566));
+        for (int k = 0; k < 24; ++k) {
+            const float r = 64.0f + 2.0f * k;
+            std::vector<Vec2> ring;
+            for (int i = 0; i <= 96; ++i) {
+                const float a = 2 * kPi * i / 96.0f;
+                ring.push_back(P(r * std::cos(a), 20 + r * std::sin(a)));
+            }
+            g.Path(ring, 0.45f, Hex(0x3E4454));
+        }
+        // The court: flagstones in rows, each a little different, moss in the joints.
+        g.Rect(P(-60, -40), P(60, 80), Hex(0x23302A));
+        for (int j = 0; j < 60; ++j) {
+            float x0 = -60.0f + rng.Range(0.0f, 2.0f);
+            const float z0 = -40.0f + 2.0f * j;
+            while (x0 < 59.0f) {
+                const float w = rng.Range(1.8f, 3.2f);
+                const float v = rng.Range(0.8f, 1.12f);
+                g.Rect(P(x0 + 0.15f, z0 + 0.15f), P(std::min(x0 + w - 0.15f, 60.0f), z0 + 1.85f),
+                       Shade(Hex(0x4E5058), v));
+                x0 += w;
+            }
+        }
+        for (int i = 0; i < 30; ++i) {
+            const Vec2 p = P(rng.Range(-58, 58), rng.Range(-38, 78));
+            g.Polygon(Blobby(p, Vec2(rng.Range(1.5f, 4.0f), rng.Range(1.0f, 2.5f)), rng, 0.35f), Hex(0x2F4A30, 0.7f));
+        }
+        // The path of stones up to the pagoda.
+        g.Path({P(0, 80), P(0, 118)}, 10, Hex(0x5E626E));
+        // Lantern light on the court and along the path.
+        for (int i = 0; i < 8; ++i) {
+            LightPool(g, P(-9, 64.0f + 7.0f * i), 7.0f, 0.55f);
+            LightPool(g, P(9, 64.0f + 7.0f * i), 7.0f, 0.55f);
+        }
+        for (int i = 0; i < 6; ++i) LightPool(g, P(-120.0f + 48.0f * i, 68), 9.0f, 0.5f);
+        for (int i = 0; i < 10; ++i) { // round the lanterns that ring the court
+            const float a = 2 * kPi * (static_cast<float>(i) + 0.5f) / 10.0f;
+            LightPool(g, P(64 * std::cos(a), 64 * std::sin(a)), 13.0f, 0.6f);
+        }
+        // Light of the lanterns hung over the court, and the moon's on it.
+        for (int i = 0; i < 36; ++i) LightPool(g, P(rng.Range(-55, 55), rng.Range(-35, 75)), rng.Range(4, 7), 0.75f);
+        // Moonlight on the court.
+        g.Circle(P(-10, 10), 70, Paint::Radial(P(-10, 10), 70, Hex(0xBFD4FF, 0.18f), Hex(0xBFD4FF, 0.0f)));
+        // Fireflies over the moss.
+        Speckle(g, rng, 400, 115, 300, 0.4f, {0xFFF27A, 0xE8FF8A});
+        Pond(g, rng, -90, -70, Vec2(26, 18), 0x3B4A40, 0x101C38, 0x23355E);
         break;
     }
     }
@@ -704,20 +906,24 @@ BuiltProps MakeProps(int theme)
             Rock(ps, At(rng.Range(70, 140), rng.Range(0, 360)), rng.Range(1.2f, 2.6f), rng.Next());
         DistantHills(ps, rng, "Hill", 9, 40);
         break;
-    case 2:
-        Pavilion(ps, Ground(62, 80), 1.0f);
+    case 2: { // the lake fills the middle: the pavilion and a bridge stand in it, willows on its shore
+        Pavilion(ps, Ground(48, 68), 1.0f);
         Bridge(ps, Ground(-70, 100), 25.0f, 26.0f);
-        for (int i = 0; i < 9; ++i)
-            ps.Tree("Willow", -150.0f + 37.0f * i + rng.Range(-6, 6), 72.0f + rng.Range(-3, 3), rng.Range(2.2f, 3.0f),
-                    rng.Range(0, 360));
-        RingOfTrees(ps, rng, {"Sycamore", "Alder", "BushA1", "JapaneseMaple"}, 30, 80, 170, 2.0f, 3.0f, 20, 160);
-        for (int i = 0; i < 6; ++i)
-            Rock(ps, Ground(rng.Range(-140, 140), rng.Range(60, 72)), rng.Range(1.0f, 2.0f), rng.Next());
+        for (int i = 0; i < 16; ++i) {
+            const float a = 360.0f * (static_cast<float>(i) + rng.Range(-0.3f, 0.3f)) / 16.0f;
+            const float r = rng.Range(200, 212);
+            ps.Tree("Willow", 10.0f + r * std::cos(a * engine::kDeg2Rad),
+                    40.0f + 0.88f * r * std::sin(a * engine::kDeg2Rad), rng.Range(2.2f, 3.0f), rng.Range(0, 360));
+        }
+        RingOfTrees(ps, rng, {"Sycamore", "Alder", "BushA1", "JapaneseMaple"}, 30, 225, 290, 2.0f, 3.0f);
+        for (int i = 0; i < 6; ++i) // rocks breaking the surface
+            Rock(ps, At(rng.Range(70, 150), rng.Range(0, 360), -0.6f), rng.Range(1.0f, 2.0f), rng.Next());
         for (int i = 0; i < 7; ++i)
             Mountain(ps, At(rng.Range(300, 360), 30.0f + 20.0f * i), rng.Range(50, 80), rng.Range(55, 95), rng.Next(),
                      "HillFar", false);
         DistantHills(ps, rng, "Hill", 6, 30);
         break;
+    }
     case 3: {
         Barn(ps, Ground(80, 55), 20.0f);
         Silo(ps, Ground(98, 40));
@@ -738,11 +944,13 @@ BuiltProps MakeProps(int theme)
         DistantHills(ps, rng, "Mesa", 8, 30);
         break;
     case 5: {
-        const Vec3 pool = Ground(-80, 75);
-        for (int i = 0; i < 9; ++i) {
-            const float a = 40.0f * i + rng.Range(-10, 10);
-            ps.Tree(i % 3 ? "Palm" : "Palm1", pool.x + 30.0f * std::cos(a * engine::kDeg2Rad),
-                    pool.z + 22.0f * std::sin(a * engine::kDeg2Rad), rng.Range(2.4f, 3.2f), rng.Range(0, 360));
+        // Palms round the pool under the board.
+        const Vec3 pool = Ground(0, 6);
+        for (int i = 0; i < 12; ++i) {
+            const float a = 30.0f * i + rng.Range(-8, 8);
+            const float r = rng.Range(72, 82);
+            ps.Tree(i % 3 ? "Palm" : "Palm1", r * std::cos(a * engine::kDeg2Rad), r * std::sin(a * engine::kDeg2Rad),
+                    rng.Range(2.4f, 3.2f), rng.Range(0, 360));
         }
         for (int i = 0; i < 14; ++i) {
             const Vec3 p = At(rng.Range(110, 260), rng.Range(0, 360), -3.0f);
@@ -767,13 +975,13 @@ BuiltProps MakeProps(int theme)
             Rock(ps, At(rng.Range(65, 180), rng.Range(0, 360)), rng.Range(1.2f, 3.0f), rng.Next(), "RockDark");
         break;
     case 7:
-        for (int i = 0; i < 12; ++i) { // palms along the shore
-            const float x = -190.0f + 34.0f * i + rng.Range(-8, 8);
-            ps.Tree(i % 2 ? "Palm" : "Palm1", x, rng.Range(72, 80), rng.Range(2.4f, 3.4f), rng.Range(0, 360));
+        for (int i = 0; i < 12; ++i) { // palms along the shore, either side of the board
+            const float x = (i % 2 ? 1.0f : -1.0f) * (72.0f + 24.0f * static_cast<float>(i / 2) + rng.Range(-5, 5));
+            ps.Tree(i % 2 ? "Palm" : "Palm1", x, rng.Range(0, 8), rng.Range(2.4f, 3.4f), rng.Range(0, 360));
         }
-        Umbrella(ps, Ground(-65, 40), 1.4f);
-        Umbrella(ps, Ground(70, 30), 1.4f);
-        Umbrella(ps, Ground(90, 50), 1.4f);
+        Umbrella(ps, Ground(-65, -22), 1.4f);
+        Umbrella(ps, Ground(70, -16), 1.4f);
+        Umbrella(ps, Ground(86, -36), 1.4f);
         for (int i = 0; i < 8; ++i)
             Rock(ps, Ground(rng.Range(-200, 200), rng.Range(75, 95)), rng.Range(1.5f, 3.5f), rng.Next(), "RockDark");
         ps.Scene("Island").Blob(Ground(-120, 260, -6), Vec3(50, 14, 30), 1, 0.12f, 77);
@@ -791,6 +999,10 @@ BuiltProps MakeProps(int theme)
             Lantern(ps, Ground(9, 64.0f + 7.0f * i));
         }
         for (int i = 0; i < 6; ++i) Lantern(ps, Ground(-120.0f + 48.0f * i, 68));
+        for (int i = 0; i < 10; ++i) { // a ring of lanterns round the court
+            const float a = 360.0f * (static_cast<float>(i) + 0.5f) / 10.0f;
+            Lantern(ps, At(64, a));
+        }
         RingOfTrees(ps, rng, {"ScotsPineTypeA", "ScotsPineTypeB", "JapaneseMaple", "BushA4"}, 50, 75, 210, 2.2f, 3.4f,
                     60, 120);
         for (int i = 0; i < 8; ++i)
@@ -813,6 +1025,21 @@ const BuiltProps& Props(int theme)
 }
 
 } // namespace
+
+SceneLight LightFor(int theme)
+{
+    using engine::Vec3;
+    switch (std::clamp(theme, 1, kThemeCount)) {
+    case 1: return {Vec3(1.0f, 0.97f, 0.9f), 1.0f, Vec3(0.36f, 0.38f, 0.42f), Vec3(50, -35, 0)};
+    case 2: return {Vec3(1.0f, 0.88f, 0.74f), 1.0f, Vec3(0.36f, 0.37f, 0.46f), Vec3(38, -60, 0)}; // late afternoon
+    case 3: return {Vec3(1.0f, 0.97f, 0.86f), 1.05f, Vec3(0.36f, 0.38f, 0.40f), Vec3(55, -25, 0)};
+    case 4: return {Vec3(1.0f, 0.80f, 0.58f), 1.0f, Vec3(0.42f, 0.34f, 0.30f), Vec3(35, -50, 0)};  // golden, low
+    case 5: return {Vec3(1.0f, 0.95f, 0.82f), 1.1f, Vec3(0.42f, 0.37f, 0.30f), Vec3(65, -20, 0)};  // high desert sun
+    case 6: return {Vec3(0.90f, 0.95f, 1.0f), 0.95f, Vec3(0.40f, 0.44f, 0.54f), Vec3(40, -40, 0)}; // cold and clear
+    case 7: return {Vec3(1.0f, 0.98f, 0.92f), 1.05f, Vec3(0.36f, 0.40f, 0.44f), Vec3(60, -30, 0)};
+    default: return {Vec3(0.70f, 0.77f, 1.0f), 0.7f, Vec3(0.22f, 0.22f, 0.33f), Vec3(45, 20, 0)}; // moonlight
+    }
+}
 
 engine::ImageData DrawSky(int theme) { return SkyImage(std::clamp(theme, 1, kThemeCount)); }
 engine::ImageData DrawGround(int theme) { return GroundImage(std::clamp(theme, 1, kThemeCount)); }

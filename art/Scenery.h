@@ -25,6 +25,16 @@ inline constexpr int kSkyWidth = 256;
 inline constexpr int kSkyHeight = 512;
 inline constexpr int kGroundTextureSize = 1024;
 
+// The light of a theme: the sun's (or the moon's) colour, strength and direction, and the ambient
+// light of its sky.
+struct SceneLight {
+    engine::Vec3 color{1.0f, 0.97f, 0.9f};
+    float intensity = 1.0f;
+    engine::Vec3 ambient{0.35f, 0.37f, 0.42f};
+    engine::Vec3 sunEuler{50.0f, -35.0f, 0.0f}; // degrees
+};
+SceneLight LightFor(int theme); // theme 1..8
+
 engine::ImageData DrawSky(int theme);    // theme 1..8
 engine::ImageData DrawGround(int theme); // the ground texture
 engine::MeshData BuildGround(int theme);

@@ -1,5 +1,6 @@
 #include "playscreen/PlayScenes.h"
 
+#include "art/Scenery.h"
 #include "board/MakeCube.h"
 #include "engine/UiBuild.h"
 #include "state/UiColours.h"
@@ -383,8 +384,13 @@ void BuildPlayScene(Engine& e, const PlaySceneSetup& setup)
     e.Find("Cameras")->AddScript<OpeningHold>();
 
     GameObject* sun = e.CreateObject("Sun");
-    sun->SetEulerAngles(Vec3(50.0f, -35.0f, 0.0f));
-    sun->light = engine::Light{};
+    engine::Light light;
+    const art::SceneLight look = art::LightFor(theme >= 0 ? theme + 1 : 1);
+    light.color = look.color;
+    light.intensity = look.intensity;
+    light.ambient = look.ambient;
+    sun->SetEulerAngles(look.sunEuler);
+    sun->light = light;
 
     GameObject* controller = e.CreateObject(setup.ControllerName);
     const PlayControls controls = setup.Install(*controller);

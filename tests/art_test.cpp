@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -438,6 +440,53 @@ TEST_F(ArtTest, SceneryKeepsClearOfThePlayArea)
         skies.insert(sky->rgba);
     }
     EXPECT_EQ(skies.size(), 8u);
+}
+
+// The camera looks at the ground within a few dozen units of the middle: that is where a theme must
+// show itself. The mean colour of each theme's ground there, and how much it varies, sets every theme
+// apart from every other (a lake is not a meadow, a night court is not a dark lawn).
+TEST_F(ArtTest, EveryThemeShowsItsOwnGroundWhereTheCameraLooks)
+{
+    struct Look {
+        float r = 0, g = 0, b = 0, spread = 0;
+    };
+    std::vector<Look> looks;
+    for (int t = 1; t <= mj::art::kThemeCount; ++t) {
+        const engine::MeshData* mesh = Res().LoadMesh("Ground_" + std::to_string(t));
+        const engine::ImageData* tex = Res().LoadTexture("Tex/Ground_" + std::to_string(t));
+        ASSERT_TRUE(mesh && tex) << t;
+        // Texels between the ground's vertices within 40 units of the middle.
+        std::vector<std::array<float, 3>> samples;
+        for (const auto& v : mesh->vertices) {
+            if (std::hypot(v.position.x, v.position.z) > 40.0f) continue;
+            for (int dy = -6; dy <= 6; dy += 3)
+                for (int dx = -6; dx <= 6; dx += 3) {
+                    const int x = std::clamp(static_cast<int>(v.uv.x * tex->width) + dx, 0, tex->width - 1);
+                    const int y = std::clamp(static_cast<int>(v.uv.y * tex->height) + dy, 0, tex->height - 1);
+                    const uint8_t* p = &tex->rgba[(static_cast<size_t>(y) * tex->width + x) * 4];
+                    samples.push_back({float(p[0]), float(p[1]), float(p[2])});
+                }
+        }
+        ASSERT_GT(samples.size(), 500u) << t;
+        Look l;
+        for (const auto& c : samples) {
+            l.r += c[0] / samples.size();
+            l.g += c[1] / samples.size();
+            l.b += c[2] / samples.size();
+        }
+        for (const auto& c : samples)
+            l.spread += (std::fabs(c[0] - l.r) + std::fabs(c[1] - l.g) + std::fabs(c[2] - l.b)) / samples.size();
+        // Not a bare plane: something is painted on the ground where the camera looks.
+        EXPECT_GT(l.spread, 12.0f) << "theme " << t << " is a bare plane under the board";
+        looks.push_back(l);
+    }
+    for (size_t i = 0; i < looks.size(); ++i)
+        for (size_t j = i + 1; j < looks.size(); ++j) {
+            const Look &a = looks[i], &b = looks[j];
+            const float d = std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) +
+                            std::fabs(a.spread - b.spread);
+            EXPECT_GT(d, 30.0f) << "themes " << i + 1 << " and " << j + 1 << " look alike under the board";
+        }
 }
 
 TEST(ArtFonts, TheCjkFontIsFoundWithItsFaceIndex)
