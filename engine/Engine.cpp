@@ -214,10 +214,11 @@ void Engine::Step(float dt)
     });
 
     inFrame_ = false;
+    sceneUnstarted_ = false;
     if (!pendingScene_.empty()) {
         const std::string next = pendingScene_;
         pendingScene_.clear();
-        LoadSceneNow(next);
+        sceneUnstarted_ = LoadSceneNow(next);
     }
 }
 

@@ -83,9 +83,12 @@ public:
     // the engine but presents nothing, so the screen keeps what it showed last until the scene has
     // something to show. The hold ends on ReleasePresent, after `maxSeconds` of unscaled frame
     // time (a scene that never gets ready still shows), and at every scene load.
+    // A scene loaded at the end of a frame is held too until its scripts have started (the next
+    // frame), so no frame shows it as built, before its scripts have hidden, filled and placed
+    // what they set up at start.
     void HoldPresent(float maxSeconds) { presentHoldLeft_ = maxSeconds; }
     void ReleasePresent() { presentHoldLeft_ = 0.0f; }
-    bool PresentHeld() const { return presentHoldLeft_ > 0.0f; }
+    bool PresentHeld() const { return presentHoldLeft_ > 0.0f || sceneUnstarted_; }
 
     // One frame of `dt` seconds (before the time scale).
     void Step(float dt);
@@ -176,6 +179,7 @@ private:
     std::string pendingScene_;
     int sceneLoads_ = 0;
     float presentHoldLeft_ = 0.0f;
+    bool sceneUnstarted_ = false;
     bool inFrame_ = false;
     bool paused_ = false;
     bool quitRequested_ = false;

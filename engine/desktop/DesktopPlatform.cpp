@@ -44,6 +44,8 @@ private:
     void GoForeground();
     // Draws the current state again into the back buffer and saves it (nothing is presented).
     bool SaveFrame(const std::string& file);
+    // Writes the framebuffer as drawn, without drawing again.
+    bool WriteFrame(const std::string& file);
 
     Engine& engine_;
     const DesktopOptions& options_;
@@ -56,6 +58,9 @@ private:
     bool background_ = false;
     bool minimised_ = false;
     float lastDt_ = 1.0f / 60.0f;
+    // Screenshots asked for while the present is held: they show the next presented frame, the
+    // first the player sees of the new scene, never the scene as built before its scripts started.
+    std::vector<std::string> heldShots_;
     // Frame statistics for the log, every kStatsFrames frames.
     void NoteFrame(float dt);
     static constexpr int kStatsFrames = 600;
@@ -160,6 +165,11 @@ bool DesktopRun::PumpEvents()
 bool DesktopRun::SaveFrame(const std::string& file)
 {
     renderer_.Draw(engine_, 0, drawW_, drawH_, lastDt_);
+    return WriteFrame(file);
+}
+
+bool DesktopRun::WriteFrame(const std::string& file)
+{
     const ImageData img = ReadFramebuffer(0, drawW_, drawH_);
     std::string err;
     if (!WritePng(img, file, err)) {
@@ -194,7 +204,11 @@ int DesktopRun::Run(std::string& error)
     std::function<bool(const std::string&)> previousHook;
     if (script) {
         previousHook = script->screenshot;
-        script->screenshot = [this](const std::string& file) { return SaveFrame(file); };
+        script->screenshot = [this](const std::string& file) {
+            if (!engine_.PresentHeld()) return SaveFrame(file);
+            heldShots_.push_back(file);
+            return true;
+        };
     }
 
     SyncSize();
@@ -227,6 +241,8 @@ int DesktopRun::Run(std::string& error)
             continue;
         }
         renderer_.Draw(engine_, 0, drawW_, drawH_, dt);
+        for (const std::string& file : heldShots_) WriteFrame(file);
+        heldShots_.clear();
         window_.Swap();
         ++frames;
         NoteFrame(dt);
@@ -242,6 +258,8 @@ int DesktopRun::Run(std::string& error)
     }
 
     int rc = 0;
+    for (const std::string& file : heldShots_) SaveFrame(file);
+    heldShots_.clear();
     if (!options_.screenshotAtQuit.empty() && !SaveFrame(options_.screenshotAtQuit)) {
         error = "cannot write the screenshot " + options_.screenshotAtQuit;
         rc = 1;
