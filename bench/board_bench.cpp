@@ -218,7 +218,9 @@ public:
     {
         for (int i = 0; i < 1200; ++i) {
             mj::MakeCube& b = Board();
-            if (b.RunStep == 1004 && b.BusyTime <= 0.0f && b.MaskCanbeSelectTime <= 0.0f && b.RepTime <= 0.0f) return;
+            if (b.RunStep == mj::BuildStep::Playing && b.BusyTime <= 0.0f && b.MaskCanbeSelectTime <= 0.0f &&
+                b.RepTime <= 0.0f)
+                return;
             engine::HeadlessFrame(E(), 1.0f / 60.0f);
         }
     }

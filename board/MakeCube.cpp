@@ -17,13 +17,21 @@ using engine::Vec3;
 
 namespace {
 
-constexpr bool SameFaceOrder()
-{
-    for (int i = 0; i < FaceTypeCount; ++i)
-        if (MakeCube::TabDefInit[static_cast<std::size_t>(i)] != FaceTypes[i]) return false;
-    return MakeCube::TabDefInit[FaceTypeCount] == 0;
-}
-static_assert(SameFaceOrder(), "the deal order and the saved-progress check must know the same faces");
+static_assert(static_cast<int>(BoardSound::Paired) == PlayScriptShared::AudioIdPaired &&
+                  static_cast<int>(BoardSound::Reshuffle) == PlayScriptShared::AudioIdReshuffle &&
+                  static_cast<int>(BoardSound::Hint) == PlayScriptShared::AudioIdHint &&
+                  static_cast<int>(BoardSound::AreaChange) == PlayScriptShared::AudioIdChange,
+              "the board's sounds are the play screen's sound requests");
+
+// The engine's random stream, as the board model draws from it.
+class EngineRandom final : public BoardRandom {
+public:
+    explicit EngineRandom(engine::Random& random) : random_(random) {}
+    int Range(int minInclusive, int maxExclusive) override { return random_.Range(minInclusive, maxExclusive); }
+
+private:
+    engine::Random& random_;
+};
 
 constexpr const char* kTileTemplate = "MjCube/MjCubeBox__space";
 constexpr const char* kMaskTemplate = "MjCube/MjCubeBox__hint";
@@ -36,13 +44,13 @@ engine::Quat TileTurn() { return engine::AngleAxis(270.0f, Vec3(1.0f, 0.0f, 0.0f
 
 // A tile name "MJ:" area ":" tile index ":" face ":" x ":" y ":" z split at ":", fields 1 to 6 read
 // with Str2Int. Returns the number of fields of the name; Fields[1..6] are valid when it is 7 or more.
+// Only a pick reads a name (for its tile index); the rest of the board goes by tile index.
 struct TileNameFields {
     int Count = 0;
     int Fields[7] = {};
 };
 
 // One pass over the name; each field is read with Str2Int's arithmetic (value * 10 + code - 48, wrapping).
-// Tile names are parsed every time an area's faces are drawn, so this stays allocation- and call-free.
 TileNameFields SplitTileName(std::string_view name)
 {
     TileNameFields out;
@@ -140,11 +148,7 @@ const std::array<std::string, 19> MakeCube::DecoraDefbuf = {
     "BushA4", "BushA5", "Bush7",         "Bush9",          "Maple2",
 };
 
-MakeCube::MakeCube()
-    : SegmentInfo(std::make_unique<std::array<std::array<int, SegmentInfoMax>, SegmentInfoMax>>()),
-      OneSegmentLoc(std::make_unique<OneSegmentGrid>())
-{
-}
+MakeCube::MakeCube() = default;
 
 MakeCube::~MakeCube() = default;
 
@@ -154,9 +158,9 @@ MakeCube::~MakeCube() = default;
 
 void MakeCube::Awake()
 {
-    // The grids and tables are made with the script; here the scene links and the start values.
+    // The model is made with the script (grids, tables, an empty removal queue); here the scene links
+    // and the start values.
     MastTargetObj = GetEngine().Find("MastTargetObj");
-    InitRemovedCube();
     auto& mc = S().MakeCube;
     CheckedProgressFlag = false;
     BoardBuilt = false;
@@ -165,6 +169,7 @@ void MakeCube::Awake()
     FinalDelayTime = -1.0f;
     mc.FinalFlag = false;
     SeledCount = 0;
+    model_->Log = [this](const std::string& line) { Log(line); };
 
     OnMessage("Start0", [this](int rel) { Start0(rel); });
     OnMessage("StartContinue", [this](int rel) { StartContinue(rel); });
@@ -180,101 +185,63 @@ void MakeCube::Start()
     if (!engine::Exists(MastTargetObj)) MastTargetObj = GetEngine().Find("MastTargetObj");
 }
 
+void MakeCube::SyncShared()
+{
+    if (model_->RunStep == BuildStep::None) return; // nothing built: the shared state is not ours yet
+    auto& mc = S().MakeCube;
+    const BoardModel& m = *model_;
+    mc.CardDefAmount = m.CardDefAmount;
+    mc.CardAmount = m.CardAmount;
+    mc.CardSeledAmount = m.CardSeledAmount;
+    mc.TouchLocShape = m.TouchLocShape;
+    mc.TouchLocShapeo = m.TouchLocShapeo;
+    if (existSynced_ != m.ExistChanges) {
+        mc.RemarkCubeExistVal = m.RemarkCubeExistVal;
+        existSynced_ = m.ExistChanges;
+    }
+}
+
 void MakeCube::Update()
 {
     const float dt = DeltaTime();
     auto& mc = S().MakeCube;
+    auto& play = S().PlayScript;
 
-    PreRemovedCubeProc(dt);
+    // The removal animation: the queued tiles shrink each frame; those whose half second is up go.
+    for (int i = 0; i < RemovedQueueUsed; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (childPreRemovedCubeIdx[k] < 0 || childPreRemovedCubeTime[k] <= 0.0f) continue;
+        if (GameObject* tile = TileObject(childPreRemovedCubeIdx[k])) {
+            Vec3 s = tile->LocalScale() * 0.7f;
+            if (s.x <= 0.0f) s = Vec3(0.0f);
+            tile->SetLocalScale(s);
+        }
+    }
+    std::array<int, RemovedQueueUsed> gone{};
+    const int goneCount = model_->PreRemovedCubeProc(dt, gone);
+    for (int i = 0; i < goneCount; ++i)
+        if (GameObject* tile = TileObject(gone[static_cast<std::size_t>(i)])) GetEngine().Destroy(tile);
+    SyncShared();
     CheckShakeCube(dt);
 
     if (mc.RunStatus == 100) {
         WriteProgressStart();
         mc.RunStatus = 0;
     }
-    if (FinalDelayTime > 0.0f) {
-        FinalDelayTime -= dt;
-        if (FinalDelayTime <= 0.0f) {
-            ClearProgress();
-            mc.FinalFlag = true;
-        }
-    }
-    if (ShowHintTime > 0.0f) {
-        ShowHintTime -= dt;
-        if (ShowHintTime < 0.0f) DestroyHints();
-    }
-    if (BusyTime >= 0.0f) BusyTime -= dt;
-    if (RepTime > 0.0f) {
-        RepTime -= dt;
-        if (RepTime <= 0.0f) RunReshuffleLoop();
-    }
-    if (MaskCanbeSelectTime > 0.0f) {
-        MaskCanbeSelectTime -= dt;
-        if (MaskCanbeSelectTime <= 0.0f) CountPairsAfterChange();
-    }
-    if (RunTime > 0.0f) RunTime -= dt;
-    BuildStep();
-}
 
-void MakeCube::RunReshuffleLoop()
-{
-    auto& play = S().PlayScript;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        RandomStartup();
-        const int n = CheckAllEnPair();
-        if (n >= 1) {
-            play.EnPairCount = n;
-            return;
-        }
+    EngineRandom rnd(GetEngine().GetRandom());
+    const StepResult r = model_->Step(dt, rnd);
+    if (r.Won) {
+        ClearProgress();
+        mc.FinalFlag = true;
     }
-    play.EnPairCount = 0;
-    if (S().MakeCube.CardSeledAmount >= 1) play.UnablePairFlag = true;
-}
-
-void MakeCube::CountPairsAfterChange()
-{
-    const int n = CheckAllEnPair();
-    if (n >= 1) {
-        S().PlayScript.EnPairCount = n;
-        BusyTime = 0.2f;
-        return;
-    }
-    if (ShowHintTime > 0.1f) ShowHintTime = 0.1f;
-    RepTime = 1.0f;
-    BusyTime = 1.5f;
-}
-
-void MakeCube::BuildStep()
-{
-    auto& mc = S().MakeCube;
-    switch (RunStep) {
-    case 1000:
-        if (RunTime <= 0.0f) {
-            RunStep = 1001;
-            RunTime = 0.1f;
-        }
-        break;
-    case 1001:
-        if (RunTime <= 0.0f) {
-            RunStep = 1002;
-            RunTime = 0.15f;
-        }
-        break;
-    case 1002: RunStep = 1003; break;
-    case 1003:
-        RunStep = 1004;
-        mc.TouchLocShape = GetShapeExist();
-        if (mc.TouchLocShape + 1 >= MjMastObjAmount) {
-            S().PlayScript.ErrorMessage += "\n Shape not fount";
-            break;
-        }
-        ChangeShapeProc();
-        mc.TouchLocShapeo = mc.TouchLocShape;
-        MoveMastTarget(mc.TouchLocShape);
-        if (CheckAllEnPair() == 0) RepTime = 0.3f;
-        break;
-    default: break;
-    }
+    if (r.HintExpired) DestroyHints();
+    if (r.Reshuffled) ChangeCubeMaterial(model_->TouchLocShape, -1);
+    if (r.PairCount >= 0) play.EnPairCount = r.PairCount;
+    if (r.Stuck) play.UnablePairFlag = true;
+    if (r.ShapeNotFound) play.ErrorMessage += "\n Shape not fount";
+    if (r.AreaMadeCurrent) ShowCurrentArea(model_->TouchLocShapeo, r.PreviousArea);
+    SyncShared();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -283,28 +250,15 @@ void MakeCube::BuildStep()
 
 void MakeCube::Start0(int rel)
 {
-    auto& mc = S().MakeCube;
-    mc.FinalFlag = false;
+    S().MakeCube.FinalFlag = false;
     SelThemes = S().MenuScript.SelThemes;
     SelStyle = S().MenuScript.SelStyle;
-    RemarkCubeExistInit();
-    InitCubeValue();
-    CreateSpaceMaterial();
-    InitDecoraObject();
-    mc.CardDefAmount = 0;
-    mc.CardAmount = 0;
-    mc.TouchLocShapeo = -1;
-    mc.TouchLocShape = GetLevelBufferInfo(rel, 0);
-    CreateMaskCube();
-    mc.CardDefAmount = mc.CardAmount;
-    RunStep = 1000;
-    BoardBuilt = true;
+    Build(rel, BuildKind::New);
 }
 
 void MakeCube::StartContinue(int rel)
 {
-    auto& mc = S().MakeCube;
-    mc.FinalFlag = false;
+    S().MakeCube.FinalFlag = false;
     SelThemes = S().MenuScript.SelThemes;
     SelStyle = S().MenuScript.SelStyle;
     // A saved string that does not fit this level would rebuild a board that cannot be won (faces that
@@ -315,151 +269,65 @@ void MakeCube::StartContinue(int rel)
         Start0(rel);
         return;
     }
-    InitCubeValue();
+    model_->RemarkCubeExistVal = S().MakeCube.RemarkCubeExistVal;
+    Build(rel, BuildKind::Continue);
+}
+
+// The model reads and deals the level; then the scene objects follow it, record by record, and the masks.
+void MakeCube::Build(int rel, BuildKind kind)
+{
+    const auto [levelText, shapes] = LevelTexts(rel);
     CreateSpaceMaterial();
     InitDecoraObject();
-    mc.CardDefAmount = 0;
-    mc.CardAmount = 0;
-    mc.TouchLocShapeo = -1;
-    mc.TouchLocShape = GetLevelBufferInfo(rel, 1);
+    EngineRandom rnd(GetEngine().GetRandom());
+    model_->Build(levelText, *shapes, kind, rnd, S().PlayScript.ErrorMessage);
+    CreateObjects();
     CreateMaskCube();
-    mc.CardDefAmount = mc.CardAmount;
-    RunStep = 1000;
+    existSynced_ = model_->ExistChanges - 1; // the shared string follows the build in any case
+    SyncShared();
     BoardBuilt = true;
+}
+
+std::pair<std::string, const std::vector<std::string>*> MakeCube::LevelTexts(int rel)
+{
+    if (rel == -1) {
+        LoadLevelData();
+        LoadShapeData();
+        return {FileLevelTabDef, &FileShapeTabDefs};
+    }
+    GetLevelBuffers(SelThemes, rel);
+    GetShapeBuffers(SelThemes, rel);
+    return {LevelBuffersTemps, &ShapeBuffersTemps};
+}
+
+void MakeCube::CreateObjects()
+{
+    for (int r = 0; r < MjMastObjAmount; ++r) {
+        const LevelRecordKind kind = model_->RecordKind(r);
+        if (kind == LevelRecordKind::Decoration) {
+            CreateDecoraObject(r);
+            continue;
+        }
+        if (kind != LevelRecordKind::Area) continue;
+        CreateMjMastObj(r);
+        PreCreateCube(r);
+        ChangeCubeMaterial(r, 1);
+        SetMjMastObjRotate(r);
+    }
 }
 
 bool MakeCube::ProgressFitsLevel(int rel)
 {
-    std::string levelText;
-    const std::vector<std::string>* shapes = nullptr;
-    if (rel == -1) {
-        LoadLevelData();
-        LoadShapeData();
-        levelText = FileLevelTabDef;
-        shapes = &FileShapeTabDefs;
-    } else {
-        GetLevelBuffers(SelThemes, rel);
-        GetShapeBuffers(SelThemes, rel);
-        levelText = LevelBuffersTemps;
-        shapes = &ShapeBuffersTemps;
-    }
+    const auto [levelText, shapes] = LevelTexts(rel);
     const ProgressFit fit = CheckProgressFits(LevelFields(levelText), *shapes, S().MakeCube.RemarkCubeExistVal);
     if (!fit.Fits) Log("Saved progress: " + fit.Reason);
     return fit.Fits;
 }
 
-int MakeCube::GetLevelBufferInfo(int rel, int ReloadType)
-{
-    auto& mc = S().MakeCube;
-    if (rel == -1) {
-        LoadLevelData();
-        LoadShapeData();
-    }
-    for (int r = 0; r < 32; ++r) std::fill_n((*SegmentInfo)[static_cast<std::size_t>(r)].begin(), 32, 0);
-
-    if (rel != -1) {
-        GetLevelBuffers(SelThemes, rel);
-        GetShapeBuffers(SelThemes, rel);
-    }
-    const LevelFields fields(rel != -1 ? LevelBuffersTemps : FileLevelTabDef);
-    if (!fields.HasAreas()) return 0;
-
-    const int result = fields.StartRecord();
-    WorldOffsetX = fields.WorldOffsetX();
-    WorldOffsetY = fields.WorldOffsetY();
-    WorldOffsetZ = fields.WorldOffsetZ();
-
-    for (int r = 0; r < LevelMaxRecords; ++r) {
-        const LevelRecordKind kind = fields.Kind(r);
-        if (kind == LevelRecordKind::End) {
-            MjMastObjAmount = r;
-            return result;
-        }
-        const auto values = fields.Record(r);
-        std::copy(values.begin(), values.end(), (*SegmentInfo)[static_cast<std::size_t>(r)].begin());
-        if (kind == LevelRecordKind::Decoration) {
-            CreateDecoraObject(r);
-            continue;
-        }
-        MastMatIdx[static_cast<std::size_t>(r)] = values[9] <= TextureColorMax ? values[9] : 0;
-        const int amount = CopyLevelBuffer0(rel, r, values[2]);
-        SetLevel0(amount);
-        CreateMjMastObj(r);
-        const int created = PreCreateCube(r, ReloadType);
-        ChangeCubeMaterial(r, 1);
-        mc.CardAmount += created;
-        SetMjMastObjRotate(r);
-    }
-    MjMastObjAmount = LevelMaxRecords;
-    return result;
-}
-
-// Areas of more than 272 tiles get no deal: the level tools never make them, and what such an area
-// would need is not defined. Their tiles take whatever TabDefBuf holds.
 void MakeCube::SetLevel0(int amount)
 {
-    auto& rnd = GetEngine().GetRandom();
-    std::array<int, FaceTypeCount> faces{};
-    std::copy_n(TabDefInit.begin(), FaceTypeCount, faces.begin());
-    for (int i = 0; i < 300; ++i) {
-        const int a = rnd.Range(0, FaceTypeCount);
-        const int b = rnd.Range(0, FaceTypeCount);
-        std::swap(faces[static_cast<std::size_t>(a)], faces[static_cast<std::size_t>(b)]);
-    }
-    auto put = [&](int pos, int faceIdx) {
-        if (pos >= 0 && pos < TabDefBufMax)
-            TabDefBuf[static_cast<std::size_t>(pos)] = faces[static_cast<std::size_t>(faceIdx)];
-    };
-
-    if (amount >= 2 && amount <= 60) {
-        for (int k = 0; k < amount / 2; ++k) {
-            put(2 * k, k);
-            put(2 * k + 1, k);
-        }
-    } else if (amount >= 61 && amount <= 136) {
-        const int quads = amount / 4;
-        for (int k = 0; k < quads; ++k)
-            for (int j = 0; j < 4; ++j) put(4 * k + j, k);
-        if (amount % 4 != 0) {
-            put(4 * quads, quads);
-            put(4 * quads + 1, quads);
-        }
-    } else if (amount >= 137 && amount <= 204) {
-        for (int k = 0; k < FaceTypeCount; ++k)
-            for (int j = 0; j < 4; ++j) put(4 * k + j, k);
-        for (int k = 0; k < (amount - 135) / 2; ++k) {
-            put(136 + 2 * k, k);
-            put(137 + 2 * k, k);
-        }
-    } else if (amount >= 205 && amount <= 272) {
-        for (int k = 0; k < FaceTypeCount; ++k)
-            for (int j = 0; j < 6; ++j) put(6 * k + j, k);
-        for (int k = 0; k < (amount - 203) / 2; ++k) {
-            put(204 + 2 * k, k);
-            put(205 + 2 * k, k);
-        }
-    }
-
-    const int n = std::min(amount, TabDefBufMax);
-    if (n >= 2) {
-        for (int i = 0; i < 500; ++i) {
-            const int a = rnd.Range(0, n);
-            const int b = rnd.Range(0, n);
-            std::swap(TabDefBuf[static_cast<std::size_t>(a)], TabDefBuf[static_cast<std::size_t>(b)]);
-        }
-    }
-}
-
-void MakeCube::InitCubeValue() { childCubeObjIdx.Fill(-1); }
-
-void MakeCube::RemarkCubeExistInit() { S().MakeCube.RemarkCubeExistVal.assign(DefChildCubeObjectsObjMax, '0'); }
-
-void MakeCube::InitRemovedCube()
-{
-    for (int i = 0; i < RemovedQueueUsed; ++i) {
-        childPreRemovedCubeIdx[static_cast<std::size_t>(i)] = -1;
-        childPreRemovedCubeTime[static_cast<std::size_t>(i)] = 0.0f;
-    }
+    EngineRandom rnd(GetEngine().GetRandom());
+    model_->SetLevel0(amount, rnd);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -491,14 +359,6 @@ void MakeCube::LoadShapeData()
     FileShapeTabDefs = SplitShapeList(FileShapeTabDef);
 }
 
-int MakeCube::CopyLevelBuffer0(int rel, int r, int s)
-{
-    std::span<int> row;
-    if (r >= 0 && r < SegmentInfoMax) row = std::span<int>((*SegmentInfo)[static_cast<std::size_t>(r)]);
-    return CopyShapeToSegment(rel == -1 ? FileShapeTabDefs : ShapeBuffersTemps, s, r, *OneSegmentLoc, row,
-                              S().PlayScript.ErrorMessage);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Scene objects and materials
 // ---------------------------------------------------------------------------------------------------
@@ -515,12 +375,6 @@ GameObject* MakeCube::TileObject(int idx) const
     if (idx < 0 || idx >= DefChildCubeObjectsObjMax) return nullptr;
     GameObject* o = childCubeObjects[static_cast<std::size_t>(idx)];
     return engine::Exists(o) ? o : nullptr;
-}
-
-int MakeCube::Segment(int r, int column) const
-{
-    if (r < 0 || r >= SegmentInfoMax || column < 0 || column >= SegmentInfoMax) return 0;
-    return (*SegmentInfo)[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)];
 }
 
 void MakeCube::CreateSpaceMaterial()
@@ -546,71 +400,42 @@ void MakeCube::CreateMjMastObj(int r)
     if (mast) mast->SetName("PMjMast:" + std::to_string(r));
 }
 
-int MakeCube::PreCreateCube(int r, int ReLoadType)
+int MakeCube::PreCreateCube(int r)
 {
-    auto& mc = S().MakeCube;
-    std::string& exist = mc.RemarkCubeExistVal;
-    const bool resume = (ReLoadType & 1) != 0;
     const int X = Segment(r, 3), Y = Segment(r, 4), Z = Segment(r, 5);
     GameObject* mast = MastObject(r);
     const engine::Quat turn = TileTurn();
     // The tile keeps its world rotation when it joins its master.
     const engine::Quat localTurn = mast ? glm::normalize(glm::inverse(mast->Rotation()) * turn) : turn;
-    int next = 0; // next entry of TabDefBuf
+    const int first = model_->FirstTile(r), end = first + model_->TileCells(r);
     int created = 0;
-
-    ForEachTileCell(*OneSegmentLoc, [&](int x, int y, int z) {
-        const int gx = X + x, gy = Y + y, gz = Z + z;
-        const int tileIndex = childCubeObjCount;
-        if (tileIndex >= DefChildCubeObjectsObjMax) {
-            ++childCubeObjCount; // beyond the level limit: no room for the tile
-            return;
-        }
-        if (childCubeObjIdx.Get(gx, gy, gz) >= 0) S().PlayScript.ErrorMessage += "Overlay " + std::to_string(r);
-
-        int face = 0;
-        if (!resume) {
-            face = next < TabDefBufMax ? TabDefBuf[static_cast<std::size_t>(next)] : 0;
-            ++next;
-            RemarkCubeExist(tileIndex, face);
-        } else {
-            const char c = static_cast<std::size_t>(tileIndex) < exist.size()
-                               ? exist[static_cast<std::size_t>(tileIndex)]
-                               : '0';
-            if (c == '0') {
-                childCubeObjIdx.Set(gx, gy, gz, -1);
-                childCubeObjType.Set(gx, gy, gz, -1);
-                ++childCubeObjCount;
-                return;
-            }
-            face = static_cast<unsigned char>(c) - '0';
-        }
-
+    for (int idx = first; idx < end; ++idx) {
+        const BoardTile& t = model_->Tile(idx);
+        if (!t.Built) continue;
         GameObject* tile = Res().Instantiate(kTileTemplate, Vec3(0.0f), turn);
-        childCubeObjects[static_cast<std::size_t>(tileIndex)] = tile;
-        if (tile) {
-            tile->SetName(TileName(r, tileIndex, face, gx, gy, gz));
-            if (tile->meshRenderer) {
-                auto& mats = tile->meshRenderer->materials;
-                if (mats.size() < 2) mats.resize(2);
-                mats[0] = ObjMaterialEdge;
-            }
-            if (mast) {
-                tile->SetParent(mast, false);
-                tile->SetLocalRotation(localTurn);
-            }
-            tile->SetLocalPosition(Vec3(MasterStepX * static_cast<float>(x - 11), MasterStepY * static_cast<float>(y),
-                                        MasterStepZ * static_cast<float>(z - 8)));
-        }
-        childCubeObjIdx.Set(gx, gy, gz, tileIndex);
-        childCubeObjType.Set(gx, gy, gz, face);
-        childCubeObjMastId.Set(gx, gy, gz, r);
+        childCubeObjects[static_cast<std::size_t>(idx)] = tile;
         ++created;
-        ++childCubeObjCount;
-    });
+        if (!tile) continue;
+        tile->SetName(TileName(r, idx, t.Face, t.X, t.Y, t.Z));
+        if (tile->meshRenderer) {
+            auto& mats = tile->meshRenderer->materials;
+            if (mats.size() < 2) mats.resize(2);
+            mats[0] = ObjMaterialEdge;
+        }
+        if (mast) {
+            tile->SetParent(mast, false);
+            tile->SetLocalRotation(localTurn);
+        }
+        tile->SetLocalPosition(Vec3(MasterStepX * static_cast<float>(t.X - X - 11),
+                                    MasterStepY * static_cast<float>(t.Y - Y),
+                                    MasterStepZ * static_cast<float>(t.Z - Z - 8)));
+    }
     // Tiles deep inside a stack are not drawn until a neighbour goes (a big board draws a quarter
     // fewer tiles). Only the drawing changes: picks go by the grid and the colliders.
-    ForEachTileCell(*OneSegmentLoc, [&](int x, int y, int z) { UpdateTileShown(X + x, Y + y, Z + z); });
+    for (int idx = first; idx < end; ++idx) {
+        const BoardTile& t = model_->Tile(idx);
+        if (t.Built) UpdateTileShown(t.X, t.Y, t.Z);
+    }
     return created;
 }
 
@@ -647,30 +472,31 @@ const engine::MaterialPtr& MakeCube::FaceMaterial(int i)
     return faceMaterials_[k];
 }
 
+// The tiles of area r that are not being taken, in build order (the order of the master's children).
 int MakeCube::ChangeCubeMaterial(int r, int type)
 {
     GameObject* mast = MastObject(r);
-    if (!mast) return 0;
+    if (!mast || !model_->IsArea(r)) return 0;
     const int matIdx = r >= 0 && r < MastMax ? MastMatIdx[static_cast<std::size_t>(r)] : 0;
     const engine::MaterialPtr space = matIdx >= 0 && matIdx < ObjMaterialSpaceMax
                                           ? ObjMaterialSpace[static_cast<std::size_t>(matIdx)]
                                           : nullptr;
     int count = 0;
     int faceIdx = 0; // a face not among the 34 shows the previous tile's face
-    for (GameObject* child : mast->Children()) {
-        const std::string& name = child->Name();
-        if (name.size() < 3 || name[2] != ':') continue;
+    const int first = model_->FirstTile(r), end = first + model_->TileCells(r);
+    for (int idx = first; idx < end; ++idx) {
+        const BoardTile& t = model_->Tile(idx);
+        if (!t.Listed) continue;
+        GameObject* tile = TileObject(idx);
+        if (!tile) continue;
         ++count;
         if (type >= 1) {
-            SetMaterials(child, space, space);
+            SetMaterials(tile, space, space);
             continue;
         }
-        const TileNameFields f = SplitTileName(name);
-        if (f.Count >= 7) {
-            const int i = FaceTableIndex(childCubeObjType.Get(f.Fields[4], f.Fields[5], f.Fields[6]));
-            if (i >= 0) faceIdx = i;
-        }
-        SetMaterials(child, ObjMaterialEdge, FaceMaterial(faceIdx));
+        const int i = FaceTableIndex(childCubeObjType.Get(t.X, t.Y, t.Z));
+        if (i >= 0) faceIdx = i;
+        SetMaterials(tile, ObjMaterialEdge, FaceMaterial(faceIdx));
     }
     return count;
 }
@@ -728,75 +554,10 @@ void MakeCube::CreateMaskCube()
 // Selection and matching
 // ---------------------------------------------------------------------------------------------------
 
-int MakeCube::GetTouchedIndexXY(const std::string& str, bool flag)
+int MakeCube::GetTouchedIndexXY(const std::string& str) const
 {
-    auto& mc = S().MakeCube;
-    mc.TouchLocShape = -1;
     const TileNameFields f = SplitTileName(str);
-    if (f.Count < 7) return 0;
-    if (!flag) return f.Fields[2];
-    mc.TouchLocShape = f.Fields[1];
-    TouchLocIdx = f.Fields[2];
-    TouchLocVal = f.Fields[3];
-    TouchLocXR = f.Fields[4];
-    TouchLocYR = f.Fields[5];
-    TouchLocZR = f.Fields[6];
-    return f.Fields[2];
-}
-
-int MakeCube::CheckOneCanbeSelect(int selx, int sely, int selz, int selc) const
-{
-    if (selc != 0) return 0;
-    if (Occupied(selx, sely, selz - 1) && Occupied(selx, sely, selz + 1)) return -2;
-    if (Occupied(selx - 1, sely, selz) && Occupied(selx + 1, sely, selz)) return -1;
-    return 0;
-}
-
-bool MakeCube::AdjacentPairAccepts(int sx, int sy, int sz, int rx, int ry, int rz) const
-{
-    if (sy != ry) return false;
-    if (sz == rz && (sx == rx + 1 || sx == rx - 1)) {
-        const int far = sx == rx + 1 ? rx - 1 : rx + 1;
-        return !Occupied(rx, ry, rz - 1) || !Occupied(rx, ry, rz + 1) || !Occupied(far, ry, rz);
-    }
-    if (sx == rx && (sz == rz + 1 || sz == rz - 1)) {
-        const int far = sz == rz + 1 ? rz - 1 : rz + 1;
-        return !Occupied(rx + 1, ry, rz) || !Occupied(rx - 1, ry, rz) || !Occupied(rx, ry, far);
-    }
-    return false;
-}
-
-int MakeCube::MaskCanbeSelectProc()
-{
-    UsedingOBjCanbeSelectIdx.fill(-1);
-    int count = 0;
-    for (int i = 0; i < UsedingchildCubeMax; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (UsedingchildCubeIdx[k] < 0) continue;
-        if (CheckOneCanbeSelect(UsedingchildCubeLocX[k], UsedingchildCubeLocY[k], UsedingchildCubeLocZ[k], 0) == 0) {
-            UsedingOBjCanbeSelectIdx[k] = 1;
-            ++count;
-        }
-    }
-    return count;
-}
-
-void MakeCube::GetUsedingObject(int rep)
-{
-    UsedingchildCubeMax = 0;
-    GameObject* mast = MastObject(rep);
-    if (!mast) return;
-    for (GameObject* child : mast->Children()) {
-        if (UsedingchildCubeMax >= UsedingMax) break;
-        const TileNameFields f = SplitTileName(child->Name());
-        if (f.Count < 7) continue; // not a tile, or a tile being removed ("Deaded" + index)
-        const auto k = static_cast<std::size_t>(UsedingchildCubeMax++);
-        UsedingchildCubeIdx[k] = f.Fields[2];
-        UsedingchildCubeLocX[k] = f.Fields[4];
-        UsedingchildCubeLocY[k] = f.Fields[5];
-        UsedingchildCubeLocZ[k] = f.Fields[6];
-        UsedingchildCubeType[k] = childCubeObjType.Get(f.Fields[4], f.Fields[5], f.Fields[6]);
-    }
+    return f.Count < 7 ? 0 : f.Fields[2];
 }
 
 void MakeCube::MoveMastTarget(int area)
@@ -809,28 +570,12 @@ void MakeCube::MoveMastTarget(int area)
     MastTargetObj->SetPosition(pos);
 }
 
-void MakeCube::ChangeShapeProc()
+void MakeCube::ShowCurrentArea(int a, int previous)
 {
-    auto& mc = S().MakeCube;
-    const int a = mc.TouchLocShape;
     MoveMastTarget(a);
-    mc.CardSeledAmount = ChangeCubeMaterial(a, -1);
-    if (mc.TouchLocShapeo >= 0) ChangeCubeMaterial(mc.TouchLocShapeo, 1);
-    GetUsedingObject(a);
-    MaskCanbeSelectTime = 0.1f;
-}
-
-int MakeCube::GetShapeExist()
-{
-    const int current = S().MakeCube.TouchLocShape;
-    if (GameObject* m = MastObject(current); m && m->ChildCount() > 0) return current;
-    for (int r = 0; r <= MjMastObjAmount - 2; ++r) {
-        GameObject* m = MastObject(r);
-        const int children = m ? m->ChildCount() : 0;
-        Log("GetShapeExist " + std::to_string(children));
-        if (children > 0) return r;
-    }
-    return 0;
+    // The tiles the player sees in the area: the model's own count whenever the art is there.
+    model_->CardSeledAmount = ChangeCubeMaterial(a, -1);
+    if (previous >= 0) ChangeCubeMaterial(previous, 1);
 }
 
 void MakeCube::HideMasks()
@@ -841,150 +586,74 @@ void MakeCube::HideMasks()
 
 void MakeCube::SeledObject(const std::string& str)
 {
-    auto& mc = S().MakeCube;
     auto& play = S().PlayScript;
     GameObject* picked = GetEngine().Find(str);
     const Vec3 pos = picked ? picked->Position() : Vec3(0.0f);
     if (BusyTime > 0.0f || str.empty() || str[0] != 'M') return;
-    if (SplitTileName(str).Count < 7) return;
-    GetTouchedIndexXY(str, true);
+    const TileNameFields f = SplitTileName(str);
+    if (f.Count < 7) return;
 
-    if (mc.TouchLocShape != mc.TouchLocShapeo) {
-        ChangeShapeProc();
-        play.PlayAudioIndex = PlayScriptShared::AudioIdChange;
-        mc.TouchLocShapeo = mc.TouchLocShape;
-        SeledCount = 0;
+    const PickResult r = model_->Pick(f.Fields[2]);
+    switch (r.Outcome) {
+    case PickOutcome::Ignored:
+    case PickOutcome::Kept: break;
+    case PickOutcome::AreaChanged:
+        ShowCurrentArea(model_->TouchLocShapeo, r.PreviousArea);
+        play.PlayAudioIndex = static_cast<int>(r.Sound);
         HideMasks();
-        if (ShowHintTime > 0.1f) ShowHintTime = 0.1f;
-        return;
+        break;
+    case PickOutcome::Refused: CreateShakeCube(r.Tile, r.Shake); break;
+    case PickOutcome::Selected:
+        SeledName0 = str;
+        SeledPos0 = pos;
+        ShowMaskCube0(pos);
+        SetActiveIfExists(childCubeMask1, false);
+        break;
+    case PickOutcome::Paired: ShowPair(str, pos, r); break;
     }
-
-    const int rx = TouchLocXR, ry = TouchLocYR, rz = TouchLocZR;
-    const int free = CheckOneCanbeSelect(rx, ry, rz, 0);
-    if (free < 0) {
-        const bool takenWithSelection = SeledCount == 1 &&
-                                        childCubeObjType.Get(TouchLocX0, TouchLocY0, TouchLocZ0) ==
-                                            childCubeObjType.Get(rx, ry, rz) &&
-                                        AdjacentPairAccepts(TouchLocX0, TouchLocY0, TouchLocZ0, rx, ry, rz);
-        if (!takenWithSelection) {
-            CreateShakeCube(childCubeObjIdx.Get(rx, ry, rz), free);
-            return;
-        }
-    }
-    if (ShowHintTime > 0.01f) ShowHintTime = 0.01f;
-
-    if (SeledCount == 0) {
-        SelectTile(str, pos);
-    } else if (SeledCount == 1) {
-        if (str == SeledName0) return;
-        TouchLocX1 = rx;
-        TouchLocY1 = ry;
-        TouchLocZ1 = rz;
-        if (childCubeObjType.Get(TouchLocX0, TouchLocY0, TouchLocZ0) != childCubeObjType.Get(rx, ry, rz))
-            SelectTile(str, pos);
-        else RemovePair(str, pos);
-    }
+    SyncShared();
 }
 
-void MakeCube::SelectTile(const std::string& str, const Vec3& pos)
+void MakeCube::ShowPair(const std::string& str, const Vec3& pos, const PickResult& r)
 {
-    TouchLocX0 = TouchLocXR;
-    TouchLocY0 = TouchLocYR;
-    TouchLocZ0 = TouchLocZR;
-    SeledName0 = str;
-    SeledPos0 = pos;
-    SeledCount = 1;
-    ShowMaskCube0(pos);
-    SetActiveIfExists(childCubeMask1, false);
-}
-
-void MakeCube::RemovePair(const std::string& str, const Vec3& pos)
-{
-    auto& mc = S().MakeCube;
     auto& play = S().PlayScript;
-    play.PlayAudioIndex = PlayScriptShared::AudioIdPaired;
+    play.PlayAudioIndex = static_cast<int>(r.Sound);
     CreateExp0(SeledPos0);
     CreateExp1(pos);
     SeledPos1 = pos;
     SeledName1 = str;
-    SeledCount = 2;
-
-    mc.CardAmount -= 2;
-    mc.CardSeledAmount -= 2;
-    if (mc.CardSeledAmount == 0 && mc.CardAmount >= 1) {
+    if (r.AreaCleared) {
         play.ReqSetLockStatus = 1;
         play.AreaClearFlag = true;
     }
-    StartupRemovedCube(childCubeObjIdx.Get(TouchLocX0, TouchLocY0, TouchLocZ0));
-    StartupRemovedCube(childCubeObjIdx.Get(TouchLocX1, TouchLocY1, TouchLocZ1));
-    childCubeObjIdx.Set(TouchLocX0, TouchLocY0, TouchLocZ0, -1);
-    childCubeObjType.Set(TouchLocX0, TouchLocY0, TouchLocZ0, -1);
-    childCubeObjIdx.Set(TouchLocX1, TouchLocY1, TouchLocZ1, -1);
-    childCubeObjType.Set(TouchLocX1, TouchLocY1, TouchLocZ1, -1);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const int idx = r.Removed[k];
+        GameObject* tile = TileObject(idx);
+        if (!tile) continue;
+        if (r.RemovedAtOnce[k]) GetEngine().Destroy(tile);
+        else tile->SetName("Deaded" + std::to_string(idx));
+    }
     UpdateNeighboursShown(TouchLocX0, TouchLocY0, TouchLocZ0);
     UpdateNeighboursShown(TouchLocX1, TouchLocY1, TouchLocZ1);
-
     HideMasks();
-    SeledCount = 0;
-    if (mc.CardAmount != 0) {
-        MaskCanbeSelectTime = 0.01f;
-    } else {
-        play.EnPairCount = 0;
-        BusyTime = 2.0f;
-        FinalDelayTime = 0.5f;
-    }
+    if (r.LevelCleared) play.EnPairCount = 0;
 }
 
 void MakeCube::StartupRemovedCube(int rei)
 {
     GameObject* tile = TileObject(rei);
-    for (int i = 0; i < RemovedQueueUsed; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (childPreRemovedCubeIdx[k] >= 0) continue;
-        childPreRemovedCubeIdx[k] = rei;
+    if (model_->StartupRemovedCube(rei)) {
         if (tile) tile->SetName("Deaded" + std::to_string(rei));
-        childPreRemovedCubeTime[k] = 0.5f;
-        return;
+    } else if (tile) {
+        GetEngine().Destroy(tile);
     }
-    // Every slot is animating: the tile goes at once. It leaves the existence string now too, or a
-    // save would bring it back.
-    if (tile) GetEngine().Destroy(tile);
-    RemarkCubeExist(rei, -1);
-}
-
-void MakeCube::PreRemovedCubeProc(float dtime)
-{
-    for (int i = 0; i < RemovedQueueUsed; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const int idx = childPreRemovedCubeIdx[k];
-        if (idx < 0 || childPreRemovedCubeTime[k] <= 0.0f) continue;
-        childPreRemovedCubeTime[k] -= dtime;
-        GameObject* tile = TileObject(idx);
-        if (tile) {
-            Vec3 s = tile->LocalScale() * 0.7f;
-            if (s.x <= 0.0f) s = Vec3(0.0f);
-            tile->SetLocalScale(s);
-        }
-        if (childPreRemovedCubeTime[k] <= 0.0f) {
-            if (tile) GetEngine().Destroy(tile);
-            RemarkCubeExist(idx, -1);
-            childPreRemovedCubeIdx[k] = -1;
-        }
-    }
-}
-
-void MakeCube::RemarkCubeExist(int idx, int rev)
-{
-    std::string& exist = S().MakeCube.RemarkCubeExistVal;
-    if (idx < 0 || static_cast<std::size_t>(idx) >= exist.size()) return;
-    exist[static_cast<std::size_t>(idx)] = rev < 0 ? '0' : static_cast<char>('0' + rev);
+    SyncShared();
 }
 
 void MakeCube::ShowMaskCube0(const Vec3& pos)
 {
     if (!engine::Exists(childCubeMask0)) return;
-    if (GameObject* mast = MastObject(S().MakeCube.TouchLocShape))
-        childCubeMask0->SetLocalRotation(mast->LocalRotation());
+    if (GameObject* mast = MastObject(model_->TouchLocShape)) childCubeMask0->SetLocalRotation(mast->LocalRotation());
     childCubeMask0->SetPosition(pos);
     childCubeMask0->SetActive(true);
 }
@@ -1002,94 +671,8 @@ void MakeCube::CreateExp1(const Vec3& pos)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Pair search, hint, reshuffle, shake
+// Hint, reshuffle, shake
 // ---------------------------------------------------------------------------------------------------
-
-int MakeCube::CheckAllEnPair()
-{
-    for (int i = 0; i < UsedingchildCubeMax; ++i) UsedingOBjMaskId[static_cast<std::size_t>(i)] = -1;
-    enPairHitX1 = enPairHitY1 = enPairHitZ1 = -1;
-    enPairHitX2 = enPairHitY2 = enPairHitZ2 = -1;
-    MaskCanbeSelectProc();
-    if (UsedingchildCubeMax <= 0) {
-        enPairAmount = 0;
-        return 0;
-    }
-
-    // Free and live entries with their faces (read from the grid: reshuffles change them there). The
-    // partner of an entry is the first other free live entry of its face in list order, so the first two
-    // such entries of every face are all the search needs.
-    std::array<int, UsedingMax> face{};
-    std::array<bool, UsedingMax> usable{};
-    std::array<int, 256> first, second;
-    first.fill(-1);
-    second.fill(-1);
-    for (int i = 0; i < UsedingchildCubeMax; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const int x = UsedingchildCubeLocX[k], y = UsedingchildCubeLocY[k], z = UsedingchildCubeLocZ[k];
-        usable[k] = UsedingOBjCanbeSelectIdx[k] == 1 && childCubeObjIdx.Get(x, y, z) >= 0;
-        if (!usable[k]) continue;
-        face[k] = childCubeObjType.Get(x, y, z);
-        const auto f = static_cast<std::size_t>(face[k] + 128);
-        if (first[f] < 0) first[f] = i;
-        else if (second[f] < 0) second[f] = i;
-    }
-
-    int c = 0;
-    for (int j = 0; j < UsedingchildCubeMax; ++j) {
-        const auto kj = static_cast<std::size_t>(j);
-        if (!usable[kj]) continue;
-        if (c == 0) {
-            enPairHitX2 = UsedingchildCubeLocX[kj];
-            enPairHitY2 = UsedingchildCubeLocY[kj];
-            enPairHitZ2 = UsedingchildCubeLocZ[kj];
-            enPairSel2 = UsedingchildCubeIdx[kj];
-        }
-        const auto f = static_cast<std::size_t>(face[kj] + 128);
-        const int partner = first[f] != j ? first[f] : second[f];
-        if (partner < 0) continue;
-        const auto kp = static_cast<std::size_t>(partner);
-        UsedingOBjMaskId[kj] = c;
-        UsedingOBjMaskId[kp] = c;
-        if (c == 0) {
-            enPairHitX1 = UsedingchildCubeLocX[kp];
-            enPairHitY1 = UsedingchildCubeLocY[kp];
-            enPairHitZ1 = UsedingchildCubeLocZ[kp];
-            enPairSel1 = UsedingchildCubeIdx[kp];
-        }
-        ++c;
-    }
-
-    // Side-by-side pairs: a free tile without a free twin, whose twin beside it is blocked only by it.
-    int p = c / 2;
-    static constexpr int kSides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (int j = 0; j < UsedingchildCubeMax; ++j) {
-        const auto kj = static_cast<std::size_t>(j);
-        if (!usable[kj] || UsedingOBjMaskId[kj] != -1) continue;
-        const int x = UsedingchildCubeLocX[kj], y = UsedingchildCubeLocY[kj], z = UsedingchildCubeLocZ[kj];
-        const int area = childCubeObjMastId.Get(x, y, z);
-        const int f = childCubeObjType.Get(x, y, z);
-        for (const auto& side : kSides) {
-            const int nx = x + side[0], nz = z + side[1];
-            if (childCubeObjMastId.Get(nx, y, nz) != area || childCubeObjType.Get(nx, y, nz) != f) continue;
-            if (!AdjacentPairAccepts(x, y, z, nx, y, nz)) continue;
-            if (p == 0) {
-                enPairHitX2 = x;
-                enPairHitY2 = y;
-                enPairHitZ2 = z;
-                enPairSel2 = UsedingchildCubeIdx[kj];
-                enPairHitX1 = nx;
-                enPairHitY1 = y;
-                enPairHitZ1 = nz;
-                enPairSel1 = childCubeObjIdx.Get(nx, y, nz);
-            }
-            ++p;
-            break;
-        }
-    }
-    enPairAmount = p;
-    return p;
-}
 
 void MakeCube::DestroyHints()
 {
@@ -1101,10 +684,9 @@ void MakeCube::DestroyHints()
 
 void MakeCube::SetHint(int /*rei*/)
 {
-    auto& mc = S().MakeCube;
     auto& play = S().PlayScript;
-    if (BusyTime > 0.0f || enPairHitX1 < 0 || mc.TouchLocShape < 0 || ShowHintTime > 0.0f) return;
-    GameObject* mast = MastObject(mc.TouchLocShape);
+    if (!model_->SetHint()) return;
+    GameObject* mast = MastObject(model_->TouchLocShape);
     auto place = [&](GameObject*& hint, int tileIndex, bool log) {
         if (engine::Exists(hint)) GetEngine().Destroy(hint);
         GameObject* tile = TileObject(tileIndex);
@@ -1116,58 +698,27 @@ void MakeCube::SetHint(int /*rei*/)
     place(childCubeHint0, enPairSel1, true);
     place(childCubeHint1, enPairSel2, false);
     HideMasks();
-    SeledCount = 0;
-    ShowHintTime = 10.5f;
-    BusyTime = 0.15f;
-    play.PlayAudioIndex = PlayScriptShared::AudioIdHint;
+    play.PlayAudioIndex = static_cast<int>(BoardSound::Hint);
     if (play.HintCount >= 1) --play.HintCount;
 }
 
 void MakeCube::SetReshuffle(int /*rei*/)
 {
     auto& play = S().PlayScript;
-    if (BusyTime > 0.0f) return;
-    RepTime = 0.5f;
+    if (!model_->SetReshuffle()) return;
     Log("SetReshuffle");
-    BusyTime = 1.2f;
     HideMasks();
-    SeledCount = 0;
     DestroyHints();
-    play.PlayAudioIndex = PlayScriptShared::AudioIdReshuffle;
+    play.PlayAudioIndex = static_cast<int>(BoardSound::Reshuffle);
     if (play.ReshuffleCount >= 1) --play.ReshuffleCount;
 }
 
 void MakeCube::RandomStartup()
 {
-    std::array<int, TabDefBufMax> faces{};
-    std::array<int, TabDefBufMax> entries{};
-    int n = 0;
-    for (int i = 0; i < UsedingchildCubeMax && n < TabDefBufMax; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const int x = UsedingchildCubeLocX[k], y = UsedingchildCubeLocY[k], z = UsedingchildCubeLocZ[k];
-        if (UsedingchildCubeIdx[k] < 0 || childCubeObjIdx.Get(x, y, z) < 0) continue;
-        entries[static_cast<std::size_t>(n)] = i;
-        faces[static_cast<std::size_t>(n)] = childCubeObjType.Get(x, y, z);
-        ++n;
-    }
-    if (n > 0) {
-        auto& rnd = GetEngine().GetRandom();
-        for (int s = 0; s < 300; ++s) {
-            const int a = rnd.Range(0, n);
-            const int b = rnd.Range(0, n);
-            std::swap(faces[static_cast<std::size_t>(a)], faces[static_cast<std::size_t>(b)]);
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        const auto k = static_cast<std::size_t>(entries[static_cast<std::size_t>(i)]);
-        const int face = faces[static_cast<std::size_t>(i)];
-        childCubeObjType.Set(UsedingchildCubeLocX[k], UsedingchildCubeLocY[k], UsedingchildCubeLocZ[k], face);
-        UsedingchildCubeType[k] = face;
-        // The existence string follows the faces the player sees, so a saved game continues with the
-        // reshuffled board (with the dealt faces a later removal could leave an area unwinnable).
-        RemarkCubeExist(UsedingchildCubeIdx[k], face);
-    }
-    ChangeCubeMaterial(S().MakeCube.TouchLocShape, -1);
+    EngineRandom rnd(GetEngine().GetRandom());
+    model_->RandomStartup(rnd);
+    ChangeCubeMaterial(model_->TouchLocShape, -1);
+    SyncShared();
 }
 
 void MakeCube::CreateShakeCube(int idx, int arr)

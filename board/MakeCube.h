@@ -10,11 +10,17 @@
 //   "SaveOnAppClose" (none)     the window is being closed: save the level in progress
 // and everything else passes through the shared state (S().MakeCube, S().PlayScript, S().MenuScript).
 //
+// The board's rules and state are the board model (board/model/BoardModel.h): MakeCube is its view and the
+// script around it. It reads the level texts, hands them to the model, makes the scene objects (masters,
+// tiles, decorations, masks), keeps the tile objects in an array by tile index, turns what the model's
+// picks and frame steps return into animations, sounds and shared-state writes, and saves the game.
+// Tile names ("MJ:" area ":" index ":" face ":" x ":" y ":" z) stay for reading; a pick's name gives the
+// tile index, and everything else comes from the model. The model's fields keep their names here too.
+//
 // A board serves one level: the scene is loaded anew for every level.
 #pragma once
 
-#include "board/model/BoardGrids.h"
-#include "board/model/LevelFormat.h"
+#include "board/model/BoardModel.h"
 #include "state/GameScript.h"
 
 #include <array>
@@ -25,24 +31,28 @@
 namespace mj {
 
 class MakeCube : public GameScript {
+    // The model comes first: the names below refer into it.
+    std::unique_ptr<BoardModel> model_ = std::make_unique<BoardModel>();
+
 public:
     // Area box, board grid and cell pitch.
-    static constexpr int DefMaxX = 22, DefMaxY = 20, DefMaxZ = 16;
-    static constexpr int DefMaxAX = 210, DefMaxAY = 40, DefMaxAZ = 210;
+    static constexpr int DefMaxX = BoardModel::DefMaxX, DefMaxY = BoardModel::DefMaxY, DefMaxZ = BoardModel::DefMaxZ;
+    static constexpr int DefMaxAX = BoardModel::DefMaxAX, DefMaxAY = BoardModel::DefMaxAY,
+                         DefMaxAZ = BoardModel::DefMaxAZ;
     static constexpr float MasterStepX = 0.81f, MasterStepY = 0.81f, MasterStepZ = 0.81f;
     static constexpr int DefChildCubeObjectsObjMax = MakeCubeShared::DefChildCubeObjectsObjMax;
     static constexpr int TextureColorMax = MakeCubeShared::TextureColorMax;
+    static_assert(DefChildCubeObjectsObjMax == BoardModel::DefChildCubeObjectsObjMax);
+    static_assert(TextureColorMax == BoardModel::TextureColorMax);
     // The 34 face types in deal order, then a 0 that is never dealt.
-    static constexpr std::array<int, 35> TabDefInit = {1,  2,  3,  4,  5,  6,  7,  8,  9,  17, 18, 19,
-                                                       20, 21, 22, 23, 24, 25, 33, 34, 35, 36, 37, 38,
-                                                       39, 40, 41, 49, 50, 51, 52, 53, 54, 55, 0};
+    static constexpr std::array<int, 35> TabDefInit = BoardModel::TabDefInit;
     // Sizes of the fixed arrays.
-    static constexpr int SegmentInfoMax = 132;
-    static constexpr int MastMax = 50;
-    static constexpr int TabDefBufMax = 500;
-    static constexpr int RemovedQueueMax = 22;
-    static constexpr int RemovedQueueUsed = 10;
-    static constexpr int UsedingMax = 300;
+    static constexpr int SegmentInfoMax = BoardModel::SegmentInfoMax;
+    static constexpr int MastMax = BoardModel::MastMax;
+    static constexpr int TabDefBufMax = BoardModel::TabDefBufMax;
+    static constexpr int RemovedQueueMax = BoardModel::RemovedQueueMax;
+    static constexpr int RemovedQueueUsed = BoardModel::RemovedQueueUsed;
+    static constexpr int UsedingMax = BoardModel::UsedingMax;
     static constexpr int ShakeMax = 10;
     static constexpr int ObjMaterialSpaceMax = 120;
     static constexpr int AreaColourCount = 79; // materials mp_mat_0 ... mp_mat_78
@@ -55,27 +65,27 @@ public:
     void Update() override;
     void OnApplicationPause(bool paused) override;
 
+    BoardModel& Model() { return *model_; }
+    const BoardModel& Model() const { return *model_; }
+
     // Build.
     void Start0(int rel);
     void StartContinue(int rel);
-    int GetLevelBufferInfo(int rel, int ReloadType);
+    // Deals an area of `amount` tiles into TabDefBuf with the engine's random stream.
     void SetLevel0(int amount);
-    void InitCubeValue();
-    void RemarkCubeExistInit();
-    void InitRemovedCube();
 
     // Level and shape texts.
     void GetLevelBuffers(int theme, int rel);
     void GetShapeBuffers(int theme, int rel);
     void LoadLevelData();
     void LoadShapeData();
-    int CopyLevelBuffer0(int rel, int r, int s);
 
     // Scene objects and materials.
     void CreateSpaceMaterial();
     void InitDecoraObject();
     void CreateMjMastObj(int r);
-    int PreCreateCube(int r, int ReLoadType);
+    // The tile objects of area r, one per tile the model built; returns how many were made.
+    int PreCreateCube(int r);
     int ChangeCubeMaterial(int r, int type);
     void SetMjMastObjRotate(int r);
     void CreateDecoraObject(int r);
@@ -83,26 +93,28 @@ public:
 
     // Selection and matching.
     void SeledObject(const std::string& str);
-    int GetTouchedIndexXY(const std::string& str, bool flag);
-    int CheckOneCanbeSelect(int selx, int sely, int selz, int selc) const;
-    int MaskCanbeSelectProc();
-    void GetUsedingObject(int rep);
-    void ChangeShapeProc();
-    int GetShapeExist();
+    // Reads a tile name: returns its tile index (0 for a name that is not a tile's).
+    int GetTouchedIndexXY(const std::string& str) const;
+    int CheckOneCanbeSelect(int selx, int sely, int selz, int selc) const
+    {
+        return model_->CheckOneCanbeSelect(selx, sely, selz, selc);
+    }
+    int MaskCanbeSelectProc() { return model_->MaskCanbeSelectProc(); }
+    // Makes area a current as the player sees it: camera target, faces, the previous area's colour.
+    void ShowCurrentArea(int a, int previous);
     void StartupRemovedCube(int rei);
     // Draws the tile of a cell unless tiles of its area enclose it on all six sides.
     void UpdateTileShown(int gx, int gy, int gz);
     void UpdateNeighboursShown(int gx, int gy, int gz);
-    void PreRemovedCubeProc(float dtime);
-    void RemarkCubeExist(int idx, int rev);
     void ShowMaskCube0(const engine::Vec3& pos);
     void CreateExp0(const engine::Vec3& pos);
     void CreateExp1(const engine::Vec3& pos);
 
     // Pairs, hint, reshuffle, shake.
-    int CheckAllEnPair();
+    int CheckAllEnPair() { return model_->CheckAllEnPair(); }
     void SetHint(int rei);
     void SetReshuffle(int rei);
+    // One reshuffle of the current area with the engine's random stream, and its new faces shown.
     void RandomStartup();
     void CreateShakeCube(int idx, int arr);
     void CheckShakeCube(float dtime);
@@ -117,30 +129,71 @@ public:
     // The desktop window is being closed: save a level in progress whatever an earlier pause saved.
     void SaveOnAppClose();
 
-    // The adjacent-pair rule: the blocked tile at R may go with the selected tile at S.
-    bool AdjacentPairAccepts(int sx, int sy, int sz, int rx, int ry, int rz) const;
-    // A cell holds a tile for the pair rules (face type 1 or more).
-    bool Occupied(int x, int y, int z) const { return childCubeObjType.Get(x, y, z) >= 1; }
-    // Safe look-ups (nullptr / empty outside the arrays).
+    bool AdjacentPairAccepts(int sx, int sy, int sz, int rx, int ry, int rz) const
+    {
+        return model_->AdjacentPairAccepts(sx, sy, sz, rx, ry, rz);
+    }
+    bool Occupied(int x, int y, int z) const { return model_->Occupied(x, y, z); }
+    // Safe look-ups (nullptr / 0 outside the arrays).
     engine::GameObject* MastObject(int r) const;
     engine::GameObject* TileObject(int idx) const;
-    int Segment(int r, int column) const;
+    int Segment(int r, int column) const { return model_->Segment(r, column); }
 
-    // ---- Model ----
+    // ---- The model's fields, under the names the board has always used ----
+    TileIndexGrid& childCubeObjIdx = model_->childCubeObjIdx;
+    FaceTypeGrid& childCubeObjType = model_->childCubeObjType;
+    AreaGrid& childCubeObjMastId = model_->childCubeObjMastId;
+    std::array<int, MastMax>& MastMatIdx = model_->MastMatIdx;
+    int& MjMastObjAmount = model_->MjMastObjAmount;
+    int& childCubeObjCount = model_->childCubeObjCount;
+    std::array<int, TabDefBufMax>& TabDefBuf = model_->TabDefBuf;
+    int& WorldOffsetX = model_->WorldOffsetX;
+    int& WorldOffsetY = model_->WorldOffsetY;
+    int& WorldOffsetZ = model_->WorldOffsetZ;
+    std::array<int, RemovedQueueMax>& childPreRemovedCubeIdx = model_->childPreRemovedCubeIdx;
+    std::array<float, RemovedQueueMax>& childPreRemovedCubeTime = model_->childPreRemovedCubeTime;
+    BuildStep& RunStep = model_->RunStep;
+    float& RunTime = model_->RunTime;
+    float& RepTime = model_->RepTime;
+    float& BusyTime = model_->BusyTime;
+    float& MaskCanbeSelectTime = model_->MaskCanbeSelectTime;
+    float& ShowHintTime = model_->ShowHintTime;
+    float& FinalDelayTime = model_->FinalDelayTime;
+    int& SeledCount = model_->SeledCount;
+    int& TouchLocX0 = model_->TouchLocX0;
+    int& TouchLocY0 = model_->TouchLocY0;
+    int& TouchLocZ0 = model_->TouchLocZ0;
+    int& TouchLocX1 = model_->TouchLocX1;
+    int& TouchLocY1 = model_->TouchLocY1;
+    int& TouchLocZ1 = model_->TouchLocZ1;
+    int& TouchLocIdx = model_->TouchLocIdx;
+    int& TouchLocVal = model_->TouchLocVal;
+    int& TouchLocXR = model_->TouchLocXR;
+    int& TouchLocYR = model_->TouchLocYR;
+    int& TouchLocZR = model_->TouchLocZR;
+    std::array<int, UsedingMax>& UsedingchildCubeIdx = model_->UsedingchildCubeIdx;
+    std::array<int, UsedingMax>& UsedingchildCubeType = model_->UsedingchildCubeType;
+    std::array<int, UsedingMax>& UsedingchildCubeLocX = model_->UsedingchildCubeLocX;
+    std::array<int, UsedingMax>& UsedingchildCubeLocY = model_->UsedingchildCubeLocY;
+    std::array<int, UsedingMax>& UsedingchildCubeLocZ = model_->UsedingchildCubeLocZ;
+    std::array<int, UsedingMax>& UsedingOBjCanbeSelectIdx = model_->UsedingOBjCanbeSelectIdx;
+    std::array<int, UsedingMax>& UsedingOBjMaskId = model_->UsedingOBjMaskId;
+    int& UsedingchildCubeMax = model_->UsedingchildCubeMax;
+    int& enPairAmount = model_->enPairAmount;
+    int& enPairHitX1 = model_->enPairHitX1;
+    int& enPairHitY1 = model_->enPairHitY1;
+    int& enPairHitZ1 = model_->enPairHitZ1;
+    int& enPairHitX2 = model_->enPairHitX2;
+    int& enPairHitY2 = model_->enPairHitY2;
+    int& enPairHitZ2 = model_->enPairHitZ2;
+    int& enPairSel1 = model_->enPairSel1;
+    int& enPairSel2 = model_->enPairSel2;
+
+    // ---- View: scene objects by tile index and by record ----
     std::array<engine::GameObject*, DefChildCubeObjectsObjMax> childCubeObjects{};
-    TileIndexGrid childCubeObjIdx{-1, -1};
-    FaceTypeGrid childCubeObjType{0, 0};
-    AreaGrid childCubeObjMastId{0, 0};
-    std::unique_ptr<std::array<std::array<int, SegmentInfoMax>, SegmentInfoMax>> SegmentInfo;
-    std::unique_ptr<OneSegmentGrid> OneSegmentLoc;
-    std::array<int, MastMax> MastMatIdx{};
     std::array<engine::GameObject*, MastMax> MjMastObj{};
-    int MjMastObjAmount = 0;
-    int childCubeObjCount = 0;
-    std::array<int, TabDefBufMax> TabDefBuf{};
     std::array<engine::GameObject*, MastMax> DecoraObjectObj{};
     int DecoraObjectMax = 0;
-    int WorldOffsetX = 0, WorldOffsetY = 0, WorldOffsetZ = 0;
     std::string LevelBuffersTemps;
     std::vector<std::string> ShapeBuffersTemps;
     std::string FileLevelTabDef;
@@ -148,50 +201,18 @@ public:
     std::vector<std::string> FileShapeTabDefs;
     int SelThemes = 0;
     int SelStyle = 0;
-
-    // ---- Removal queue (slots 0 to 9 used) ----
-    std::array<int, RemovedQueueMax> childPreRemovedCubeIdx{};
-    std::array<float, RemovedQueueMax> childPreRemovedCubeTime{};
-
-    // ---- Steps and timers ----
-    int RunStep = 0;
-    float RunTime = 0.0f;
-    float RepTime = 0.0f;
-    float BusyTime = 0.0f;
-    float MaskCanbeSelectTime = 0.0f;
-    float ShowHintTime = 0.0f;
-    float FinalDelayTime = -1.0f;
     engine::GameObject* MastTargetObj = nullptr;
     engine::GameObject* DecoraGroupObject = nullptr;
 
-    // ---- Selection ----
-    int SeledCount = 0;
+    // ---- Selection as shown ----
     std::string SeledName0, SeledName1;
     engine::Vec3 SeledPos0{0.0f}, SeledPos1{0.0f};
-    int TouchLocX0 = 0, TouchLocY0 = 0, TouchLocZ0 = 0;
-    int TouchLocX1 = 0, TouchLocY1 = 0, TouchLocZ1 = 0;
-    int TouchLocIdx = 0, TouchLocVal = 0;
-    int TouchLocXR = 0, TouchLocYR = 0, TouchLocZR = 0;
     engine::GameObject* childCubeMask0 = nullptr;
     engine::GameObject* childCubeMask1 = nullptr;
     engine::GameObject* SeledExp0 = nullptr;
     engine::GameObject* SeledExp1 = nullptr;
 
-    // ---- Area list: the tiles of the current area, in child order ----
-    std::array<int, UsedingMax> UsedingchildCubeIdx{};
-    std::array<int, UsedingMax> UsedingchildCubeType{};
-    std::array<int, UsedingMax> UsedingchildCubeLocX{};
-    std::array<int, UsedingMax> UsedingchildCubeLocY{};
-    std::array<int, UsedingMax> UsedingchildCubeLocZ{};
-    std::array<int, UsedingMax> UsedingOBjCanbeSelectIdx{};
-    std::array<int, UsedingMax> UsedingOBjMaskId{};
-    int UsedingchildCubeMax = 0;
-
-    // ---- Pair search and hint ----
-    int enPairAmount = 0;
-    int enPairHitX1 = -1, enPairHitY1 = -1, enPairHitZ1 = -1;
-    int enPairHitX2 = -1, enPairHitY2 = -1, enPairHitZ2 = -1;
-    int enPairSel1 = -1, enPairSel2 = -1;
+    // ---- Hint boxes ----
     engine::GameObject* childCubeHint0 = nullptr;
     engine::GameObject* childCubeHint1 = nullptr;
 
@@ -222,18 +243,21 @@ public:
 private:
     void HideMasks();
     void DestroyHints();
-    void SelectTile(const std::string& str, const engine::Vec3& pos);
-    void RemovePair(const std::string& str, const engine::Vec3& pos);
-    void RunReshuffleLoop();
-    void CountPairsAfterChange();
-    void BuildStep();
+    void Build(int rel, BuildKind kind);
+    // The level text and shape list of level rel (the development files for -1).
+    std::pair<std::string, const std::vector<std::string>*> LevelTexts(int rel);
+    void CreateObjects();
+    void ShowPair(const std::string& str, const engine::Vec3& pos, const PickResult& r);
     void MoveMastTarget(int area);
     bool ProgressFitsLevel(int rel);
+    // The model's counts, current area and existence string into the shared state.
+    void SyncShared();
     // Face material of face-table entry i in the current style, looked up once per board.
     const engine::MaterialPtr& FaceMaterial(int i);
 
     std::array<engine::MaterialPtr, 36> faceMaterials_{};
     std::array<bool, 36> faceMaterialLoaded_{};
+    unsigned existSynced_ = 0; // the model's ExistChanges when the shared string last followed it
 };
 
 } // namespace mj

@@ -502,7 +502,7 @@ void Autoplay::BeforeFrame()
 
     switch (phase_) {
     case Phase::WaitPlay:
-        if (play->StartRunFlag && play->BusyTime <= 0.0f && board->RunStep >= 1004) {
+        if (play->StartRunFlag && play->BusyTime <= 0.0f && board->RunStep >= BuildStep::Playing) {
             playOpenedAt_ = Now();
             // Large levels take longer: about a second and a half per tile at most.
             frameBudget = std::max(frameBudget, frames_ + 3600 + 90LL * shared.MakeCube.CardAmount);

@@ -19,7 +19,7 @@ OpeningHold::View OpeningHold::CurrentAreaInView() const
     engine::GameObject* scripts = e.Find("Scripts");
     const MakeCube* board = scripts ? scripts->GetScript<MakeCube>() : nullptr;
     // The board's build steps end (1004 and on) once the first area is current and shows its faces.
-    if (!board || board->RunStep < 1004) return v;
+    if (!board || board->RunStep < BuildStep::Playing) return v;
     const int area = S().MakeCube.TouchLocShape;
     if (area < 0 || area >= board->MjMastObjAmount) return v;
     engine::GameObject* master = board->MjMastObj[static_cast<size_t>(area)];

@@ -25,7 +25,9 @@ int CountFaces(const std::string& s)
 // Runs until the play screen has set ScriptPage (step 1000 done) but the board is not built yet.
 bool RunToTheBuildGap(PlayWorld& w)
 {
-    return w.RunUntil([&] { return w.Play() && w.Play()->RunStep >= 1001 && w.Board() && w.Board()->RunStep == 0; });
+    return w.RunUntil([&] {
+        return w.Play() && w.Play()->RunStep >= 1001 && w.Board() && w.Board()->RunStep == mj::BuildStep::None;
+    });
 }
 
 class ScratchDir {

@@ -722,7 +722,7 @@ TEST(PlayLevel, StartFlyOutAndTheWinCheckWaitForPlay)
     int framesToBuild = 0;
     ASSERT_TRUE(w.RunUntil([&] {
         ++framesToBuild;
-        return w.Board()->RunStep != 0;
+        return w.Board()->RunStep != mj::BuildStep::None;
     }));
     // Start0 goes out after 0.015 s and 0.3 s, together with the start sound.
     EXPECT_GE((framesToBuild - 1) / 60.0f, 0.315f);
@@ -775,7 +775,7 @@ TEST(PlayOpening, FramesAreHeldUntilTheCurrentAreaStandsInView)
     int held = 0;
     while (w.E().PresentHeld() && held < 600) {
         // Until the board's first area is current there is nothing to show, and nothing is shown.
-        if (w.Board()->RunStep < 1004) { EXPECT_EQ(view().tiles, 0); }
+        if (w.Board()->RunStep < mj::BuildStep::Playing) { EXPECT_EQ(view().tiles, 0); }
         w.Frame();
         ++held;
     }
@@ -784,7 +784,7 @@ TEST(PlayOpening, FramesAreHeldUntilTheCurrentAreaStandsInView)
     // and the view is released well before the cap.
     EXPECT_GE(held, static_cast<int>(0.55f * 60.0f));
     EXPECT_LT(held, static_cast<int>(mj::OpeningHold::MaxHoldSeconds * 60.0f) - 1);
-    EXPECT_GE(w.Board()->RunStep, 1004);
+    EXPECT_GE(static_cast<int>(w.Board()->RunStep), 1004);
     const mj::OpeningHold::View v = view();
     EXPECT_EQ(v.tiles, 12); // area 0 of the fixture level
     EXPECT_GE(2 * v.inside, v.tiles);

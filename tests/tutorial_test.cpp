@@ -39,8 +39,8 @@ public:
         return RunUntil([this] {
             DemoScript* d = Demo();
             mj::MakeCube* b = Board();
-            return d && b && d->StartRunFlag && d->BusyTime <= 0.0f && b->RunStep >= 1004 && b->BusyTime <= 0.0f &&
-                   b->MaskCanbeSelectTime <= 0.0f && b->RepTime <= 0.0f;
+            return d && b && d->StartRunFlag && d->BusyTime <= 0.0f && b->RunStep >= mj::BuildStep::Playing &&
+                   b->BusyTime <= 0.0f && b->MaskCanbeSelectTime <= 0.0f && b->RepTime <= 0.0f;
         });
     }
     // A press held longer than the tutorial's pick wait of 0.25 s after a press; a shorter one's release
@@ -134,7 +134,7 @@ TEST(Tutorial, BuildsTheTutorialLevelWithCountsByTheMenusLevel)
         w.E().Step(0.01f);
         EXPECT_EQ(w.PanelText("ButtonHint/Text"), "a");
         EXPECT_EQ(w.PanelText("ButtonReshuffle/Text"), "a");
-        ASSERT_TRUE(w.RunUntil([&] { return w.Board()->RunStep >= 1004; }));
+        ASSERT_TRUE(w.RunUntil([&] { return w.Board()->RunStep >= mj::BuildStep::Playing; }));
         EXPECT_EQ(w.S().MakeCube.CardAmount, TutorialTiles(w.E()));
         EXPECT_EQ(w.S().DemoScript.ReshuffleCount, c.reshuffles);
         EXPECT_EQ(w.S().DemoScript.HintCount, c.hints);

@@ -231,7 +231,7 @@ bool BoardPlayer::FindMove(BoardModel& board, Move& best) const
 
 void BoardPlayer::Decide(BoardModel& board)
 {
-    if (static_cast<int>(board.RunStep) < static_cast<int>(BuildStep::Playing) || table_.Won() || board.CardAmount <= 0)
+    if (board.RunStep < BuildStep::Playing || table_.Won() || board.CardAmount <= 0)
         return; // still building, or won and waiting for the final delay
     if (board.RunStep == BuildStep::Playing && board.TouchLocShapeo < 0) {
         Fail("no area was made current");

@@ -145,9 +145,9 @@ engine::ImageData RenderLevel(engine::OffscreenRenderer& renderer, const Job& jo
     }
     e.SendMessage("Scripts", "Start0", demo ? 0 : job.Level);
     auto* board = e.Find("Scripts")->GetScript<mj::MakeCube>();
-    for (int i = 0; i < 600 && board->RunStep < 1004; ++i) e.Step(1.0f / 60.0f);
+    for (int i = 0; i < 600 && board->RunStep < mj::BuildStep::Playing; ++i) e.Step(1.0f / 60.0f);
     e.Step(1.0f / 60.0f);
-    if (board->RunStep < 1004 || !s.PlayScript.ErrorMessage.empty()) {
+    if (board->RunStep < mj::BuildStep::Playing || !s.PlayScript.ErrorMessage.empty()) {
         error = "build did not finish:" + s.PlayScript.ErrorMessage;
         return {};
     }
