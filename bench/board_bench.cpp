@@ -3,6 +3,7 @@
 // the per-frame step during play, and the memory of one board (counted by the allocator below while a
 // board is made and built).
 #include "art/ArtRegistry.h"
+#include "board/BoardScene.h"
 #include "board/MakeCube.h"
 #include "board/model/BoardModel.h"
 #include "board/model/ProgressCheck.h"
@@ -192,11 +193,7 @@ public:
         E().GetResources().SetTextRoot(root_);
         E().SetStore(engine::Store::OpenInMemory());
         mj::art::RegisterAll(E().GetResources());
-        E().RegisterScene("MainGame_Paradise", [](engine::Engine& en) {
-            en.CreateObject("MastTargetObj");
-            en.CreateObject("DecoraGroup");
-            en.CreateObject("Scripts")->AddScript<mj::MakeCube>();
-        });
+        mj::RegisterBoardScene(E());
         E().RegisterScene("Empty", [](engine::Engine& en) { en.CreateObject("Nothing"); });
         game_.state.MenuScript.SelThemes = 0;
 

@@ -2,6 +2,7 @@
 // 1/60 s through the headless platform, level texts written as text resources into a scratch folder.
 #pragma once
 
+#include "board/BoardScene.h"
 #include "board/MakeCube.h"
 #include "tests/support/LevelTexts.h"
 #include "catalogue/TableName.h"
@@ -43,11 +44,7 @@ public:
         if (withArt) mj::art::RegisterAll(e.GetResources());
         // MJ_TEST_SEED runs the suite on another random stream (the deals and reshuffles change).
         if (const char* seed = std::getenv("MJ_TEST_SEED")) e.GetRandom().Seed(static_cast<uint32_t>(std::atoi(seed)));
-        e.RegisterScene("MainGame_Paradise", [](engine::Engine& en) {
-            en.CreateObject("MastTargetObj");
-            en.CreateObject("DecoraGroup");
-            en.CreateObject("Scripts")->AddScript<mj::MakeCube>();
-        });
+        mj::RegisterBoardScene(e);
         for (const char* name : {"Menu", "LevelMap"})
             e.RegisterScene(name, [name](engine::Engine& en) { en.CreateObject(std::string(name) + "Root"); });
         S().MenuScript.SelThemes = 0;

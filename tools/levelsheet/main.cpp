@@ -10,6 +10,7 @@
 #include "art/ArtRegistry.h"
 #include "art/Canvas.h"
 #include "art/Fonts.h"
+#include "board/BoardScene.h"
 #include "board/MakeCube.h"
 #include "catalogue/TableName.h"
 #include "engine/Engine.h"
@@ -118,10 +119,7 @@ engine::ImageData RenderLevel(engine::OffscreenRenderer& renderer, const Job& jo
     mj::art::RegisterAll(e.GetResources());
     e.GetRandom().Seed(1);
     e.SetScreenSize(size, size);
-    e.RegisterScene("MainGame_Paradise", [](engine::Engine& en) {
-        en.CreateObject("MastTargetObj");
-        en.CreateObject("DecoraGroup");
-        en.CreateObject("Scripts")->AddScript<mj::MakeCube>();
+    mj::RegisterBoardScene(e, "MainGame_Paradise", [](engine::Engine& en) {
         engine::GameObject* cam = en.CreateObject("Main Camera");
         cam->SetTag("MainCamera");
         cam->camera.emplace();
