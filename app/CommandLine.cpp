@@ -53,7 +53,9 @@ const char* UsageText()
            "  --frames N           run N frames, then quit\n"
            "  --screenshot FILE    save the last frame as PNG when the game quits\n"
            "  --seed N             seed of the random generator\n"
-           "  --verbose            echo the game's log to stderr\n";
+           "  --verbose            echo the game's log to stderr\n"
+           "  --test-ads           show the local test ads (without it, and without ad units\n"
+           "                       configured in the store, there are no ads)\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error)
@@ -75,6 +77,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--verbose") o.verbose = true;
+        else if (a == "--test-ads") o.testAds = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
             if (o.dataDir.empty()) {

@@ -24,6 +24,7 @@ struct Options {
     std::optional<unsigned> seed;
     int style = -1; // --style 0|1|2
     bool verbose = false;
+    bool testAds = false; // --test-ads: the local ads service fills its test units
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error` to one line without the program name.

@@ -76,6 +76,7 @@ int RunGame(const Options& o)
         game->state.MenuScript.SelProgress = -1;
     }
     if (o.style >= 0) game->state.MenuScript.SelStyle = o.style;
+    game->state.StartScript.TestAds = o.testAds;
     std::unique_ptr<Autoplay> bot;
     std::string first = o.scene;
     if (o.autoplayTheme >= 0) {

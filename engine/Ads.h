@@ -5,11 +5,13 @@
 // Threads. Operations are called on the main thread. Events and completion callbacks may arrive on
 // any thread (load results typically come from an SDK thread); a handler that touches game state
 // hands its work to RunOnMainThread. Handlers are subscribed before the load or show they are for.
-// Once Destroy() has returned, no handler of that ad runs any more; in exchange a handler must not
-// wait for a lock that another thread may hold while it calls into the SDK.
+// Once Destroy() has returned, no handler of that ad runs any more (but for the Closed event of a
+// full-screen ad on screen, below); in exchange a handler must not wait for a lock that another
+// thread may hold while it calls into the SDK.
 //
-// Ad objects are shared handles. Releasing the last handle destroys the ad, except that a
-// full-screen ad that is on screen stays there until it is closed.
+// Ad objects are shared handles. Releasing the last handle, or Destroy(), destroys the ad, except
+// that a full-screen ad that is on screen stays there until the player closes it: it is destroyed
+// then, after its Closed event.
 #pragma once
 
 #include <functional>

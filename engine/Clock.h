@@ -1,6 +1,8 @@
-// Local date and time, and the system language. Both can be fixed for tests and tools.
+// Local date and time, a clock for durations, and the system language. All can be fixed or moved
+// for tests and tools.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -16,8 +18,15 @@ public:
     void SetFixed(const LocalDateTime& t) { fixed_ = t; }
     void ClearFixed() { fixed_.reset(); }
 
+    // For durations: a clock that never goes back, whatever the local time does (daylight saving,
+    // a clock set by hand). Tests move it on with Advance.
+    using Monotonic = std::chrono::steady_clock;
+    Monotonic::time_point MonotonicNow() const { return Monotonic::now() + advanced_; }
+    void Advance(Monotonic::duration d) { advanced_ += d; }
+
 private:
     std::optional<LocalDateTime> fixed_;
+    Monotonic::duration advanced_{};
 };
 
 // The system language by its enumeration name: "ChineseTraditional", "ChineseSimplified",

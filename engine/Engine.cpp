@@ -173,8 +173,11 @@ bool Engine::ScriptRuns(const Script* s) const { return !s->destroyed_ && s->obj
 void Engine::Step(float dt)
 {
     inFrame_ = true;
-    time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
+    // Input muted by an overlay stays muted for the frame after the overlay has gone.
+    input_.SetMuted(overlayShown_);
+    const float engineDt = Paused() ? 0.0f : dt;
+    time_.unscaledDeltaTime = engineDt;
+    time_.deltaTime = engineDt * time_.timeScale;
     time_.time += time_.deltaTime;
     time_.realtimeSinceStartup += dt;
     ++time_.frameCount;
@@ -226,8 +229,9 @@ void Engine::Step(float dt)
 // visible to the scripts too: the play screen guards its picks against button presses itself.
 void Engine::ProcessUiPointer()
 {
-    if (input_.GetMouseButtonDown(0)) uiPressed_ = UiButtonAt(*this, input_.MousePosition());
-    if (input_.GetMouseButtonUp(0)) {
+    // The UI sees the pointer even while scripts do not (an overlay's own buttons).
+    if (input_.RawMouseButtonDown(0)) uiPressed_ = UiButtonAt(*this, input_.MousePosition());
+    if (input_.RawMouseButtonUp(0)) {
         GameObject* pressed = uiPressed_;
         uiPressed_ = nullptr;
         if (Exists(pressed) && UiButtonAt(*this, input_.MousePosition()) == pressed) UiClick(*pressed);
@@ -239,6 +243,23 @@ void Engine::SetPaused(bool paused)
     paused_ = paused;
     for (size_t i = 0; i < scripts_.size(); ++i)
         if (ScriptRuns(scripts_[i])) scripts_[i]->OnApplicationPause(paused);
+}
+
+void Engine::SetInBackground(bool background)
+{
+    SetPaused(background);
+    NotifyAppState(background ? "Background" : "Foreground");
+}
+
+void Engine::SetFullScreenOverlay(bool shown, bool pauseApp)
+{
+    overlayShown_ = shown;
+    if (shown) input_.SetMuted(true);
+    const bool wasPaused = Paused();
+    overlayPause_ = shown && pauseApp;
+    if (Paused() == wasPaused) return;
+    for (size_t i = 0; i < scripts_.size(); ++i)
+        if (ScriptRuns(scripts_[i])) scripts_[i]->OnApplicationPause(Paused());
 }
 
 void Engine::Post(std::function<void()> action)

@@ -90,15 +90,27 @@ public:
     void ReleasePresent() { presentHoldLeft_ = 0.0f; }
     bool PresentHeld() const { return presentHoldLeft_ > 0.0f || sceneUnstarted_; }
 
-    // One frame of `dt` seconds (before the time scale).
+    // One frame of `dt` seconds (before the time scale). While the app is paused the frame still
+    // runs (posted actions, UI, scripts), but engine time stands still: deltaTime and
+    // unscaledDeltaTime are 0 and `time` does not move, as on a phone that suspends a paused app.
     void Step(float dt);
     // App pause (true) and resume (false): OnApplicationPause of every script.
     void SetPaused(bool paused);
-    bool Paused() const { return paused_; }
+    // Paused by the platform, or by a full-screen overlay that pauses the app.
+    bool Paused() const { return paused_ || overlayPause_; }
+    // The app goes to the background (focus lost, minimised, page hidden) or comes back: the pause
+    // or resume, then the app-state notification. Platforms and the scripted pause/resume use this.
+    void SetInBackground(bool background);
     // App-state notifications ("Background", "Foreground") for listeners such as the ads service.
     using AppStateListener = std::function<void(const std::string&)>;
     void AddAppStateListener(AppStateListener l) { appStateListeners_.push_back(std::move(l)); }
     void NotifyAppState(const std::string& state);
+    // A full-screen overlay (an ad) is on screen or gone. While it is shown the scripts see no pointer,
+    // touch, wheel or key input (the overlay's own buttons still work through the UI), from the moment
+    // it shows until the frame after it has gone, so the press that closes it reaches nothing below.
+    // With `pauseApp` the app is paused as well while it shows (scripts get OnApplicationPause).
+    void SetFullScreenOverlay(bool shown, bool pauseApp);
+    bool FullScreenOverlay() const { return overlayShown_; }
     // Main-thread executor: queues an action from any thread; the next Step runs the queued
     // actions first, in the order they were posted.
     void Post(std::function<void()> action);
@@ -182,6 +194,8 @@ private:
     bool sceneUnstarted_ = false;
     bool inFrame_ = false;
     bool paused_ = false;
+    bool overlayShown_ = false;
+    bool overlayPause_ = false;
     bool quitRequested_ = false;
 
     Time time_;

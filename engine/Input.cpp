@@ -24,6 +24,7 @@ const char* KeyName(Key k) { return k < Key::Count ? kKeyNames[static_cast<size_
 
 float Input::GetAxis(const std::string& name) const
 {
+    if (muted_) return 0.0f;
     if (name == "Mouse X") return frameDelta_.x * kPointerAxisScale;
     if (name == "Mouse Y") return frameDelta_.y * kPointerAxisScale;
     if (name == "Mouse ScrollWheel") return wheel_ * kWheelNotch;

@@ -34,17 +34,24 @@ public:
     static constexpr float kPointerAxisScale = 0.1f;
     static constexpr float kWheelNotch = 0.1f;
 
-    // Queries (scripts).
-    bool GetMouseButton(int button) const { return Valid(button) && held_[button]; }
-    bool GetMouseButtonDown(int button) const { return Valid(button) && down_[button]; }
-    bool GetMouseButtonUp(int button) const { return Valid(button) && up_[button]; }
+    // Queries (scripts). While muted (a full-screen overlay holds the input) they report no button,
+    // movement, wheel, touch or key; the pointer position stays.
+    bool GetMouseButton(int button) const { return !muted_ && Valid(button) && held_[button]; }
+    bool GetMouseButtonDown(int button) const { return !muted_ && RawMouseButtonDown(button); }
+    bool GetMouseButtonUp(int button) const { return !muted_ && RawMouseButtonUp(button); }
     Vec2 MousePosition() const { return mouse_; }
     float GetAxis(const std::string& name) const;
-    int TouchCount() const { return static_cast<int>(touches_.size()); }
+    int TouchCount() const { return muted_ ? 0 : static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
-    bool GetKeyDown(Key k) const { return keyDown_[Index(k)]; }
-    bool GetKey(Key k) const { return keyHeld_[Index(k)]; }
-    bool GetKeyUp(Key k) const { return keyUp_[Index(k)]; }
+    bool GetKeyDown(Key k) const { return !muted_ && keyDown_[Index(k)]; }
+    bool GetKey(Key k) const { return !muted_ && keyHeld_[Index(k)]; }
+    bool GetKeyUp(Key k) const { return !muted_ && keyUp_[Index(k)]; }
+
+    // The pointer edges whether muted or not: the engine's UI pass, which serves the overlay's buttons.
+    bool RawMouseButtonDown(int button) const { return Valid(button) && down_[button]; }
+    bool RawMouseButtonUp(int button) const { return Valid(button) && up_[button]; }
+    void SetMuted(bool muted) { muted_ = muted; }
+    bool Muted() const { return muted_; }
 
     // Feeding (platforms and the scripted-input runner).
     void BeginFrame();
@@ -65,6 +72,7 @@ private:
     std::array<bool, 3> held_{}, down_{}, up_{};
     std::array<bool, static_cast<size_t>(Key::Count)> keyHeld_{}, keyDown_{}, keyUp_{};
     std::vector<Touch> touches_;
+    bool muted_ = false;
 };
 
 } // namespace engine

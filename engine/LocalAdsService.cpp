@@ -60,8 +60,9 @@ const char* Caption(AdKind kind)
     return "Test ad";
 }
 
-std::optional<AdError> CheckUnit(AdKind kind, const std::string& unitId)
+std::optional<AdError> CheckUnit(AdKind kind, const std::string& unitId, bool fill)
 {
+    if (!fill) return AdError{"No ad to show: no ad units are configured (test ads are off)."};
     if (unitId.empty()) return AdError{"Ad unit id is empty."};
     if (unitId != KnownUnit(kind)) return AdError{"Unknown ad unit id: " + unitId + "."};
     return std::nullopt;
@@ -405,7 +406,7 @@ void LocalAdsService::StartLoad(const std::shared_ptr<AdState>& ad,
     const int generation = ++ad->generation;
     Schedule([this, ad, generation, onResult = std::move(onResult)] {
         if (ad->destroyed || ad->generation != generation) return;
-        const std::optional<AdError> error = CheckUnit(ad->kind, ad->unitId);
+        const std::optional<AdError> error = CheckUnit(ad->kind, ad->unitId, options_.fillTestUnits);
         ad->loaded = !error;
         if (onResult) {
             onResult(error);
@@ -479,6 +480,11 @@ void LocalAdsService::DestroyAd(const std::shared_ptr<AdState>& ad)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (ad->destroyed) return;
+    // A full-screen ad on screen is the player's to close: it goes when closed, by its close path.
+    if (ad->showing && !stopping_) {
+        ad->released = true;
+        return;
+    }
     ad->destroyed = true;
     ad->loaded = false;
     ad->showing = false;
@@ -554,6 +560,12 @@ void LocalAdsService::Reconcile()
         shown_.push_back(ad);
     }
     for (const auto& ad : shown_) FitView(*ad);
+    const bool fullScreen = std::any_of(shown_.begin(), shown_.end(),
+                                        [](const auto& ad) { return FullScreen(ad->kind); });
+    if (fullScreen != overlayHeld_) {
+        overlayHeld_ = fullScreen;
+        engine_.SetFullScreenOverlay(fullScreen, pauseOnBackground_);
+    }
 }
 
 GameObject* LocalAdsService::BuildView(const std::shared_ptr<AdState>& ad)

@@ -1,7 +1,13 @@
-// The offline stand-in for the mobile ads SDK. Nothing goes to the network: a load succeeds after a
-// short delay on the service's worker thread when the unit id is one of the local test units, and
-// fails with an error text for an empty or unknown one. Load results are delivered on that worker
-// thread, as a real SDK does; shows and closes happen on the main thread.
+// The offline stand-in for the mobile ads SDK. Nothing goes to the network. With its test units
+// filled (`fillTestUnits`: the game's --test-ads, or ad unit ids configured in the store) a load
+// succeeds after a short delay on the service's worker thread when the unit id is one of the local
+// test units, and fails with an error text for an empty or unknown one. Otherwise, as in a build with
+// no ad units, every load fails, so no player ever sees a placeholder ad. Load results are delivered
+// on that worker thread, as a real SDK does; shows and closes happen on the main thread.
+//
+// A full-screen ad on screen holds the input (the scripts below see none, Engine::SetFullScreenOverlay)
+// and, with SetiOSAppPauseOnBackground(true), pauses the app until it is closed. Destroying a
+// full-screen ad while it is on screen takes effect when the player closes it, after its Closed event.
 //
 // Loaded ads are drawn as labelled test ads through the retained UI, on a persistent canvas of the
 // service's own ("TestAdsCanvas") that lies above every scene canvas: a bottom banner, and
@@ -34,6 +40,7 @@ inline constexpr int kAdKindCount = 5;
 
 struct LocalAdsOptions {
     double loadDelaySeconds = 0.3; // real time from a load (or initialisation) to its result
+    bool fillTestUnits = false;    // false: every load fails, there are no ads to show
 };
 
 class LocalAdsService final : public AdsSdk, public std::enable_shared_from_this<LocalAdsService> {
@@ -136,6 +143,7 @@ private:
     // Main thread only.
     GameObject* canvas_ = nullptr;
     std::vector<std::shared_ptr<AdState>> shown_; // ads that have a view
+    bool overlayHeld_ = false;                    // a full-screen view holds the engine's input
 
     std::thread worker_;
 };

@@ -173,7 +173,8 @@ bool ScriptedInput::Begin(Engine& engine, const Command& c)
         return false;
     }
     if (c.verb == "pause" || c.verb == "resume") {
-        engine.SetPaused(c.verb == "pause");
+        // The same pause and app-state notification as a platform's focus loss or return.
+        engine.SetInBackground(c.verb == "pause");
         return false;
     }
     if (c.verb == "screenshot") {

@@ -69,7 +69,13 @@ void StartScript::Awake()
     st.AD_REWARD_ID = setting(RewardIdKey, DefaultRewardId);
     TEST_ID = setting(TestDeviceIdKey, "");
 
-    if (!sdk_) sdk_ = engine::LocalAdsService::Create(GetEngine());
+    // No ad units configured and no --test-ads: there are no ads to show, every load fails.
+    bool configured = false;
+    for (const char* key : {BannerIdKey, InterIdKey, OpenIdKey, RewardIdKey})
+        configured = configured || !Store().GetString(key).empty();
+    engine::LocalAdsOptions options;
+    options.fillTestUnits = st.TestAds || configured;
+    if (!sdk_) sdk_ = engine::LocalAdsService::Create(GetEngine(), options);
 }
 
 void StartScript::Start()
@@ -368,13 +374,7 @@ void StartScript::ShowRewardedInterstitialAd()
 
 // ---- app-open ----
 
-std::chrono::sys_seconds StartScript::Now() const
-{
-    const engine::LocalDateTime t = GetEngine().GetClock().Now();
-    using namespace std::chrono;
-    const sys_days day = year{t.year} / month{static_cast<unsigned>(t.month)} / static_cast<unsigned>(t.day);
-    return day + hours{t.hour} + minutes{t.minute} + seconds{t.second};
-}
+engine::Clock::Monotonic::time_point StartScript::Now() const { return GetEngine().GetClock().MonotonicNow(); }
 
 void StartScript::RequestAndLoadAppOpenAd()
 {

@@ -37,7 +37,8 @@ public:
     static constexpr const char* OpenIdKey = "AdOpenId";
     static constexpr const char* RewardIdKey = "AdRewardId";
     static constexpr const char* TestDeviceIdKey = "AdTestDeviceId";
-    // Defaults: the units of the local ads service; the rewarded ad has none.
+    // Defaults: the units of the local ads service; the rewarded ad has none. The service fills them
+    // only with --test-ads (StartScript.TestAds) or when a unit id is configured in the store.
     static constexpr const char* DefaultBannerId = "local-test/banner";
     static constexpr const char* DefaultInterId = "local-test/interstitial";
     static constexpr const char* DefaultOpenId = "local-test/app-open";
@@ -94,7 +95,8 @@ public:
     std::shared_ptr<engine::RewardedInterstitialAd> rewardedInterstitialAd;
     std::shared_ptr<engine::AppOpenAd> appOpenAd;
     bool isShowingAppOpenAd = false;
-    std::chrono::sys_seconds appOpenExpireTime{};
+    // On the engine's monotonic clock, so that a local clock set back cannot stretch the expiry.
+    engine::Clock::Monotonic::time_point appOpenExpireTime{};
 
     AdScriptEvent OnAdLoadedEvent;
     AdScriptEvent OnAdFailedToLoadEvent;
@@ -107,7 +109,7 @@ public:
 private:
     void AdStep();
     void ResetReward();
-    std::chrono::sys_seconds Now() const;
+    engine::Clock::Monotonic::time_point Now() const;
     // Wraps an SDK callback: on the main thread it acts at once, from any other thread its work is
     // handed to the frame loop. Either way it does nothing once this script is gone.
     template <class... Args>

@@ -150,6 +150,8 @@ struct StartScriptShared {
     double RewardAmount = 0.0;
     std::string RewardType;
     bool GetRewardAmountFlag = false;
+    // The local test ads are filled (--test-ads); else only when unit ids are configured in the store.
+    bool TestAds = false;
     // Ad unit identifiers: settings, filled from the game's configuration at start.
     std::string AD_BANNER_ID;
     std::string AD_INTER_ID;

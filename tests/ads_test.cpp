@@ -48,7 +48,8 @@ protected:
     }
 
     Engine engine;
-    std::shared_ptr<LocalAdsService> ads = LocalAdsService::Create(engine, LocalAdsOptions{0.005});
+    std::shared_ptr<LocalAdsService> ads = LocalAdsService::Create(
+        engine, LocalAdsOptions{.loadDelaySeconds = 0.005, .fillTestUnits = true});
 };
 
 TEST(EngineExecutor, ActionsPostedFromAnotherThreadRunInTheNextFrameInOrder)
@@ -246,6 +247,161 @@ TEST_F(AdsTest, FullScreenAdLiesAboveTheSceneCanvasAndItsCloseButtonDismissesIt)
     // With the ads gone the scene's button works again.
     Click(*sceneButton);
     EXPECT_EQ(sceneClicks, 1);
+}
+
+// Without test units (no --test-ads, no unit ids configured) there are no ads: every load of every kind
+// fails, even for the local test units, so no placeholder ever reaches the screen.
+TEST(AdsWithoutTestUnits, EveryLoadFailsAndNothingIsShown)
+{
+    Engine engine;
+    auto ads = LocalAdsService::Create(engine, LocalAdsOptions{.loadDelaySeconds = 0.002});
+    std::mutex m;
+    std::vector<std::string> failures;
+    int loaded = 0;
+    AdEvents events;
+    events.Loaded = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        ++loaded;
+    };
+    events.FailedToLoad = [&](const AdError& e) {
+        std::lock_guard<std::mutex> lock(m);
+        failures.push_back(e.message);
+    };
+    auto onLoad = [&](auto ad, const std::optional<AdError>& error) {
+        std::lock_guard<std::mutex> lock(m);
+        if (ad) ++loaded;
+        if (error) failures.push_back(error->message);
+    };
+    auto banner = ads->CreateBannerView(LocalAdsService::kBannerUnit, AdSize{}, AdPosition::Bottom);
+    auto inter = ads->CreateInterstitialAd(LocalAdsService::kInterstitialUnit);
+    auto rewarded = ads->CreateRewardedAd(LocalAdsService::kRewardedUnit);
+    banner->Subscribe(events);
+    inter->Subscribe(events);
+    rewarded->Subscribe(events);
+    banner->LoadAd({});
+    inter->LoadAd({});
+    rewarded->LoadAd({});
+    ads->LoadRewardedInterstitialAd(
+        LocalAdsService::kRewardedInterstitialUnit, {},
+        [&](std::shared_ptr<RewardedInterstitialAd> ad, const std::optional<AdError>& e) { onLoad(ad, e); });
+    ads->LoadAppOpenAd(LocalAdsService::kAppOpenUnit, ScreenOrientation::Portrait, {},
+                       [&](std::shared_ptr<AppOpenAd> ad, const std::optional<AdError>& e) { onLoad(ad, e); });
+    for (long long i = 0; i < kFrameBound; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            if (failures.size() + static_cast<size_t>(loaded) >= 5) break;
+        }
+        HeadlessFrame(engine, kFrame);
+        std::this_thread::yield();
+    }
+    HeadlessFrame(engine, kFrame);
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_EQ(loaded, 0);
+    ASSERT_EQ(failures.size(), 5u);
+    for (const std::string& f : failures) EXPECT_NE(f.find("no ad units"), std::string::npos) << f;
+    EXPECT_FALSE(inter->IsLoaded());
+    for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen})
+        EXPECT_EQ(ads->View(kind), nullptr);
+}
+
+// A full-screen ad on screen holds the input: scripts see no press, key, wheel or movement until the
+// frame after it is closed, while its own close button works; with the app-pause option the app is
+// paused (OnApplicationPause, engine time stands still) for as long as it shows.
+TEST_F(AdsTest, AFullScreenAdHoldsTheInputAndWithThePauseOptionPausesTheApp)
+{
+    struct Probe : Script {
+        int presses = 0, keys = 0;
+        std::vector<bool> pauses;
+        void Update() override
+        {
+            const Input& in = GetEngine().GetInput();
+            presses += in.GetMouseButtonDown(0) || in.GetMouseButtonUp(0) || in.GetAxis("Mouse X") != 0.0f;
+            keys += in.GetKeyDown(Key::Escape) || in.GetAxis("Mouse ScrollWheel") != 0.0f;
+        }
+        void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+    };
+    Probe& probe = engine.CreateObject("Probe")->AddScript<Probe>();
+    for (const bool pauseApp : {false, true}) {
+        SCOPED_TRACE(pauseApp ? "pauses the app" : "does not pause the app");
+        probe.presses = probe.keys = 0;
+        probe.pauses.clear();
+        ads->SetiOSAppPauseOnBackground(pauseApp);
+        auto inter = ads->CreateInterstitialAd(LocalAdsService::kInterstitialUnit);
+        inter->LoadAd({});
+        ASSERT_TRUE(RunUntil([&] { return inter->IsLoaded(); }));
+        inter->Show();
+        GameObject* view = ads->View(AdKind::Interstitial);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(engine.Paused(), pauseApp);
+        const float t0 = engine.GetTime().time;
+        Input& in = engine.GetInput();
+        for (int i = 0; i < 30; ++i) {
+            in.BeginFrame();
+            in.FeedPointerMove(Vec2(10.0f * static_cast<float>(i), 100.0f));
+            in.FeedPointerButton(0, i % 2 == 0);
+            in.FeedKey(Key::Escape, i % 2 == 0);
+            in.FeedWheel(1.0f);
+            engine.Step(kFrame);
+        }
+        EXPECT_EQ(probe.presses, 0);
+        EXPECT_EQ(probe.keys, 0);
+        EXPECT_NEAR(engine.GetTime().time - t0, pauseApp ? 0.0f : 30 * kFrame, 1e-3f);
+        Click(*view->FindChild("Close"));
+        EXPECT_EQ(ads->View(AdKind::Interstitial), nullptr);
+        EXPECT_EQ(probe.presses, 0); // the release on the close button reached nothing below
+        EXPECT_FALSE(engine.Paused());
+        const std::vector<bool> expected = pauseApp ? std::vector<bool>{true, false} : std::vector<bool>{};
+        EXPECT_EQ(probe.pauses, expected);
+        in.BeginFrame();
+        in.FeedKey(Key::Escape, false);
+        in.FeedKey(Key::Escape, true);
+        engine.Step(kFrame);
+        EXPECT_EQ(probe.keys, 1);
+        in.BeginFrame();
+        in.FeedKey(Key::Escape, false);
+        engine.Step(kFrame);
+    }
+}
+
+// Destroying a full-screen ad on screen, or letting go of its last handle, leaves it to the player:
+// it stays until closed, its Closed event fires, and only then is it gone.
+TEST_F(AdsTest, AShownFullScreenAdIsNeverDestroyedWithoutItsClose)
+{
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "Destroy()" : "the last handle let go");
+        int closed = 0, other = 0;
+        auto inter = ads->CreateInterstitialAd(LocalAdsService::kInterstitialUnit);
+        AdEvents events;
+        events.Closed = [&] { ++closed; };
+        events.FailedToShow = [&](const AdError&) { ++other; };
+        inter->Subscribe(events);
+        inter->LoadAd({});
+        ASSERT_TRUE(RunUntil([&] { return inter->IsLoaded(); }));
+        inter->Show();
+        GameObject* view = ads->View(AdKind::Interstitial);
+        ASSERT_NE(view, nullptr);
+        if (destroy) inter->Destroy();
+        else inter.reset();
+        HeadlessFrame(engine, kFrame);
+        EXPECT_TRUE(Exists(view));
+        EXPECT_EQ(ads->View(AdKind::Interstitial), view);
+        EXPECT_TRUE(engine.FullScreenOverlay());
+        EXPECT_EQ(closed, 0);
+        // A new interstitial cannot show over it.
+        auto next = ads->CreateInterstitialAd(LocalAdsService::kInterstitialUnit);
+        next->Subscribe(events);
+        next->LoadAd({});
+        ASSERT_TRUE(RunUntil([&] { return next->IsLoaded(); }));
+        next->Show();
+        EXPECT_EQ(other, 1);
+        Click(*view->FindChild("Close"));
+        EXPECT_EQ(closed, 1);
+        EXPECT_FALSE(Exists(view));
+        EXPECT_EQ(ads->View(AdKind::Interstitial), nullptr);
+        EXPECT_FALSE(engine.FullScreenOverlay());
+        if (inter) { EXPECT_FALSE(inter->IsLoaded()); }
+        next->Destroy();
+    }
 }
 
 } // namespace

@@ -195,8 +195,8 @@ protected:
     }
 
     Game game;
-    std::shared_ptr<engine::LocalAdsService> ads = engine::LocalAdsService::Create(game.engine,
-                                                                                   engine::LocalAdsOptions{0.005});
+    std::shared_ptr<engine::LocalAdsService> ads = engine::LocalAdsService::Create(
+        game.engine, engine::LocalAdsOptions{.loadDelaySeconds = 0.005, .fillTestUnits = true});
     StartScript* start = nullptr;
 };
 
@@ -304,7 +304,7 @@ TEST_F(AdScheduler, AnAppOpenAdFourHoursOldIsNotShownAndTheRequestFiveSecondsLat
     EXPECT_TRUE(Log().Contains("App Open ad loaded. Please background the app and return."));
     const engine::AppOpenAd* first = start->appOpenAd.get();
 
-    game.engine.GetClock().SetFixed({2024, 5, 1, 14, 0, 0});
+    game.engine.GetClock().Advance(std::chrono::hours(4));
     game.engine.NotifyAppState("Background");
     game.engine.NotifyAppState("Foreground");
     EXPECT_TRUE(Log().Contains("App State is Background"));
@@ -369,6 +369,10 @@ TEST_F(AdScheduler, AnAppOpenAdThatCannotPresentIsDroppedWithoutANewRequestUntil
     EXPECT_EQ(start->appOpenAd, nullptr);
     EXPECT_EQ(ads->ShowCount(AdKind::AppOpen), 0);
     EXPECT_EQ(CountLines(Log(), "Requesting App Open ad."), 1);
+    // The interstitial pauses the app while it shows: the five seconds count once it is closed.
+    RunSeconds(game.engine, 6.0f);
+    EXPECT_EQ(CountLines(Log(), "Requesting App Open ad."), 1);
+    Click(*ads->View(AdKind::Interstitial)->FindChild("Close"));
     RunSeconds(game.engine, 5.1f);
     EXPECT_EQ(CountLines(Log(), "Requesting App Open ad."), 2);
 }
@@ -449,6 +453,99 @@ TEST_F(AdScheduler, AWrongInterstitialIdOnlyLogsTheFailure)
     EXPECT_FALSE(Log().Contains("Interstitial ad loaded."));
     EXPECT_FALSE(Log().Contains("Interstitial ad failed to show."));
     EXPECT_EQ(game.engine.ActiveScene(), "Menu"); // the game goes on
+}
+
+// The start-up object makes its own ads service: without --test-ads and without unit ids configured
+// in the store it has no ads to show, so every banner, interstitial and app-open load fails.
+TEST(StartUpAds, TestAdsOnlyWithTheFlagOrConfiguredUnits)
+{
+    struct Case {
+        const char* what;
+        bool testAds;
+        const char* storedBanner; // "" none
+        bool fills;
+    };
+    const Case cases[] = {{"no flag, nothing configured", false, "", false},
+                          {"--test-ads", true, "", true},
+                          {"a banner unit configured in the store", false, engine::LocalAdsService::kBannerUnit, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game game;
+        game.state.StartScript.TestAds = c.testAds;
+        if (c.storedBanner[0] != '\0') game.engine.GetStore().SetString(StartScript::BannerIdKey, c.storedBanner);
+        game.engine.RegisterScene("Menu", [](engine::Engine&) {});
+        StartScript* start = nullptr;
+        game.engine.RegisterScene(
+            "AdTest", [&](engine::Engine& e) { start = &e.CreateObject("StartObject")->AddScript<StartScript>(); });
+        ASSERT_TRUE(game.engine.LoadSceneNow("AdTest"));
+        engine::HeadlessFrame(game.engine, kFrame);
+        game.state.StartScript.BannerViewReloadFlag = true;
+        game.state.StartScript.InterstitialReloadFlag = true;
+        const engine::Log& log = game.engine.GetLog();
+        auto settled = [&] {
+            auto done = [&](const char* what) {
+                return log.Contains(std::string(what) + " ad loaded.") ||
+                       log.Contains(std::string(what) + " ad failed to load with error: ");
+            };
+            return done("Banner") && done("Interstitial") &&
+                   (log.Contains("App Open ad loaded. Please background the app and return.") ||
+                    log.Contains("App Open ad failed to load with error: "));
+        };
+        for (long long i = 0; i < kFrameBound && !settled(); ++i) {
+            engine::HeadlessFrame(game.engine, kFrame);
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(log.Contains("Banner ad loaded."), c.fills);
+        EXPECT_EQ(log.Contains("Interstitial ad loaded."), c.fills);
+        EXPECT_EQ(start->appOpenAd != nullptr, c.fills);
+        auto* local = dynamic_cast<engine::LocalAdsService*>(&start->Ads());
+        ASSERT_NE(local, nullptr);
+        EXPECT_EQ(local->View(AdKind::Banner) != nullptr, c.fills);
+        if (!c.fills) { EXPECT_TRUE(log.Contains("Banner ad failed to load with error: No ad to show")); }
+    }
+}
+
+// The app-open ad expires 4 hours after its load on a clock that cannot go back: the local time set
+// back or forward (daylight saving, a clock set by hand) neither stretches nor shortens it.
+TEST(StartUpAds, TheAppOpenExpiryIgnoresTheLocalClock)
+{
+    using namespace std::chrono;
+    struct Case {
+        const char* what;
+        engine::LocalDateTime localAfter; // the local clock at the return; loaded at 2024-05-01 10:00
+        minutes passed;                   // time that really passed
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the local clock set back an hour, 4 hours passed", {2024, 5, 1, 13, 0, 0}, hours(4), false},
+        {"the local clock 5 hours ahead, a minute passed", {2024, 5, 1, 15, 0, 0}, minutes(1), true},
+        {"3 hours 59 minutes", {2024, 5, 1, 13, 59, 0}, minutes(239), true},
+        {"exactly 4 hours", {2024, 5, 1, 14, 0, 0}, hours(4), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game game;
+        auto ads = engine::LocalAdsService::Create(
+            game.engine, engine::LocalAdsOptions{.loadDelaySeconds = 0.002, .fillTestUnits = true});
+        game.engine.GetClock().SetFixed({2024, 5, 1, 10, 0, 0});
+        game.engine.RegisterScene("Menu", [](engine::Engine&) {});
+        StartScript* start = nullptr;
+        game.engine.RegisterScene(
+            "AdTest", [&](engine::Engine& e) { start = &e.CreateObject("StartObject")->AddScript<StartScript>(ads); });
+        ASSERT_TRUE(game.engine.LoadSceneNow("AdTest"));
+        for (long long i = 0; i < kFrameBound && !(start && start->appOpenAd); ++i) {
+            engine::HeadlessFrame(game.engine, kFrame);
+            std::this_thread::yield();
+        }
+        ASSERT_NE(start->appOpenAd, nullptr);
+        game.engine.GetClock().SetFixed(c.localAfter);
+        game.engine.GetClock().Advance(c.passed);
+        game.engine.NotifyAppState("Foreground");
+        engine::HeadlessFrame(game.engine, kFrame);
+        EXPECT_EQ(ads->ShowCount(AdKind::AppOpen), c.shown ? 1 : 0);
+        EXPECT_EQ(start->isShowingAppOpenAd, c.shown);
+    }
 }
 
 } // namespace

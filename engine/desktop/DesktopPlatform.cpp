@@ -99,16 +99,14 @@ void DesktopRun::GoBackground()
 {
     if (background_) return;
     background_ = true;
-    engine_.SetPaused(true);
-    engine_.NotifyAppState("Background");
+    engine_.SetInBackground(true);
 }
 
 void DesktopRun::GoForeground()
 {
     if (!background_) return;
     background_ = false;
-    engine_.SetPaused(false);
-    engine_.NotifyAppState("Foreground");
+    engine_.SetInBackground(false);
 }
 
 void DesktopRun::OnWindowEvent(const SDL_WindowEvent& w)
