@@ -105,10 +105,12 @@ void DrawGem(Canvas& c, const Cut& cut, const Color& col, int mark)
     c.FillPolygon(table, Paint::Linear(lo, Shade(col, 1.35f), hi, Shade(col, 0.9f)));
     c.StrokePolygon(table, 1.2f, WithAlpha(Shade(col, 1.6f), 0.7f));
     c.StrokePolygon(cut.outline, 1.6f, Shade(col, 0.35f));
+    Sparkle(c, cut.centre + Vec2(-22, -19), 7.0f);
+    // The numeral is the gem's largest mark, in heavy white with a dark rim, so that it still reads
+    // when the tile is only some twenty pixels across.
     if (const Font* f = CjkFont(true))
-        c.Glyph(*f, static_cast<char32_t>(U'0' + mark), cut.centre + Vec2(0, 0.5f), Vec2(34), Color{1, 1, 1, 1}, 3.4f,
-                Shade(col, 0.3f));
-    Sparkle(c, cut.centre + Vec2(-19, -17), 7.0f);
+        c.Glyph(*f, static_cast<char32_t>(U'0' + mark), cut.centre + Vec2(0, 1.0f), Vec2(56), Color{1, 1, 1, 1}, 7.5f,
+                Shade(col, 0.22f));
 }
 
 } // namespace

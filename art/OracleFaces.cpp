@@ -10,7 +10,7 @@ namespace {
 
 constexpr Color kInk = Hex(0x2A1A12);
 constexpr Color kCinnabar = Hex(0xB5301F);
-constexpr float W = 8.0f; // the main stroke width
+constexpr float W = 11.0f; // the main stroke width: bold enough to stay a line at the resting camera
 
 using Pts = std::vector<Vec2>;
 

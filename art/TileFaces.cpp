@@ -2,6 +2,7 @@
 
 #include "art/Palette.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace mj::art {
@@ -44,7 +45,69 @@ void DrawPanel(Canvas& c)
     c.StrokeRoundRect(Vec2(0.8f, 0.8f), Vec2(99.2f, 99.2f), 3.0f, 1.6f, Shade(kFacePanel, 0.93f));
 }
 
+// The box-filtered half of an image (odd sizes drop their last row or column, as GL's levels do).
+engine::ImageData Half(const engine::ImageData& src)
+{
+    engine::ImageData out;
+    out.width = std::max(1, src.width / 2);
+    out.height = std::max(1, src.height / 2);
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int acc = 0;
+                for (int j = 0; j < 2; ++j)
+                    for (int i = 0; i < 2; ++i) {
+                        const int sx = std::min(2 * x + i, src.width - 1), sy = std::min(2 * y + j, src.height - 1);
+                        acc += src.rgba[(static_cast<size_t>(sy) * src.width + sx) * 4 + c];
+                    }
+                out.rgba[(static_cast<size_t>(y) * out.width + x) * 4 + c] = static_cast<uint8_t>((acc + 2) / 4);
+            }
+    return out;
+}
+
+// Unsharp mask within square cells of `cell` pixels: each pixel moves away from the mean of its 3 x 3
+// neighbours (taken inside its own cell) by `amount`, so thin strokes keep their darkness.
+engine::ImageData Sharpen(const engine::ImageData& src, int cell, float amount)
+{
+    engine::ImageData out = src;
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            const int x0 = x / cell * cell, y0 = y / cell * cell;
+            for (int c = 0; c < 3; ++c) {
+                int acc = 0, n = 0;
+                for (int j = -1; j <= 1; ++j)
+                    for (int i = -1; i <= 1; ++i) {
+                        const int sx = std::clamp(x + i, x0, std::min(x0 + cell, src.width) - 1);
+                        const int sy = std::clamp(y + j, y0, std::min(y0 + cell, src.height) - 1);
+                        acc += src.rgba[(static_cast<size_t>(sy) * src.width + sx) * 4 + c];
+                        ++n;
+                    }
+                const float p = src.rgba[(static_cast<size_t>(y) * src.width + x) * 4 + c];
+                const float v = p + amount * (p - static_cast<float>(acc) / static_cast<float>(n));
+                out.rgba[(static_cast<size_t>(y) * src.width + x) * 4 + c] = static_cast<uint8_t>(
+                    std::clamp(v + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    return out;
+}
+
 } // namespace
+
+std::vector<engine::ImageData> FaceAtlasMips(const engine::ImageData& atlas)
+{
+    std::vector<engine::ImageData> mips;
+    engine::ImageData box = atlas;
+    for (int level = 1; box.width > 1 || box.height > 1; ++level) {
+        box = Half(box);
+        const int cell = kCellSize >> level;
+        // Cells of 8 pixels and more are sharpened, more the smaller they get; below that a face is a
+        // few pixels of colour and a plain average is the honest picture.
+        const float amount = cell >= 8 ? std::min(0.9f, 0.3f * static_cast<float>(level)) : 0.0f;
+        mips.push_back(amount > 0.0f ? Sharpen(box, cell, amount) : box);
+    }
+    return mips;
+}
 
 const std::vector<std::string>& FaceNames(FaceStyle style)
 {
@@ -112,7 +175,11 @@ void RegisterTileFaces(engine::Resources& res)
 {
     for (FaceStyle style : {FaceStyle::Mahjong, FaceStyle::Oracle, FaceStyle::Gem}) {
         const std::string atlas = AtlasPath(style);
-        res.RegisterTexture(atlas, [style] { return DrawAtlas(style); });
+        res.RegisterTexture(atlas, [style] {
+            engine::ImageData img = DrawAtlas(style);
+            img.mips = FaceAtlasMips(img);
+            return img;
+        });
         const auto& names = FaceNames(style);
         for (size_t i = 0; i < names.size(); ++i) {
             res.RegisterMaterial(FaceMaterialFolder(style) + names[i], [atlas, i] {

@@ -41,6 +41,10 @@ engine::Vec4 CellRect(int cell);
 
 // Draws every face of a style into a fresh atlas.
 engine::ImageData DrawAtlas(FaceStyle style);
+// The atlas's mip levels down to 1 x 1: each the box-filtered half of the plain level above, the
+// levels whose cells are 8 pixels or more sharpened within each cell, so that the faces keep their
+// contrast at the resting camera (where a tile is about 20 pixels across and level 3 is drawn).
+std::vector<engine::ImageData> FaceAtlasMips(const engine::ImageData& atlas);
 
 // One face in the 100 x 100 design space of the canvas's current view (panel already painted).
 void DrawMahjongFace(Canvas& c, int index);

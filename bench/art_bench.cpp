@@ -1,5 +1,5 @@
 // Start-up cost of the procedural art: drawing the face atlases (the font is loaded before the
-// first iteration), and registering everything.
+// first iteration) and their mip levels, and registering everything.
 #include "art/ArtRegistry.h"
 #include "art/Fonts.h"
 #include "art/TileFaces.h"
@@ -16,6 +16,14 @@ void BM_DrawAtlas(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(mj::art::DrawAtlas(style));
 }
 BENCHMARK(BM_DrawAtlas)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The atlas's own mip levels, made once with the atlas.
+void BM_FaceAtlasMips(benchmark::State& state)
+{
+    const engine::ImageData atlas = mj::art::DrawAtlas(mj::art::FaceStyle::Oracle);
+    for (auto _ : state) benchmark::DoNotOptimize(mj::art::FaceAtlasMips(atlas));
+}
+BENCHMARK(BM_FaceAtlasMips)->Unit(benchmark::kMillisecond);
 
 void BM_RegisterAll(benchmark::State& state)
 {

@@ -26,6 +26,9 @@ class GameObject;
 struct ImageData {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba; // width * height * 4, first row at the top
+    // Mip levels drawn by the art itself (level 1, 2, ... each half the size of the one before, down
+    // to 1 x 1); empty: the renderer makes its own.
+    std::vector<ImageData> mips;
 };
 
 struct MeshData {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <numeric>
 
 #include <cmath>
 #include <cstdlib>
@@ -309,6 +310,94 @@ TEST_F(ArtTest, FacesAreDrawnAndPairwiseDistinct)
                 }
             }
         EXPECT_GT(closest, 7.0) << "closest faces: " << pair;
+    }
+}
+
+// Faces as the resting camera sees them: at 540 x 960 a tile is about 20 pixels across there and the
+// renderer draws mip level 3 of the atlas (cells of 16 pixels). At that level every face keeps its
+// ink dark against the panel (the art's own levels keep the contrast a plain box filter loses), every
+// face stays apart from every other of its style, and gems of one cut stay apart in grey alone, by
+// their numerals, for players who cannot tell the colours apart.
+TEST_F(ArtTest, FacesStayReadableAndApartAtTheRestingCamera)
+{
+    constexpr int kLevel = 3, kCs = mj::art::kCellSize >> kLevel;
+    const mj::art::Color panel = mj::art::kFacePanel;
+    const int pr = static_cast<int>(panel.r * 255), pg = static_cast<int>(panel.g * 255),
+              pb = static_cast<int>(panel.b * 255);
+    auto pixel = [](const engine::ImageData& img, int cell, int x, int y) {
+        return &img.rgba[static_cast<size_t>((((cell / 8) * kCs + y) * img.width + (cell % 8) * kCs + x) * 4)];
+    };
+    // Mean distance from the panel of the darkest eighth of a cell's inner pixels (the ink).
+    auto inkContrast = [&](const engine::ImageData& img, int cell) {
+        std::vector<int> d;
+        for (int y = 2; y < kCs - 2; ++y)
+            for (int x = 2; x < kCs - 2; ++x) {
+                const uint8_t* p = pixel(img, cell, x, y);
+                d.push_back(std::abs(p[0] - pr) + std::abs(p[1] - pg) + std::abs(p[2] - pb));
+            }
+        std::sort(d.rbegin(), d.rend());
+        const size_t k = d.size() / 8;
+        return std::accumulate(d.begin(), d.begin() + static_cast<long>(k), 0.0) / static_cast<double>(k);
+    };
+    for (FaceStyle s : {FaceStyle::Mahjong, FaceStyle::Oracle, FaceStyle::Gem}) {
+        const engine::ImageData* atlas = Res().LoadTexture(mj::art::AtlasPath(s));
+        ASSERT_NE(atlas, nullptr);
+        ASSERT_GE(atlas->mips.size(), static_cast<size_t>(kLevel));
+        for (size_t l = 0; l < atlas->mips.size(); ++l) {
+            EXPECT_EQ(atlas->mips[l].width, std::max(1, atlas->width >> (l + 1)));
+            EXPECT_EQ(atlas->mips[l].height, std::max(1, atlas->height >> (l + 1)));
+        }
+        EXPECT_EQ(atlas->mips.back().width * atlas->mips.back().height, 1) << "the levels go down to one pixel";
+        const engine::ImageData& rest = atlas->mips[kLevel - 1];
+        const int n = mj::art::FaceCount(s);
+        double weakest = 1e9, closest = 1e9;
+        std::string weakFace, pair;
+        for (int i = 0; i < n; ++i) {
+            const double c = inkContrast(rest, i);
+            if (c < weakest) weakest = c, weakFace = mj::art::FaceNames(s)[i];
+            for (int j = i + 1; j < n; ++j) {
+                long long sum = 0;
+                for (int y = 0; y < kCs; ++y)
+                    for (int x = 0; x < kCs; ++x)
+                        for (int ch = 0; ch < 3; ++ch)
+                            sum += std::abs(pixel(rest, i, x, y)[ch] - pixel(rest, j, x, y)[ch]);
+                const double d = static_cast<double>(sum) / (kCs * kCs * 3);
+                if (d < closest) closest = d, pair = mj::art::FaceNames(s)[i] + " / " + mj::art::FaceNames(s)[j];
+            }
+        }
+        // A plain box filter of the earlier faces gave 310, 548 and 444 for the weakest ink and 8.1, 21 and 10
+        // for the closest pair of the three styles.
+        EXPECT_GT(weakest, 360.0) << mj::art::AtlasPath(s) << ": " << weakFace << " fades into its panel at rest";
+        EXPECT_GT(closest, 11.0) << mj::art::AtlasPath(s) << ": " << pair << " look alike at rest";
+        if (s != FaceStyle::Gem) continue;
+        // Grey only, each cell's brightness and contrast evened out: what is left is the cut and the numeral.
+        auto grey = [&](int cell) {
+            std::vector<double> v;
+            for (int y = 0; y < kCs; ++y)
+                for (int x = 0; x < kCs; ++x) {
+                    const uint8_t* p = pixel(rest, cell, x, y);
+                    v.push_back(0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2]);
+                }
+            const double mean = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+            double var = 0;
+            for (double& x : v) var += (x - mean) * (x - mean);
+            const double sd = std::sqrt(var / static_cast<double>(v.size())) + 1e-9;
+            for (double& x : v) x = (x - mean) / sd;
+            return v;
+        };
+        double sameCutClosest = 1e9;
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j) {
+                if (mj::art::GemTable()[static_cast<size_t>(i)].shape !=
+                    mj::art::GemTable()[static_cast<size_t>(j)].shape)
+                    continue;
+                const auto a = grey(i), b = grey(j);
+                double d = 0;
+                for (size_t k = 0; k < a.size(); ++k) d += std::fabs(a[k] - b[k]);
+                sameCutClosest = std::min(sameCutClosest, d / static_cast<double>(a.size()));
+            }
+        // The earlier, smaller numerals gave 0.037.
+        EXPECT_GT(sameCutClosest, 0.09) << "two gems of one cut look alike in grey at rest";
     }
 }
 

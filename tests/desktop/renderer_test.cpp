@@ -156,6 +156,27 @@ TEST_P(RendererTest, MaterialUvRectPicksTheAtlasCellTheRightWayUp)
     EXPECT_TRUE(w.r > 150 && w.g > 150 && w.b > 150);
 }
 
+TEST_P(RendererTest, MipLevelsThatTheArtDrewAreTheOnesDrawnSmall)
+{
+    AddCameraAndLight(e);
+    // Red at full size, green in every smaller level: a face drawn large shows red, one drawn a few
+    // pixels across shows the art's own green level (a generated level would stay red).
+    e.GetResources().RegisterTexture("Mipped", [] {
+        ImageData img = Solid(64, 64, 255, 0, 0);
+        for (int y = 0; y < 64; y += 8) // dark rows, so that the renderer does not take it for a flat colour
+            for (int x = 0; x < 64; ++x) img.rgba[static_cast<size_t>((y * 64 + x) * 4)] = 140;
+        for (int s = 32; s >= 1; s /= 2) img.mips.push_back(Solid(s, s, 0, 255, 0));
+        return img;
+    });
+    const auto rest = Mat({0.5f, 0.5f, 0.5f, 1});
+    GameObject* near = AddCube(e, "CubeCcw", Vec3(-1.5f, 0, 0), 3.0f, Mat({1, 1, 1, 1}, "Mipped"), rest);
+    GameObject* far = AddCube(e, "CubeCcw", Vec3(12, 8, 60), 3.0f, Mat({1, 1, 1, 1}, "Mipped"), rest);
+    const ImageData img = Draw();
+    const Vec3 a = Screen(near), b = Screen(far);
+    EXPECT_TRUE(Reddish(At(img, a.x, a.y)));
+    EXPECT_TRUE(Greenish(At(img, b.x, b.y))) << At(img, b.x, b.y).r << "," << At(img, b.x, b.y).g;
+}
+
 TEST_P(RendererTest, SharedMeshAndTextureDrawInstancedAndMatchTheOneByOneBaseline)
 {
     AddCameraAndLight(e);

@@ -5,9 +5,9 @@
 //   SDL_VIDEODRIVER=offscreen playsheet styles OUT.png [--level T-N]
 //
 // themes: level N (default 5) of each of the eight themes, one 540 x 960 frame each, four to a row.
-// styles: one level (default 1-5) in each of the three tile styles, each 540 x 960 frame followed by
-// its middle enlarged three times (nearest pixels), so that the faces can be judged at the size they
-// are drawn.
+// styles: one level (default 1-5) in each of the three tile styles, the 540 x 960 frames side by side
+// with their middles enlarged three times (nearest pixels) under them, so that the faces can be judged
+// at the size they are drawn.
 #include "art/Canvas.h"
 #include "art/Fonts.h"
 #include "engine/Engine.h"
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
     const char* themeNames[] = {"Spring Garden", "Lakeside Pavilion", "Farm Fields",    "Autumn Forest",
                                 "Desert Oasis",  "Snowy Mountains",   "Tropical Beach", "Night Temple"};
     const int cells = what == "themes" ? 8 : 3;
-    const int columns = what == "themes" ? 4 : 2, rows = what == "themes" ? 2 : 3;
+    const int columns = what == "themes" ? 4 : 3, rows = 2;
     mj::art::Canvas sheet(columns * (kW + gap) + gap, rows * (kH + label + gap) + gap, Hex(0x14161C));
     int failed = 0;
     for (int k = 0; k < cells; ++k) {
@@ -160,12 +160,12 @@ int main(int argc, char** argv)
             sheet.DrawImage(shot, x, y);
             Label(sheet, name, static_cast<float>(x + kW / 2), static_cast<float>(y + kH + label / 2));
         } else {
-            const int y = gap + k * (kH + label + gap);
-            sheet.DrawImage(shot, gap, y);
-            sheet.DrawImage(Enlarge(shot, kW / 2, kH / 2, kW / 3, kH / 3, 3), gap + kW + gap, y);
-            Label(sheet, name, static_cast<float>(gap + kW / 2), static_cast<float>(y + kH + label / 2));
-            Label(sheet, "the middle, 3x", static_cast<float>(2 * gap + kW + kW / 2),
-                  static_cast<float>(y + kH + label / 2));
+            // The frame in the top row, its middle enlarged under it.
+            const int x = gap + k * (kW + gap), y2 = gap + kH + label + gap;
+            sheet.DrawImage(shot, x, gap);
+            sheet.DrawImage(Enlarge(shot, kW / 2, kH / 2, kW / 3, kH / 3, 3), x, y2);
+            Label(sheet, name, static_cast<float>(x + kW / 2), static_cast<float>(gap + kH + label / 2));
+            Label(sheet, "the middle, 3x", static_cast<float>(x + kW / 2), static_cast<float>(y2 + kH + label / 2));
         }
     }
     stbi_write_png_compression_level = 9;
