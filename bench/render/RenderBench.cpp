@@ -2,7 +2,10 @@
 // and a play-screen UI, drawn offscreen at phone sizes. Prints frames per second and draw calls
 // with instancing (still tiles baked into one static batch per stack), with instancing alone, and
 // with one tile per draw call (the baseline), and the time from process start to the first
-// presented frame.
+// presented frame. The game's own levels (1-1 and the largest, 8-18) are each measured in a
+// process of their own, so that their resident memory is the game's alone, beside a bare SDL2
+// window with a GL 3.3 context (also a process of its own, doing nothing but clear and swap): the
+// ratio of the two is what the game adds to what any window on this driver costs.
 //
 //   mj_render_bench [--frames N] [--save DIR] [--stand-in-tiles] [--no-scenery] [--draw-enclosed] [--no-shadows] [--no-lod] [--anisotropy N] [--only 540|1080] [--runs N]
 // (--stand-in-tiles: plain 24-triangle cubes instead of the art's tile, to see the mesh's share.)
@@ -30,9 +33,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -71,6 +76,16 @@ double CpuTime(clockid_t clock)
 }
 double ThreadCpu() { return CpuTime(CLOCK_THREAD_CPUTIME_ID); }
 double ProcessCpu() { return CpuTime(CLOCK_PROCESS_CPUTIME_ID); }
+
+// This process's resident memory now, MB (VmRSS: what it holds in RAM, the driver's share included).
+double ResidentMb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
+}
 
 // Stand-ins for when the art's tile is not there: a plain cube, body and face slots.
 void RegisterStandIns(engine::Resources& res)
@@ -232,6 +247,7 @@ struct Row {
     std::string size, mode;
     double fps = 0, meanMs = 0, p95Ms = 0, mainCpuMs = 0, allCpuMs = 0;
     double fpsLow = 0, fpsHigh = 0; // over the runs
+    double residentMb = 0;          // rows measured in a process of their own
     engine::DrawStats stats;
 };
 
@@ -294,7 +310,7 @@ Row MeasureBoard(engine::OffscreenRenderer& r, Engine& e, Board& b, const engine
 
 // The largest level as a player sees it: the game's own play scene, board, scenery and HUD, after
 // the camera's flight in. Renders into `r` (whose meshes are forgotten before and after).
-Row MeasureLevel(engine::OffscreenRenderer& r, int theme, int level, int frames, int& tiles)
+Row MeasureLevel(engine::OffscreenRenderer& r, int theme, int level, int frames, int& tiles, bool memory = false)
 {
     auto game = std::make_unique<mj::Game>();
     Engine& e = game->engine;
@@ -314,16 +330,116 @@ Row MeasureLevel(engine::OffscreenRenderer& r, int theme, int level, int frames,
     const std::string mode = "level " + std::to_string(theme + 1) + "-" + std::to_string(level + 1) + ", play screen";
     Row row = Measure(
         r, e, r.Settings(), frames, [&](int) { engine::HeadlessFrame(e, 1.0f / 60.0f); }, mode.c_str());
+    if (memory) row.residentMb = ResidentMb(); // with the level still on screen
     r.ForgetResources();
     return row;
 }
 
-void Print(const Row& r)
+void Print(const Row& r, double bareMb = 0)
 {
     const std::string range = r.fpsHigh > r.fpsLow ? Fixed(r.fpsLow) + "-" + Fixed(r.fpsHigh) : "";
-    std::printf("%-10s %-34s %8.1f %11s %9.2f %9.2f %9.2f %9.1f %8d %8d %10lld\n", r.size.c_str(), r.mode.c_str(),
+    std::string memory;
+    if (r.residentMb > 0) {
+        char buf[64];
+        std::snprintf(buf, sizeof(buf), "%6.0f %6.2fx", r.residentMb, bareMb > 0 ? r.residentMb / bareMb : 0.0);
+        memory = buf;
+    }
+    std::printf("%-10s %-34s %8.1f %11s %9.2f %9.2f %9.2f %9.1f %8d %8d %10lld %s\n", r.size.c_str(), r.mode.c_str(),
                 r.fps, range.c_str(), r.meanMs, r.p95Ms, r.mainCpuMs, r.allCpuMs, r.stats.drawCalls, r.stats.instances,
-                r.stats.triangles);
+                r.stats.triangles, memory.c_str());
+}
+
+// The path of this program, to run parts of the benchmark in processes of their own.
+std::string SelfPath()
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// Runs this program with `args` and reads the line it prints that starts with "result ".
+bool RunChild(const std::string& args, std::string& result)
+{
+    std::string command = "'";
+    command += SelfPath();
+    command += "' ";
+    command += args;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return false;
+    char line[1024];
+    result.clear();
+    while (std::fgets(line, sizeof(line), p))
+        if (std::strncmp(line, "result ", 7) == 0) result = line + 7;
+    return pclose(p) == 0 && !result.empty();
+}
+
+// A bare SDL2 window with a GL 3.3 core context of w x h that clears and swaps a few frames:
+// the memory any window on this driver holds. Prints "result <MB>".
+int BareWindowChild(int w, int h)
+{
+    engine::GlWindow window;
+    engine::GlWindowOptions wo;
+    wo.width = w;
+    wo.height = h;
+    wo.hidden = true;
+    wo.resizable = false;
+    wo.fitToDisplay = false;
+    wo.vsync = false;
+    std::string err;
+    if (!window.Open(wo, err)) {
+        std::fprintf(stderr, "mj_render_bench: %s\n", err.c_str());
+        return 1;
+    }
+    for (int i = 0; i < 30; ++i) {
+        glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window.Swap();
+    }
+    glFinish();
+    std::printf("result %.1f\n", ResidentMb());
+    return 0;
+}
+
+// One level's row in this process alone: prints "result" and the row's figures.
+int LevelChild(int theme, int level, int w, int h, int frames, const engine::RenderSettings& settings)
+{
+    engine::OffscreenRenderer r;
+    std::string err;
+    if (!r.Open(w, h, err, settings)) {
+        std::fprintf(stderr, "mj_render_bench: %s\n", err.c_str());
+        return 1;
+    }
+    int tiles = 0;
+    const Row row = MeasureLevel(r, theme, level, frames, tiles, true);
+    std::printf("result %f %f %f %f %f %d %d %lld %d %f\n", row.fps, row.meanMs, row.p95Ms, row.mainCpuMs, row.allCpuMs,
+                row.stats.drawCalls, row.stats.instances, row.stats.triangles, tiles, row.residentMb);
+    return 0;
+}
+
+std::string SettingsArgs(const engine::RenderSettings& s)
+{
+    std::string a;
+    if (!s.shadows) a += " --no-shadows";
+    if (!s.lod) a += " --no-lod";
+    a += " --anisotropy " + std::to_string(s.anisotropy);
+    return a;
+}
+
+// A level's row measured in a process of its own; false when that process failed.
+bool MeasureLevelApart(int theme, int level, int w, int h, int frames, const engine::RenderSettings& s, Row& row,
+                       int& tiles)
+{
+    std::string out;
+    const std::string args = "--child-level " + std::to_string(theme) + " " + std::to_string(level) + " " +
+                             std::to_string(w) + " " + std::to_string(h) + " --frames " + std::to_string(frames) +
+                             SettingsArgs(s);
+    if (!RunChild(args, out)) return false;
+    row = Row{};
+    row.size = std::to_string(w) + "x" + std::to_string(h);
+    row.mode = "level " + std::to_string(theme + 1) + "-" + std::to_string(level + 1) + ", play screen";
+    return std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %d %d %lld %d %lf", &row.fps, &row.meanMs, &row.p95Ms,
+                       &row.mainCpuMs, &row.allCpuMs, &row.stats.drawCalls, &row.stats.instances, &row.stats.triangles,
+                       &tiles, &row.residentMb) == 10;
 }
 
 // The median of each figure over repeated measurements of one row, with the range of its fps.
@@ -341,6 +457,7 @@ Row Median(const std::vector<Row>& runs)
     m.p95Ms = median(&Row::p95Ms);
     m.mainCpuMs = median(&Row::mainCpuMs);
     m.allCpuMs = median(&Row::allCpuMs);
+    m.residentMb = median(&Row::residentMb);
     m.fpsLow = m.fpsHigh = runs.front().fps;
     for (const Row& r : runs) {
         m.fpsLow = std::min(m.fpsLow, r.fps);
@@ -359,7 +476,18 @@ int main(int argc, char** argv)
     bool standIns = false, scenery = true, drawEnclosed = false;
     engine::RenderSettings base;
     std::string only; // "540" or "1080": one size only
+    int childLevel[4] = {-1, -1, 0, 0}, bare[2] = {0, 0};
     for (int i = 1; i < argc; ++i) {
+        // The parts run in processes of their own.
+        if (!std::strcmp(argv[i], "--child-level") && i + 4 < argc) {
+            for (int k = 0; k < 4; ++k) childLevel[k] = std::atoi(argv[++i]);
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--child-bare-window") && i + 2 < argc) {
+            bare[0] = std::atoi(argv[++i]);
+            bare[1] = std::atoi(argv[++i]);
+            continue;
+        }
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--save") && i + 1 < argc) saveDir = argv[++i];
         else if (!std::strcmp(argv[i], "--stand-in-tiles")) standIns = true;
@@ -378,6 +506,9 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+
+    if (bare[0] > 0) return BareWindowChild(bare[0], bare[1]);
+    if (childLevel[0] >= 0) return LevelChild(childLevel[0], childLevel[1], childLevel[2], childLevel[3], frames, base);
 
     // The start-up path of a real launch: window, GL, font, scene, first frame on screen.
     const auto start = Clock::now();
@@ -422,8 +553,10 @@ int main(int argc, char** argv)
                 sinceProcess * 1000.0, openS * 1000.0, buildS * 1000.0, artS * 1000.0, firstS * 1000.0);
     if (!saveDir.empty()) { engine::WritePng(r.ReadPixels(), saveDir + "/bench_1080x1920.png", err); }
 
-    std::printf("%-10s %-34s %8s %11s %9s %9s %9s %9s %8s %8s %10s\n", "size", "mode", "fps", "fps range", "ms/frame",
-                "p95 ms", "main cpu", "all cpu", "draws", "objects", "triangles");
+    std::printf("(the level rows and the bare window each ran in a process of their own; MB: its resident memory "
+                "after the frames, x: that over the bare window's)\n");
+    std::printf("%-10s %-34s %8s %11s %9s %9s %9s %9s %8s %8s %10s %6s %7s\n", "size", "mode", "fps", "fps range",
+                "ms/frame", "p95 ms", "main cpu", "all cpu", "draws", "objects", "triangles", "MB", "x bare");
     engine::RenderSettings instanced = base;
     engine::RenderSettings unbatched = base;
     unbatched.staticBatches = false;
@@ -439,25 +572,43 @@ int main(int argc, char** argv)
         }
         // The rows one after another, `runs` times over, so that a busy spell of the machine is spread
         // over all of them; each figure is the median of its runs.
-        std::vector<Row> as, ms, us, ss, ls;
-        int levelTiles = 0;
+        std::vector<Row> as, ms, us, ss, ls, fs, bs;
+        int levelTiles = 0, firstTiles = 0;
         for (int run = 0; run < runs; ++run) {
             as.push_back(MeasureBoard(r, e, board, instanced, frames, false, "instanced"));
             ms.push_back(MeasureBoard(r, e, board, instanced, frames / 2, true, "instanced, one area turning"));
             us.push_back(MeasureBoard(r, e, board, unbatched, frames / 2, false, "instanced, no static batches"));
             ss.push_back(MeasureBoard(r, e, board, single, frames / 2, false, "one tile per draw (baseline)"));
-            r.Settings() = instanced;
-            ls.push_back(MeasureLevel(r, kLargestTheme, kLargestLevel, frames / 2, levelTiles));
+            Row level, first, bareRow;
+            if (!MeasureLevelApart(kLargestTheme, kLargestLevel, w, h, frames / 2, base, level, levelTiles) ||
+                !MeasureLevelApart(0, 0, w, h, frames / 2, base, first, firstTiles)) {
+                std::fprintf(stderr, "mj_render_bench: a level's process failed\n");
+                return 1;
+            }
+            ls.push_back(level);
+            fs.push_back(first);
+            std::string out;
+            if (!RunChild("--child-bare-window " + std::to_string(w) + " " + std::to_string(h), out)) {
+                std::fprintf(stderr, "mj_render_bench: the bare window's process failed\n");
+                return 1;
+            }
+            bareRow.residentMb = std::atof(out.c_str());
+            bs.push_back(bareRow);
         }
-        const Row a = Median(as), m = Median(ms), u = Median(us), s = Median(ss), l = Median(ls);
+        const Row a = Median(as), m = Median(ms), u = Median(us), s = Median(ss), l = Median(ls), f = Median(fs);
+        const double bareMb = Median(bs).residentMb;
         Print(a);
         Print(m);
         Print(u);
         Print(s);
-        Print(l);
+        Print(f, bareMb);
+        Print(l, bareMb);
+        std::printf("%-10s %-34s %79s %6.0f %6.2fx\n", a.size.c_str(), "bare SDL2 window, GL 3.3 core", "", bareMb,
+                    1.0);
         std::printf("%-10s %-34s %7.2fx fps, %.0fx fewer draws\n", a.size.c_str(), "instanced / baseline",
                     a.fps / s.fps, static_cast<double>(s.stats.drawCalls) / std::max(1, a.stats.drawCalls));
-        std::printf("%-10s %-34s %d tiles on the board\n\n", l.size.c_str(), "largest level", levelTiles);
+        std::printf("%-10s %-34s %d tiles on the board (level 1-1: %d)\n\n", l.size.c_str(), "largest level",
+                    levelTiles, firstTiles);
         if (!saveDir.empty()) engine::WritePng(r.ReadPixels(), saveDir + "/bench_" + a.size + ".png", err);
     }
     return 0;
