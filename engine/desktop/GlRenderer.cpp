@@ -19,9 +19,9 @@ namespace {
 
 using Mat3 = glm::mat3;
 
-// The mesh shaders, built in variants (LIT, TEXTURED, SHADOW, TWO_SIDED, SPECULAR) so that each
-// batch runs only the work it needs: on a software rasteriser every instruction counts for each
-// of 2 million pixels.
+// The mesh shaders, built in variants (LIT, TEXTURED, SHADOW, TWO_SIDED, and for hardware
+// SPECULAR and SOFT_SHADOW) so that each batch runs only the work it needs: on a software
+// rasteriser every instruction counts for each of 2 million pixels.
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -90,6 +90,7 @@ in vec2 vUv;
 flat in vec4 vColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
+uniform float uShadowStep; // half a shadow-map texel, in map coordinates
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -109,9 +110,18 @@ void main() {
 #endif
     float ndl = max(dot(n, uLightDir), 0.0);
 #ifdef SHADOW
-    // One compare with bilinear filtering: a soft-edged 2 x 2 percentage-closer lookup. Outside
-    // the map the lookup meets its border, which is lit.
+    // Percentage-closer filtering with the sampler's compare: one lookup, filtered bilinearly
+    // over 2 x 2 texels. Where a few more lookups are cheap (hardware), four half a texel apart
+    // weigh 3 x 3 texels in a tent for a softer edge; on a software rasteriser each lookup costs
+    // about a tenth of the frame. Outside the map the lookups meet its edge, a ring of lit texels.
+#ifdef SOFT_SHADOW
+    float lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-uShadowStep, -uShadowStep, 0.0)) +
+                        texture(uShadowMap, vShadow + vec3(uShadowStep, -uShadowStep, 0.0)) +
+                        texture(uShadowMap, vShadow + vec3(-uShadowStep, uShadowStep, 0.0)) +
+                        texture(uShadowMap, vShadow + vec3(uShadowStep, uShadowStep, 0.0)));
+#else
     float lit = texture(uShadowMap, vShadow);
+#endif
 #else
     float lit = 1.0;
 #endif
@@ -348,14 +358,14 @@ MeshShape Analyse(const MeshData& m)
 
 } // namespace
 
-bool GlRenderer::BuildMeshProgram(int variant, bool specular, GlProgram& program, std::string& error)
+bool GlRenderer::BuildMeshProgram(int variant, bool hardware, GlProgram& program, std::string& error)
 {
     std::string defines;
     if (variant & kVariantLit) defines += "#define LIT\n";
     if (variant & kVariantTextured) defines += "#define TEXTURED\n";
     if (variant & kVariantShadow) defines += "#define SHADOW\n";
     if (variant & kVariantTwoSided) defines += "#define TWO_SIDED\n";
-    if (specular) defines += "#define SPECULAR\n";
+    if (hardware) defines += "#define SPECULAR\n#define SOFT_SHADOW\n";
     const std::string vs = defines + kMeshVs, fs = defines + kMeshFs;
     return program.Build("mesh", vs.c_str(), fs.c_str(), error);
 }
@@ -366,7 +376,7 @@ bool GlRenderer::UseMeshProgram(int variant)
     if (!mv.tried) {
         mv.tried = true;
         std::string error;
-        // The highlight is left to hardware that can afford it.
+        // The highlight and the softer shadow edge are left to hardware that can afford them.
         mv.built = BuildMeshProgram(variant, !software_, mv.program, error);
         if (!mv.built) std::fprintf(stderr, "mahjong3d: mesh shader variant %d: %s\n", variant, error.c_str());
         const GlProgram& p = mv.program;
@@ -376,6 +386,7 @@ bool GlRenderer::UseMeshProgram(int variant)
         u.shadowNormalOffset = p.Uniform("uShadowNormalOffset");
         u.tex = p.Uniform("uTex");
         u.shadowMap = p.Uniform("uShadowMap");
+        u.shadowStep = p.Uniform("uShadowStep");
         u.lightDir = p.Uniform("uLightDir");
         u.lightColor = p.Uniform("uLightColor");
         u.ambient = p.Uniform("uAmbient");
@@ -391,6 +402,7 @@ bool GlRenderer::UseMeshProgram(int variant)
         glUniform1f(u.shadowNormalOffset, shadowTexel_ * 1.5f);
         glUniform1i(u.tex, 0);
         glUniform1i(u.shadowMap, 1);
+        glUniform1f(u.shadowStep, 0.5f / static_cast<float>(shadowSize_));
         glUniform3fv(u.lightDir, 1, &lightDir_[0]);
         glUniform3fv(u.lightColor, 1, &lightColor_[0]);
         glUniform3fv(u.ambient, 1, &ambient_[0]);
@@ -495,8 +507,10 @@ bool GlRenderer::Init(std::string& error)
     for (auto [texture, fbo] : {std::pair{&staticTexture_, &staticFbo_}, std::pair{&shadowTexture_, &shadowFbo_}}) {
         glGenTextures(1, texture);
         glBindTexture(GL_TEXTURE_2D, *texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        // 16 bits: the map's depth range is a few hundred units at most, and a software rasteriser
+        // stores (and reads) half of what 24 bits take.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Lookups outside the map meet its edge, a ring of texels that casters never cover (they
@@ -798,7 +812,7 @@ void GlRenderer::Collect(Engine& engine)
     });
 }
 
-void GlRenderer::UpdateShadowMap()
+void GlRenderer::UpdateShadowMap(Engine& engine)
 {
     if (!settings_.shadows) {
         shadowValid_ = false;
@@ -841,35 +855,74 @@ void GlRenderer::UpdateShadowMap()
         return;
     }
 
-    // The map covers the ordinary casters (tiles, decorations); one huge object (a ring of props
-    // far around the board) would spread its texels over hundreds of units, so objects far larger
-    // than the typical caster still cast, but only inside that cover. The cover is rounded so
-    // that small movements do not change it (and with it the cached layer).
+    // The map covers the casters that a camera sees (or that stand close enough to cast into its
+    // view), so that its texels are spent on the board rather than on the scenery around it. Left
+    // out of the fit: the parts of a mesh spread wide (a ring of props far around the board, cut
+    // into parts when uploaded) and objects far larger than the typical caster in view (the same
+    // ring when it is small enough to stay whole); outside the cover nothing casts. The cover is a
+    // rectangle in the light's view, fitted there, and rounded so that small movements (of a caster
+    // or of the camera) do not change it, and with it the cached layer.
+    std::vector<Frustum> views;
+    for (const CameraRef& c : cameras_)
+        views.emplace_back(engine.ProjectionMatrix(*c.object) * engine.ViewMatrix(*c.object));
+    const auto seen = [&](const DrawObject& d) {
+        const float reach = d.radius * 2.0f + 2.0f; // its shadow, too, may fall in view
+        for (const Frustum& f : views)
+            if (f.Sees(d.center, reach)) return true;
+        return views.empty();
+    };
+    const auto wide = [&](const DrawObject& d) { return meshes_[static_cast<size_t>(d.mesh)].clustered; };
+    // The typical size: the lower median over objects (not their submeshes: a ring of props may
+    // have dozens of materials).
     radii_.clear();
     for (const auto* list : {&casters_, &moving_})
-        for (const SortItem& c : *list) radii_.push_back(objects_[c.object].radius);
-    std::nth_element(radii_.begin(), radii_.begin() + static_cast<std::ptrdiff_t>(radii_.size() / 2), radii_.end());
-    const float typical = radii_[radii_.size() / 2];
-    Vec3 lo(1e30f), hi(-1e30f);
-    for (const auto* list : {&casters_, &moving_})
-        for (const SortItem& c : *list) {
-            const DrawObject& d = objects_[c.object];
-            if (d.radius > typical * 8.0f && radii_.size() > 1) continue;
-            lo = glm::min(lo, d.center - Vec3(d.radius));
-            hi = glm::max(hi, d.center + Vec3(d.radius));
+        for (size_t i = 0; i < list->size(); ++i) {
+            const DrawObject& d = objects_[(*list)[i].object];
+            if (i > 0 && objects_[(*list)[i - 1].object].owner == d.owner) continue;
+            if (!wide(d) && seen(d)) radii_.push_back(d.radius);
         }
-    if (lo.x > hi.x) {
-        const DrawObject& d = objects_[(casters_.empty() ? moving_ : casters_)[0].object];
-        lo = d.center - Vec3(d.radius);
-        hi = d.center + Vec3(d.radius);
+    float typical = 1e30f;
+    if (!radii_.empty()) {
+        const auto middle = radii_.begin() + static_cast<std::ptrdiff_t>((radii_.size() - 1) / 2);
+        std::nth_element(radii_.begin(), middle, radii_.end());
+        typical = *middle;
     }
-    const float radius = std::exp2(std::ceil(std::log2(std::max(0.01f, glm::length(hi - lo) * 0.5f)) * 4.0f) / 4.0f);
-    const Vec3 centre = glm::round((lo + hi) * 0.5f / (radius * 0.125f)) * (radius * 0.125f);
+    // The light's axes: x and y across the map, z towards the light.
     const Vec3 up = std::fabs(lightDir_.y) > 0.95f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    const Mat3 toLight(glm::lookAt(Vec3(0.0f), -lightDir_, up));
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (int pass = 0; pass < 3 && lo.x > hi.x; ++pass) // else every ordinary caster, else all
+        for (const auto* list : {&casters_, &moving_})
+            for (const SortItem& c : *list) {
+                const DrawObject& d = objects_[c.object];
+                if (pass < 2 && wide(d)) continue;
+                if (pass < 1 && (!seen(d) || d.radius > typical * 8.0f)) continue;
+                const Vec3 p = toLight * d.center;
+                lo = glm::min(lo, p - Vec3(d.radius));
+                hi = glm::max(hi, p + Vec3(d.radius));
+            }
+    // Half sizes in steps of a quarter power of two, the centre on a grid of an eighth of them.
+    const auto round = [](float half) { return std::exp2(std::ceil(std::log2(std::max(0.01f, half)) * 4.0f) / 4.0f); };
+    const float rx = round((hi.x - lo.x) * 0.5f), ry = round((hi.y - lo.y) * 0.5f);
+    const float radius = std::max(rx, ry);
+    const float step = std::max(rx, ry) * 0.125f;
+    const Vec3 mid = glm::round((lo + hi) * 0.5f / step) * step;
+    const float top = std::ceil((hi.z - mid.z) / step) * step; // the highest caster, towards the light
+    const Vec3 centre = glm::transpose(toLight) * mid;
     // Receivers below the casters (the ground) must lie inside the depth range too.
-    const Mat4 view = glm::lookAt(centre + lightDir_ * (radius * 2.0f), centre, up);
-    const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 12.0f);
+    const float eye = top + radius;
+    const Mat4 view = glm::lookAt(centre + lightDir_ * eye, centre, up);
+    const Mat4 proj = glm::ortho(-rx, rx, -ry, ry, radius * 0.5f, eye + radius * 10.0f);
     const Mat4 viewProj = proj * view;
+    // Casters wholly outside the cover are left out of the map (a far ornament that turns would
+    // otherwise keep the moving layer busy).
+    const auto outside = [&](const SortItem& c) {
+        const DrawObject& d = objects_[c.object];
+        const Vec4 p = viewProj * Vec4(d.center, 1.0f);
+        return std::fabs(p.x) > 1.0f + d.radius / rx || std::fabs(p.y) > 1.0f + d.radius / ry;
+    };
+    casters_.erase(std::remove_if(casters_.begin(), casters_.end(), outside), casters_.end());
+    moving_.erase(std::remove_if(moving_.begin(), moving_.end(), outside), moving_.end());
 
     uint64_t hash = Fnv(1469598103934665603ull, &viewProj, sizeof(viewProj));
     for (const SortItem& c : casters_) {
@@ -926,7 +979,7 @@ void GlRenderer::UpdateShadowMap()
             const Vec4 p = viewProj * Vec4(d.center, 1.0f);
             const float texels = static_cast<float>(shadowSize_);
             const float cx = (p.x * 0.5f + 0.5f) * texels, cy = (p.y * 0.5f + 0.5f) * texels;
-            const float r = d.radius / (2.0f * radius) * texels + 2.0f;
+            const float r = d.radius / (2.0f * std::min(rx, ry)) * texels + 2.0f;
             dirty_.x0 = std::min(dirty_.x0, std::clamp(static_cast<int>(std::floor(cx - r)), 0, shadowSize_));
             dirty_.y0 = std::min(dirty_.y0, std::clamp(static_cast<int>(std::floor(cy - r)), 0, shadowSize_));
             dirty_.x1 = std::max(dirty_.x1, std::clamp(static_cast<int>(std::ceil(cx + r)), 0, shadowSize_));
@@ -938,7 +991,7 @@ void GlRenderer::UpdateShadowMap()
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowViewProj_ = viewProj;
-    shadowTexel_ = 2.0f * radius / static_cast<float>(shadowSize_);
+    shadowTexel_ = 2.0f * radius / static_cast<float>(shadowSize_); // along the coarser axis
     shadowValid_ = true;
 }
 
@@ -1201,7 +1254,7 @@ void GlRenderer::Render(Engine& engine, GLuint fbo, int w, int h)
     textures_.SetTrilinear(!software_);
     Collect(engine);
     BuildBatches(engine);
-    UpdateShadowMap();
+    UpdateShadowMap(engine);
     if (!particles_.empty())
         Upload(particleBuffer_, particles_.data(), particles_.size() * sizeof(ParticleQuad), particleCapacity_);
 

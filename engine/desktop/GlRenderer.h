@@ -7,10 +7,13 @@
 // glDrawElementsInstanced; each instance carries its model matrix, material colour and uvRect, so a
 // board of tiles whose faces come from one atlas takes a handful of draw calls. Detailed meshes get
 // lighter versions (MeshLod), made when an object is first seen small enough for them; big meshes
-// (a ring of scenery) are cut into parts that are culled one by one. The shadow map keeps the casters
-// that keep still in a cached layer, drawn again only when one of them or the light moved; the
-// moving ones are drawn over a copy of it. The mesh shader comes in variants (lit or not, textured or
-// not, shadowed or not, two-sided or not) so that each batch runs only what it needs.
+// (a ring of scenery) are cut into parts that are culled one by one. The shadow map (16-bit depth,
+// compared in the sampler: percentage-closer filtering) is fitted, in the light's view, to the
+// casters a camera sees, leaving out a mesh spread wide around the board and objects far larger than
+// the typical caster, so that its texels go to the stacks; it keeps the casters that keep still in a
+// cached layer, drawn again only when one of them, the cover or the light moved; the moving ones are
+// drawn over a copy of it. The mesh shader comes in variants (lit or not, textured or not, shadowed or
+// not, two-sided or not) so that each batch runs only what it needs.
 //
 // A software rasteriser also pays for each instance, so objects that keep still and share a batch
 // and a parent (the tiles of one stack) are baked into one static mesh in their parent's space
@@ -63,9 +66,10 @@ public:
     void Render(Engine& engine, GLuint fbo, int w, int h);
 
     RenderSettings& Settings() { return settings_; }
-    // Builds one variant of the mesh shader (kMeshVariants of them, each with or without the
-    // highlight that hardware gets); tests build them all, a software rasteriser uses only some.
-    static bool BuildMeshProgram(int variant, bool specular, GlProgram& program, std::string& error);
+    // Builds one variant of the mesh shader (kMeshVariants of them, each with or without what
+    // hardware gets: the highlight and a softer shadow edge); tests build them all, a software
+    // rasteriser uses only some.
+    static bool BuildMeshProgram(int variant, bool hardware, GlProgram& program, std::string& error);
     static constexpr int kMeshVariants = 16;
     // Meshes and textures are kept by resource name; after switching to an engine whose resources
     // differ under the same names, forget them.
@@ -170,7 +174,7 @@ private:
     void BakeBatch(Engine& engine, Batch& batch, size_t begin, size_t end);
     void ReleaseBatch(Batch& batch);
     void CollectObject(Engine& engine, GameObject& o, const Mat4& parentWorld);
-    void UpdateShadowMap();
+    void UpdateShadowMap(Engine& engine);
     void DrawCamera(Engine& engine, const CameraRef& cam, GLuint fbo, int w, int h);
     void DrawSky(const Mat4& view, const Mat4& proj, const TextureCache::Texture& sky);
     // Draws sorted items [begin, end) from the instance buffer whose first instance is `base`.
@@ -188,7 +192,8 @@ private:
     // Makes the variant's program current with this camera's uniforms; false if it does not build.
     bool UseMeshProgram(int variant);
     struct MeshUniforms {
-        GLint viewProj, shadowViewProj, shadowNormalOffset, tex, shadowMap, lightDir, lightColor, ambient, camPos;
+        GLint viewProj, shadowViewProj, shadowNormalOffset, tex, shadowMap, shadowStep, lightDir, lightColor, ambient,
+            camPos;
     };
     struct MeshVariant {
         GlProgram program;
@@ -293,8 +298,8 @@ private:
         size_t begin, end;
     };
     std::vector<Run> runs_;
-    std::vector<Instance> staging_;
     std::vector<float> radii_;
+    std::vector<Instance> staging_;
     std::vector<ParticleQuad> particles_;
     std::vector<CameraRef> cameras_;
     bool lightFound_ = false;

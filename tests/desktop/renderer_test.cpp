@@ -300,6 +300,56 @@ TEST_P(RendererTest, StillAndMovingCastersShadowTheGroundWhereTheLightFallsFromT
     EXPECT_LT(shade(img, still->Position()), open * 3 / 4) << "the still cube's shadow stays";
 }
 
+// The shadow map spends its texels on what the camera sees: a huge caster beside the view (a ring
+// of scenery) must not spread them so thin that a small cube's shadow turns into blocks. Its edge,
+// seen across, goes from lit to shadowed within a few pixels (a map stretched over the huge caster
+// makes that ramp, or staircase, a dozen pixels wide here).
+TEST_P(RendererTest, ShadowEdgesStaySharpBesideAHugeCaster)
+{
+    GameObject* cam = AddCameraAndLight(e);
+    cam->SetPosition(Vec3(0, 12, 0));
+    cam->SetEulerAngles(Vec3(90, 0, 0)); // looking down
+    e.Find("Sun")->SetEulerAngles(Vec3(60, 0, 0));
+    e.GetResources().RegisterMesh("Plane", [] {
+        engine::MeshData m;
+        m.submeshes.resize(1);
+        for (const Vec2 c : {Vec2(-400, -400), Vec2(400, -400), Vec2(400, 400), Vec2(-400, 400)})
+            m.vertices.push_back({Vec3(c.x, 0, c.y), Vec3(0, 1, 0), Vec2(0)});
+        m.submeshes[0] = {0, 2, 1, 0, 3, 2};
+        return m;
+    });
+    GameObject* ground = e.CreateObject("Ground");
+    ground->meshRenderer.emplace();
+    ground->meshRenderer->mesh = "Plane";
+    ground->meshRenderer->materials = {Mat({0.8f, 0.8f, 0.8f, 1})};
+    const auto grey = Mat({0.5f, 0.5f, 0.5f, 1});
+    // The cube's shadow falls towards -z; a huge block stands off to the side, its corner in view.
+    AddCube(e, "CubeCcw", Vec3(0, 2, 0), 2.0f, grey, grey);
+    AddCube(e, "CubeCcw", Vec3(210, 100, 0), 400.0f, grey, grey);
+    const ImageData img = Draw();
+    // Across the shadow of the cube's top, which lies beside the cube on screen: lit, the shadow,
+    // lit again; the widest run of in-between shades at the shadow's two sides.
+    const Vec3 towardLight = -e.Find("Sun")->Forward();
+    const Vec3 top(0, 3, 0);
+    const float y = e.WorldToScreenPoint(*cam, top - towardLight * (top.y / towardLight.y)).y;
+    int darkest = 1000, brightest = 0;
+    std::vector<int> row;
+    for (int x = 0; x < kW; ++x) {
+        const Rgb c = At(img, static_cast<float>(x), y);
+        row.push_back(c.r + c.g + c.b);
+        darkest = std::min(darkest, row.back());
+        brightest = std::max(brightest, row.back());
+    }
+    ASSERT_GT(brightest - darkest, 150) << "a shadow on the ground";
+    int ramp = 0, widest = 0;
+    for (const int v : row) {
+        const bool between = v > darkest + (brightest - darkest) / 5 && v < brightest - (brightest - darkest) / 5;
+        ramp = between ? ramp + 1 : 0;
+        widest = std::max(widest, ramp);
+    }
+    EXPECT_LE(widest, 4) << "pixels from lit to shadowed";
+}
+
 TEST_P(RendererTest, EveryMeshShaderVariantBuildsWithAndWithoutTheHardwareHighlight)
 {
     // The software rasteriser here never asks for the highlight, so build what hardware would use too.
