@@ -405,7 +405,7 @@ int LevelChild(int theme, int level, int w, int h, int frames, const engine::Ren
 {
     engine::OffscreenRenderer r;
     std::string err;
-    if (!r.Open(w, h, err, settings)) {
+    if (!r.Open(w, h, mj::art::GameUiFont(), err, settings)) {
         std::fprintf(stderr, "mj_render_bench: %s\n", err.c_str());
         return 1;
     }
