@@ -100,7 +100,7 @@ void PlayController<Shared>::Start()
 
     CheckTouchTime1 = 3.0f;
     StepCount = 0.015f;
-    RunStep = 1000;
+    RunStep = PlayStep::StartUp;
 }
 
 template <class Shared>
@@ -125,7 +125,7 @@ void PlayController<Shared>::FrameStep(float dt)
     // The level is won: the end sequence starts next frame.
     if (own.GameOverType == 0 && StartRunFlag && S().MakeCube.FinalFlag) {
         own.GameOverType = 1;
-        RunStep = 10000;
+        RunStep = PlayStep::Won;
         return;
     }
 
@@ -145,25 +145,25 @@ void PlayController<Shared>::HandleMenuFunction()
     Shared& own = Own();
     engine::Engine& e = GetEngine();
     switch (SelMenuFunction) {
-    case 4:
-        SelMenuFunction = 0;
+    case MenuFunction::Hint:
+        SelMenuFunction = MenuFunction::None;
         if (own.HintCount != 0) e.SendMessage(CubeManager, "SetHint", 0);
         break;
-    case 5:
-        SelMenuFunction = 0;
+    case MenuFunction::Reshuffle:
+        SelMenuFunction = MenuFunction::None;
         if (own.ReshuffleCount != 0) e.SendMessage(CubeManager, "SetReshuffle", 0);
         break;
-    case 10:
-        SelMenuFunction = 0;
+    case MenuFunction::PlayAgain:
+        SelMenuFunction = MenuFunction::None;
         KeyBusyTime = 0.5f;
         S().MenuScript.SelLevel = SelLevel;
         Log("Play Again");
         e.LoadScene(PlayAgainScene());
         break;
-    case 90:
+    case MenuFunction::Exit:
         KeyBusyTime = 1.5f;
         LeaveLevel();
-        SelMenuFunction = 91;
+        SelMenuFunction = MenuFunction::Leaving;
         break;
     default: break;
     }
@@ -176,41 +176,41 @@ void PlayController<Shared>::RunStepCounter()
     auto& rig = S().Rig;
     const bool ready = StepCount <= 0.0f;
     switch (RunStep) {
-    case 1000:
+    case PlayStep::StartUp:
         if (ready) StartupDecision();
         break;
-    case 1001:
+    case PlayStep::NewGame:
         if (!ready) break;
         GetEngine().SendMessage(CubeManager, "Start0", SelLevel);
         RequestSound(PlayScriptShared::AudioIdStart);
         own.GameOverType = 0;
-        RunStep = 2010;
+        RunStep = PlayStep::FlyOut;
         StepCount = 1.1f;
         break;
-    case 1002:
+    case PlayStep::ContinueGame:
         if (!ready) break;
         GetEngine().SendMessage(CubeManager, "StartContinue", SelLevel);
         own.GameOverType = 0;
-        RunStep = 2010;
+        RunStep = PlayStep::FlyOut;
         StepCount = 1.1f;
         break;
-    case 2010:
+    case PlayStep::FlyOut:
         // The fly-out: the camera turns while it backs out.
         if (!ready) break;
         rig.RotXVal = 4.0f;
         rig.closestDistance1 = 45.0f;
-        RunStep = 2011;
+        RunStep = PlayStep::FlyOutTurn;
         StepCount = 2.0f;
         break;
-    case 2011:
+    case PlayStep::FlyOutTurn:
         rig.closestDistance1 += 0.3f;
         if (rig.closestDistance1 > 84.0f || StepCount <= 0.0f) {
             rig.RotXVal = 0.0f;
-            RunStep = 2012;
+            RunStep = PlayStep::OpenPlay;
             StepCount = 0.3f;
         }
         break;
-    case 2012:
+    case PlayStep::OpenPlay:
         if (!ready) break;
         rig.RotXVal = 0.0f;
         BusyTime = 0.1f;
@@ -226,9 +226,9 @@ void PlayController<Shared>::RunStepCounter()
             ShowDemoHintLockTime = 0.1f;
             ShowDemoHintLockIdx = 2;
         }
-        RunStep = 2013;
+        RunStep = PlayStep::Playing;
         break;
-    case 10000:
+    case PlayStep::Won:
         own.GameOverType = 1;
         S().StartScript.BannerViewReloadFlag = true;
         StepCount = 0.5f;
@@ -240,9 +240,9 @@ void PlayController<Shared>::RunStepCounter()
             }
         }
         RecordWin();
-        RunStep = 10001;
+        RunStep = PlayStep::FinalWait;
         break;
-    case 10001:
+    case PlayStep::FinalWait:
         if (!ready) break;
         own.GameOverType = 2;
         ShowFinalDialog();
@@ -250,9 +250,9 @@ void PlayController<Shared>::RunStepCounter()
         RequestSound(PlayScriptShared::AudioIdCompleted);
         StartRunFlag = true;
         StepCount = -1.0f;
-        RunStep = 10002;
+        RunStep = PlayStep::FinalDialog;
         break;
-    default: // 2013 play, 10002 final dialog on screen
+    default: // None, Playing, FinalDialog: nothing to do in the step
         break;
     }
 }
@@ -652,7 +652,7 @@ void PlayController<Shared>::OnButtonHint()
     Log("OnButtonHint");
     CheckRayTime = 0.25f;
     if (KeyBusyTime > 0.0f) return;
-    SelMenuFunction = 4;
+    SelMenuFunction = MenuFunction::Hint;
     KeyBusyTime = Tune.HintBusyTime;
 }
 
@@ -664,7 +664,7 @@ void PlayController<Shared>::OnButtonReshuffle()
     Log("OnButtonReshuffle");
     CheckRayTime = 0.25f;
     if (KeyBusyTime > 0.0f) return;
-    SelMenuFunction = 5;
+    SelMenuFunction = MenuFunction::Reshuffle;
     KeyBusyTime = 1.75f;
 }
 
@@ -673,7 +673,7 @@ void PlayController<Shared>::OnButtonAgain()
 {
     CheckRayTime = 0.25f;
     if (KeyBusyTime > 0.0f) return;
-    SelMenuFunction = 10;
+    SelMenuFunction = MenuFunction::PlayAgain;
     KeyBusyTime = 0.75f;
 }
 

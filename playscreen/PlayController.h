@@ -37,6 +37,31 @@ struct ControllerTuning {
     bool WriteZeroCounts;     // a count that falls to 0 is written on its button
 };
 
+// The controller's step counter (RunStep); the values are the step numbers that logs and notes use.
+enum class PlayStep : int {
+    None = 0,
+    StartUp = 1000,      // waits 0.015 s from creation, then the start-up decision
+    NewGame = 1001,      // waits, sends "Start0" with the start sound
+    ContinueGame = 1002, // waits, sends "StartContinue"
+    FlyOut = 2010,       // waits 1.1 s, then the camera turns and backs out
+    FlyOutTurn = 2011,   // backs out 0.3 a frame for up to 2 s or past 84
+    OpenPlay = 2012,     // waits 0.3 s, then play opens
+    Playing = 2013,      // play; the win check moves on
+    Won = 10000,         // the record, the banner; 0.5 s to the dialog
+    FinalWait = 10001,   // waits, then the final dialog, effect and sound
+    FinalDialog = 10002, // the final dialog is on screen
+};
+
+// Menu function codes (SelMenuFunction) that the buttons post and the frame step carries out.
+enum class MenuFunction : int {
+    None = 0,
+    Hint = 4,
+    Reshuffle = 5,
+    PlayAgain = 10,
+    Exit = 90,    // hand the level over to leave it
+    Leaving = 91, // handed over; stays until the scene is left
+};
+
 template <class Shared>
 class PlayController : public GameScript {
 public:
@@ -57,9 +82,9 @@ public:
     bool LangZhFlag = false;
     int SelThemes = 0;
     int SelLevel = 0;
-    int RunStep = 0;
+    PlayStep RunStep = PlayStep::None;
     float StepCount = 0.0f;
-    int SelMenuFunction = 0;
+    MenuFunction SelMenuFunction = MenuFunction::None;
     float KeyBusyTime = 0.5f;
     float BusyTime = 0.5f;
     bool StartRunFlag = false;

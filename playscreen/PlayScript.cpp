@@ -89,18 +89,18 @@ void PlayScript::StartupDecision()
         // a new clock, new counts and the start sound, not only a new board.
         if (ReadProgress() && SavedProgressFits()) {
             StepCount = 0.3f;
-            RunStep = 1002;
+            RunStep = PlayStep::ContinueGame;
         } else {
             menu.SelContinue = false;
             RecordLastTime = 0.0f;
-            RunStep = 1001;
+            RunStep = PlayStep::NewGame;
             StepCount = 0.3f;
             ps.ReshuffleCount = 3;
             ps.HintCount = 5;
         }
     } else {
         RecordLastTime = 0.0f;
-        RunStep = 1001;
+        RunStep = PlayStep::NewGame;
         StepCount = 0.3f;
         ps.ReshuffleCount = 3;
         ps.HintCount = 5;
@@ -325,7 +325,7 @@ void PlayScript::OnButtonExit()
         return;
     }
     S().MakeCube.ProgressWritedFlag = false;
-    SelMenuFunction = 90;
+    SelMenuFunction = MenuFunction::Exit;
     KeyBusyTime = 1.75f;
 }
 

@@ -13,19 +13,19 @@ void MidScript::Start()
 {
     StepCount = 0.1f;
     SelThemes = S().MenuScript.SelThemes;
-    S().MidScript.RunStep = 0;
+    S().MidScript.RunStep = MidStep::Waiting;
 }
 
 void MidScript::Update()
 {
     if (StepCount >= 0.0f) StepCount -= DeltaTime();
-    int& runStep = S().MidScript.RunStep;
-    if (runStep == 1) {
-        runStep = 2;
+    MidStep& runStep = S().MidScript.RunStep;
+    if (runStep == MidStep::LoadDue) {
+        runStep = MidStep::LoadDone;
         GetEngine().LoadScene(SceneForTheme(SelThemes));
-    } else if (runStep == 0 && StepCount <= 0.0f) {
+    } else if (runStep == MidStep::Waiting && StepCount <= 0.0f) {
         // The load follows one frame later.
-        runStep = 1;
+        runStep = MidStep::LoadDue;
     }
 }
 

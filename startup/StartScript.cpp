@@ -132,16 +132,21 @@ void StartScript::ResetReward()
 void StartScript::AdStep()
 {
     auto& st = S().StartScript;
-    if (StepCount == 0) {
+    if (StepCount == AdSchedulerStep::Idle) {
         // One request per frame, in this order; the others wait.
+        using Step = AdSchedulerStep;
         struct Request {
             bool* flag;
-            int step;
+            Step step;
         };
-        const Request requests[] = {{&st.InterstitialShowFlag, 2000},  {&st.InterstitialReloadFlag, 2100},
-                                    {&st.InterstitialCloseFlag, 2200}, {&st.BannerViewReloadFlag, 3100},
-                                    {&st.BannerViewCloseFlag, 3200},   {&st.RewarShowFlag, 5000},
-                                    {&st.RewarReloadFlag, 5100},       {&st.RewarCloseFlag, 5200}};
+        const Request requests[] = {{&st.InterstitialShowFlag, Step::InterstitialShow},
+                                    {&st.InterstitialReloadFlag, Step::InterstitialReload},
+                                    {&st.InterstitialCloseFlag, Step::InterstitialClose},
+                                    {&st.BannerViewReloadFlag, Step::BannerReload},
+                                    {&st.BannerViewCloseFlag, Step::BannerClose},
+                                    {&st.RewarShowFlag, Step::RewardShow},
+                                    {&st.RewarReloadFlag, Step::RewardReload},
+                                    {&st.RewarCloseFlag, Step::RewardClose}};
         for (const Request& r : requests) {
             if (!*r.flag) continue;
             *r.flag = false;
@@ -153,55 +158,55 @@ void StartScript::AdStep()
     if (StepTime >= 0.0f) StepTime -= DeltaTime();
 
     switch (StepCount) {
-    case 2000:
+    case AdSchedulerStep::InterstitialShow:
         if (interstitialAd && interstitialAd->IsLoaded()) interstitialAd->Show();
-        StepCount = 0;
+        StepCount = AdSchedulerStep::Idle;
         break;
-    case 2100:
+    case AdSchedulerStep::InterstitialReload:
         StepTime = 0.1f;
         if (interstitialAd) interstitialAd->Destroy();
         Log("Reload  Interstitial ");
-        StepCount = 2101;
+        StepCount = AdSchedulerStep::InterstitialReloadWait;
         break;
-    case 2101:
+    case AdSchedulerStep::InterstitialReloadWait:
         if (StepTime > 0.0f) break;
         RequestAndLoadInterstitialAd();
-        StepCount = 0;
+        StepCount = AdSchedulerStep::Idle;
         break;
-    case 2200:
+    case AdSchedulerStep::InterstitialClose:
         StepTime = 0.1f;
         if (interstitialAd) interstitialAd->Destroy();
         Log("Reload  Interstitial ");
-        StepCount = 0;
+        StepCount = AdSchedulerStep::Idle;
         break;
-    case 3100:
+    case AdSchedulerStep::BannerReload:
         StepTime = 0.1f;
-        StepCount = 3101;
+        StepCount = AdSchedulerStep::BannerReloadWait;
         break;
-    case 3101:
+    case AdSchedulerStep::BannerReloadWait:
         if (StepTime > 0.0f) break;
-        StepCount = 0;
+        StepCount = AdSchedulerStep::Idle;
         RequestBannerAd();
         break;
-    case 3200:
+    case AdSchedulerStep::BannerClose:
         StepTime = 0.1f;
         if (bannerView) bannerView->Destroy();
-        StepCount = 0;
+        StepCount = AdSchedulerStep::Idle;
         break;
-    case 5000:
-        StepCount = 0;
+    case AdSchedulerStep::RewardShow:
+        StepCount = AdSchedulerStep::Idle;
         ShowRewardedAd();
         break;
-    case 5100:
+    case AdSchedulerStep::RewardReload:
         ResetReward();
-        StepCount = 0;
+        StepCount = AdSchedulerStep::Idle;
         RequestAndLoadRewardedAd();
         break;
-    case 5200:
+    case AdSchedulerStep::RewardClose:
         ResetReward();
-        StepCount = 0;
+        StepCount = AdSchedulerStep::Idle;
         break;
-    default: break;
+    case AdSchedulerStep::Idle: break;
     }
 }
 

@@ -29,6 +29,21 @@ struct AdScriptEvent {
     }
 };
 
+// The ad step machine (StartScript.StepCount); the values are the step numbers the logs and notes use.
+enum class AdSchedulerStep : int {
+    Idle = 0,
+    InterstitialShow = 2000,
+    InterstitialReload = 2100,     // destroys the interstitial, then waits 0.1 s
+    InterstitialReloadWait = 2101, // then requests a new one
+    InterstitialClose = 2200,
+    BannerReload = 3100,     // waits 0.1 s
+    BannerReloadWait = 3101, // then requests a new banner
+    BannerClose = 3200,
+    RewardShow = 5000,
+    RewardReload = 5100,
+    RewardClose = 5200,
+};
+
 class StartScript : public GameScript {
 public:
     // Settings: the store keys that override the ad unit ids and the test-device id.
@@ -86,7 +101,7 @@ public:
     std::string RewardedInterstitialAdUnitId = DefaultRewardedInterstitialId;
 
     // The ad step machine: 0 idle; its timer loses the frame time while not below 0.
-    int StepCount = 0;
+    AdSchedulerStep StepCount = AdSchedulerStep::Idle;
     float StepTime = 0.0f;
 
     std::shared_ptr<engine::BannerView> bannerView;

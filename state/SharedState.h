@@ -159,8 +159,15 @@ struct StartScriptShared {
     std::string AD_OPEN_ID;
 };
 
+// The interim scene's steps (MidScript.RunStep), by their numbers.
+enum class MidStep : int {
+    Waiting = 0,
+    LoadDue = 1,  // the themed scene is loaded in the next frame step
+    LoadDone = 2, // nothing further happens
+};
+
 struct MidScriptShared {
-    int RunStep = 0;
+    MidStep RunStep = MidStep::Waiting;
 };
 
 struct PlayHintLevelMessShared {

@@ -26,7 +26,8 @@ int CountFaces(const std::string& s)
 bool RunToTheBuildGap(PlayWorld& w)
 {
     return w.RunUntil([&] {
-        return w.Play() && w.Play()->RunStep >= 1001 && w.Board() && w.Board()->RunStep == mj::BuildStep::None;
+        return w.Play() && w.Play()->RunStep >= mj::PlayStep::NewGame && w.Board() &&
+               w.Board()->RunStep == mj::BuildStep::None;
     });
 }
 

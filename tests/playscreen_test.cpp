@@ -239,7 +239,7 @@ TEST(PlayLevel, ExitSavesTheSlotAndContinuingRebuildsIt)
     w.E().GetAudio().ClearHistory();
     w.Load();
     ASSERT_TRUE(w.OpenPlay());
-    EXPECT_EQ(w.Play()->RunStep, 2013);
+    EXPECT_EQ(w.Play()->RunStep, mj::PlayStep::Playing);
     EXPECT_EQ(TilesOf(*w.Board()), before);
     EXPECT_EQ(w.S().MakeCube.CardAmount, 14);
     EXPECT_EQ(w.S().PlayScript.HintCount, 4);
@@ -293,7 +293,7 @@ TEST(PlayLevel, LockRefusesOtherAreasUntilTheAreaIsClear)
     w.Play()->OnButtonLock(0);
     EXPECT_FALSE(w.S().PlayScript.LockStatusFlag);
     w.Play()->OnButtonHint();
-    EXPECT_EQ(w.Play()->SelMenuFunction, 0);
+    EXPECT_EQ(w.Play()->SelMenuFunction, mj::MenuFunction::None);
 }
 
 TEST(PlayLevel, ButtonLockOutsAndSoundHeldBack)
@@ -733,7 +733,7 @@ TEST(PlayLevel, StartFlyOutAndTheWinCheckWaitForPlay)
     ASSERT_EQ(w.Played().size(), 1u);
     EXPECT_EQ(w.Played().front(), w.ClipName("Audio/Start"));
 
-    ASSERT_TRUE(w.RunUntil([&] { return w.Play()->RunStep == 2011; }));
+    ASSERT_TRUE(w.RunUntil([&] { return w.Play()->RunStep == mj::PlayStep::FlyOutTurn; }));
     const float d0 = w.S().Rig.closestDistance1;
     EXPECT_FLOAT_EQ(w.S().Rig.RotXVal, 4.0f);
     w.Frames(10);
@@ -747,10 +747,10 @@ TEST(PlayLevel, StartFlyOutAndTheWinCheckWaitForPlay)
     EXPECT_FLOAT_EQ(w.S().Rig.RotXVal, 0.0f);
     w.Frames(1);
     EXPECT_EQ(w.S().PlayScript.GameOverType, 1);
-    EXPECT_EQ(w.Play()->RunStep, 10000);
+    EXPECT_EQ(w.Play()->RunStep, mj::PlayStep::Won);
     w.Seconds(1.0f);
     EXPECT_EQ(w.S().PlayScript.GameOverType, 2);
-    EXPECT_EQ(w.Play()->RunStep, 10002);
+    EXPECT_EQ(w.Play()->RunStep, mj::PlayStep::FinalDialog);
     // Under 5 seconds of play: no record at all.
     EXPECT_EQ(w.Store().GetInt("RecordAllCount"), 0);
     // Play still turns the camera behind the dialog, but hint and lock refuse.

@@ -116,15 +116,15 @@ TEST(MidScene, LoadsThePlaySceneOfTheThemeOnce)
         for (const char* s : {"MainGame_Pavilion", "MainGame_Paradise", "MainGame_Fram"})
             scenes.Register(game.engine, s);
         game.state.MenuScript.SelThemes = theme;
-        game.state.MidScript.RunStep = 7;
+        game.state.MidScript.RunStep = static_cast<MidStep>(7);
         ASSERT_TRUE(game.engine.LoadSceneNow("Mid"));
         engine::HeadlessFrame(game.engine, kFrame);
-        EXPECT_EQ(game.state.MidScript.RunStep, 0);
+        EXPECT_EQ(game.state.MidScript.RunStep, MidStep::Waiting);
         EXPECT_EQ(game.engine.ActiveScene(), "Mid");
         RunSeconds(game.engine, 0.5f);
         EXPECT_EQ(game.engine.ActiveScene(), scene) << theme;
         EXPECT_EQ(scenes.builds[scene], 1) << theme;
-        EXPECT_EQ(game.state.MidScript.RunStep, 2);
+        EXPECT_EQ(game.state.MidScript.RunStep, MidStep::LoadDone);
     }
 
     // While it stays up (here: the play scene is missing) it asks for the load only once.
@@ -135,7 +135,7 @@ TEST(MidScene, LoadsThePlaySceneOfTheThemeOnce)
     RunSeconds(game.engine, 1.0f);
     EXPECT_EQ(game.engine.ActiveScene(), "Mid");
     EXPECT_EQ(CountLines(game.engine.GetLog(), "Scene not found: MainGame_Fram"), 1);
-    EXPECT_EQ(game.state.MidScript.RunStep, 2);
+    EXPECT_EQ(game.state.MidScript.RunStep, MidStep::LoadDone);
 }
 
 // The ad scheduler with a fast local ads service.
@@ -222,14 +222,14 @@ TEST_F(AdScheduler, TwoFlagsInOneFrameServeTheHigherFirstAndTheOtherLater)
     Flags().BannerViewCloseFlag = true;
     Flags().InterstitialReloadFlag = true;
     Frame();
-    EXPECT_EQ(start->StepCount, 2101);
+    EXPECT_EQ(start->StepCount, AdSchedulerStep::InterstitialReloadWait);
     EXPECT_FALSE(Flags().InterstitialReloadFlag);
     EXPECT_TRUE(Flags().BannerViewCloseFlag);
     EXPECT_EQ(CountLines(Log(), "Reload  Interstitial "), 1);
     // The close waits until the reload has made its request.
     ASSERT_TRUE(RunUntil([&] { return !Flags().BannerViewCloseFlag; }));
     EXPECT_EQ(ads->LoadCount(AdKind::Interstitial), 1);
-    EXPECT_EQ(start->StepCount, 0);
+    EXPECT_EQ(start->StepCount, AdSchedulerStep::Idle);
     EXPECT_GE(game.engine.GetTime().time, 0.1f);
 }
 
@@ -246,7 +246,7 @@ TEST_F(AdScheduler, AnInterstitialIsShownAtMostOncePerLoad)
     Flags().InterstitialShowFlag = true;
     Frame();
     Flags().InterstitialShowFlag = true;
-    ASSERT_TRUE(RunUntil([&] { return !Flags().InterstitialShowFlag && start->StepCount == 0; }));
+    ASSERT_TRUE(RunUntil([&] { return !Flags().InterstitialShowFlag && start->StepCount == AdSchedulerStep::Idle; }));
     Flags().InterstitialShowFlag = true;
     RunUntil([&] { return Log().Contains("Interstitial ad recorded an impression."); });
     RunSeconds(game.engine, 0.2f);
@@ -384,7 +384,7 @@ TEST_F(AdScheduler, InterstitialCloseDestroysTheLoadedAdWithoutANewRequest)
     ASSERT_TRUE(RunUntil([&] { return start->interstitialAd && start->interstitialAd->IsLoaded(); }));
     Flags().InterstitialCloseFlag = true;
     Frame();
-    EXPECT_EQ(start->StepCount, 0);
+    EXPECT_EQ(start->StepCount, AdSchedulerStep::Idle);
     EXPECT_EQ(CountLines(Log(), "Reload  Interstitial "), 2);
     ASSERT_NE(start->interstitialAd, nullptr); // destroyed, not cleared
     EXPECT_FALSE(start->interstitialAd->IsLoaded());
@@ -419,7 +419,7 @@ TEST_F(AdScheduler, RewardFlagsResetTheRewardStateAndNothingGrantsAReward)
     Flags().RewarReloadFlag = true;
     Frame();
     expectReset("reload");
-    EXPECT_EQ(start->StepCount, 0);
+    EXPECT_EQ(start->StepCount, AdSchedulerStep::Idle);
     EXPECT_EQ(CountLines(Log(), "Requesting Rewarded ad."), 1);
     ASSERT_TRUE(RunUntil([&] { return start->rewardedAd->IsLoaded(); }));
 

@@ -269,7 +269,7 @@ TEST(Tutorial, TheBoardBotWinsItAndOnlyTheWinCountIsStored)
         ASSERT_TRUE(r.Won) << r.Failure;
         EXPECT_EQ(r.Pairs * 2, TutorialTiles(w.E()));
         ASSERT_TRUE(w.RunUntil([&] { return w.S().DemoScript.GameOverType == 2; }, 120));
-        EXPECT_EQ(w.Demo()->RunStep, 10002);
+        EXPECT_EQ(w.Demo()->RunStep, mj::PlayStep::FinalDialog);
         EXPECT_EQ(w.Store().GetInt("RecordAllCount"), 1);
         EXPECT_EQ(StoredKeys(file), std::vector<std::string>{"RecordAllCount"});
 

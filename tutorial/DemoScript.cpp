@@ -71,7 +71,7 @@ void DemoScript::StartupDecision()
     S().DemoScript.HintCount = counts.Hint;
     ShowUI_OneTime();
     S().MenuScript.SelContinue = false;
-    RunStep = 1001;
+    RunStep = PlayStep::NewGame;
     StepCount = 0.3f;
 }
 
@@ -124,7 +124,7 @@ void DemoScript::OnButtonExit()
     line << "OnButton Exit  ??" << KeyBusyTime;
     Log(line.str());
     if (KeyBusyTime > 0.0f) return;
-    SelMenuFunction = 90;
+    SelMenuFunction = MenuFunction::Exit;
     KeyBusyTime = 1.75f;
 }
 
