@@ -208,23 +208,26 @@ void MakeCube::Update()
     auto& play = S().PlayScript;
 
     // The removal animation: the queued tiles shrink each frame; those whose half second is up go.
+    int shrinking = 0;
     for (int i = 0; i < RemovedQueueUsed; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (childPreRemovedCubeIdx[k] < 0 || childPreRemovedCubeTime[k] <= 0.0f) continue;
+        ++shrinking;
         if (GameObject* tile = TileObject(childPreRemovedCubeIdx[k])) {
             Vec3 s = tile->LocalScale() * 0.7f;
             if (s.x <= 0.0f) s = Vec3(0.0f);
             tile->SetLocalScale(s);
         }
     }
-    std::array<int, RemovedQueueUsed> gone{};
-    const int goneCount = model_->PreRemovedCubeProc(dt, gone);
-    for (int i = 0; i < goneCount; ++i)
-        if (GameObject* tile = TileObject(gone[static_cast<std::size_t>(i)])) GetEngine().Destroy(tile);
-    SyncShared();
+    std::array<int, RemovedQueueUsed> gone;
+    if (const int goneCount = shrinking > 0 ? model_->PreRemovedCubeProc(dt, gone) : 0; goneCount > 0) {
+        for (int i = 0; i < goneCount; ++i)
+            if (GameObject* tile = TileObject(gone[static_cast<std::size_t>(i)])) GetEngine().Destroy(tile);
+        SyncShared(); // a save below must see them gone
+    }
     CheckShakeCube(dt);
 
-    if (mc.RunStatus == 100) {
+    if (mc.RunStatus == MakeCubeShared::RunStatusSaveAndLeave) {
         WriteProgressStart();
         mc.RunStatus = 0;
     }
@@ -241,7 +244,8 @@ void MakeCube::Update()
     if (r.Stuck) play.UnablePairFlag = true;
     if (r.ShapeNotFound) play.ErrorMessage += "\n Shape not fount";
     if (r.AreaMadeCurrent) ShowCurrentArea(model_->TouchLocShapeo, r.PreviousArea);
-    SyncShared();
+    // A step changes the current area, the counts or the existence string only in these cases.
+    if (r.AreaMadeCurrent || r.ShapeNotFound || r.Reshuffled) SyncShared();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -731,7 +735,7 @@ void MakeCube::CreateShakeCube(int idx, int arr)
         GameObject* tile = TileObject(idx);
         ShakeCubeIdx[k] = idx;
         ShakeCubeOrgPos[k] = tile ? tile->Position() : Vec3(0.0f);
-        ShakeCubeStep[k] = 0;
+        ShakeCubeStep[k] = ShakeStep::Aim;
         ShakeCubeCount[k] = 0;
         ShakeCubeExist[k] = true;
         if (arr == -2) ShakeCubeShiftPos[k] = Vec3(0.0f, 0.0f, 0.02f);
@@ -751,21 +755,21 @@ void MakeCube::CheckShakeCube(float dtime)
             continue;
         }
         switch (ShakeCubeStep[k]) {
-        case 0:
+        case ShakeStep::Aim:
             ShakeCubePos[k] = ShakeCubeOrgPos[k] + ShakeCubeShiftPos[k];
-            ShakeCubeStep[k] = 1;
+            ShakeCubeStep[k] = ShakeStep::Out;
             ShakeCubeOneTime[k] = 0.03f;
             break;
-        case 1:
+        case ShakeStep::Out:
             tile->SetPosition(engine::MoveTowards(tile->Position(), ShakeCubePos[k], dtime * 100.0f));
             ShakeCubeOneTime[k] -= dtime;
             if (ShakeCubeOneTime[k] < 0.0f) {
                 ShakeCubePos[k] = ShakeCubeOrgPos[k] - 2.0f * ShakeCubeShiftPos[k];
-                ShakeCubeStep[k] = 2;
+                ShakeCubeStep[k] = ShakeStep::Back;
                 ShakeCubeOneTime[k] = 0.03f;
             }
             break;
-        default:
+        case ShakeStep::Back:
             tile->SetPosition(engine::MoveTowards(tile->Position(), ShakeCubePos[k], dtime * 100.0f));
             ShakeCubeOneTime[k] -= dtime;
             if (ShakeCubeOneTime[k] < 0.0f) {
@@ -773,7 +777,7 @@ void MakeCube::CheckShakeCube(float dtime)
                     tile->SetPosition(ShakeCubeOrgPos[k]);
                     ShakeCubeExist[k] = false;
                 } else {
-                    ShakeCubeStep[k] = 0;
+                    ShakeCubeStep[k] = ShakeStep::Aim;
                 }
             }
             break;

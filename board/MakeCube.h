@@ -217,9 +217,11 @@ public:
     engine::GameObject* childCubeHint1 = nullptr;
 
     // ---- Shake slots ----
+    // The phase of one swing: set the target out, move out to it, then move back past the start.
+    enum class ShakeStep : int { Aim = 0, Out = 1, Back = 2 };
     std::array<bool, ShakeMax> ShakeCubeExist{};
     std::array<int, ShakeMax> ShakeCubeIdx{};
-    std::array<int, ShakeMax> ShakeCubeStep{};
+    std::array<ShakeStep, ShakeMax> ShakeCubeStep{};
     std::array<int, ShakeMax> ShakeCubeCount{};
     std::array<float, ShakeMax> ShakeCubeOneTime{};
     std::array<engine::Vec3, ShakeMax> ShakeCubeOrgPos{};

@@ -117,7 +117,7 @@ void PlayScript::RecordWin()
 }
 
 // The board engine saves or clears the level on its next frame and loads the next scene.
-void PlayScript::LeaveLevel() { S().MakeCube.RunStatus = 100; }
+void PlayScript::LeaveLevel() { S().MakeCube.RunStatus = MakeCubeShared::RunStatusSaveAndLeave; }
 
 void PlayScript::InitFinalDialog()
 {

@@ -13,6 +13,8 @@ namespace mj {
 struct MakeCubeShared {
     static constexpr int DefChildCubeObjectsObjMax = 1570;
     static constexpr int TextureColorMax = 79;
+    // RunStatus: the play screen asks the board to save the level and leave it.
+    static constexpr int RunStatusSaveAndLeave = 100;
 
     bool FinalFlag = false;
     int TouchLocShape = 0;
