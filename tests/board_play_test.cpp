@@ -1,5 +1,6 @@
-// Playing the board: freeness, picks and the selection, pair removal, the pair search, hints,
-// reshuffles and the shake. Faces are set in the model where a case needs particular faces.
+// Playing the board in its scene: picks and the selection, pair removal, the pair search, hints,
+// reshuffles and the shake, as the player sees them. Faces are set in the model where a case needs
+// particular faces. The freeness rule itself is tested on the model alone (tests/model/).
 #include "tests/support/BoardWorld.h"
 
 #include <algorithm>
@@ -29,34 +30,6 @@ void SetRowFaces(BoardWorld& w, const std::array<int, 8>& faces)
 Cell CellOf(int x, int y, int z) { return {x, y, z}; }
 
 } // namespace
-
-TEST(BoardFreeness, SideCellsInTheOwnLayerDecide)
-{
-    struct Case {
-        const char* what;
-        int X, Z, W, R, a, r, l, code;
-    };
-    const std::vector<Case> cases = {
-        {"corner of a block", 50, 50, 3, 3, 0, 0, 0, 0},
-        {"row middle: both x sides taken, a z side open", 50, 50, 3, 3, 1, 0, 0, -1},
-        {"column middle: both z sides taken", 50, 50, 3, 3, 0, 1, 0, -2},
-        {"centre: z is tested first", 50, 50, 3, 3, 1, 1, 0, -2},
-        {"under a tile", 50, 80, 5, 1, 0, 0, 0, 0},
-        {"on top of a tile", 50, 80, 5, 1, 0, 0, 1, 0},
-        {"x-blocked with a tile above", 50, 80, 5, 1, 3, 0, 0, -1},
-        {"above an x-blocked tile", 50, 80, 5, 1, 3, 0, 1, 0},
-    };
-    BoardWorld w;
-    w.WriteLevel(0, 0, LevelText(0, {Area(0, 50, 0, 50), Area(1, 50, 0, 80), Deco(0)}), "###-###-###/z#.###/#..#./z");
-    w.Start(0);
-    w.SetAllFaces(0, 1); // the odd block leaves one tile undealt
-    w.SetAllFaces(1, 20);
-    for (const Case& c : cases) {
-        const Cell cell = ShapeCell(c.X, 0, c.Z, c.W, c.R, c.a, c.r, c.l);
-        ASSERT_GE(w.Board().childCubeObjIdx.Get(cell.x, cell.y, cell.z), 0) << c.what;
-        EXPECT_EQ(w.Board().CheckOneCanbeSelect(cell.x, cell.y, cell.z, 0), c.code) << c.what;
-    }
-}
 
 TEST(BoardSelection, SelectMoveRepickBlockedRemoveSwitchAndBusy)
 {
