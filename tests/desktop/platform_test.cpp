@@ -96,8 +96,10 @@ TEST_F(DesktopRunTest, FocusPausesAndResumesAndClosingSavesThenEnds)
     };
     o.maxFrames = 100;
     o.onClose = [&] { ++closes; };
+    std::vector<float> times;
     o.beforeFrame = [&] {
         paused.push_back(e.Paused());
+        times.push_back(e.GetTime().time);
         ++frame;
         if (frame == 2) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
         if (frame == 4) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
@@ -110,6 +112,11 @@ TEST_F(DesktopRunTest, FocusPausesAndResumesAndClosingSavesThenEnds)
     EXPECT_EQ(frame, 7) << "the loop must end at the close";
     EXPECT_EQ(states, (std::vector<std::string>{"Background", "Foreground"}));
     EXPECT_EQ(paused, (std::vector<bool>{false, false, true, true, true, false, false}));
+    // Engine time stands still from the focus loss to the focus gain, and runs on afterwards.
+    ASSERT_EQ(times.size(), 7u);
+    EXPECT_EQ(times[3], times[2]);
+    EXPECT_EQ(times[5], times[2]);
+    EXPECT_GT(times[6], times[5]);
 }
 
 TEST_F(DesktopRunTest, EngineQuitEndsTheLoopWithoutClosing)
