@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mj {
 
@@ -341,6 +342,34 @@ void BuildDemoPanel(UiBuilder& ui, GameObject* canvas, MenuScript* menu, Vec2 fu
               50.0f, [menu] { menu->OnButtonDemoNo(); });
 }
 
+// Keeps the composition clear of the bottom banner (`banner` canvas units high): lifts it as far as
+// the top edge allows, then shrinks it round its own centre for what is still missing. The button
+// shadows hang 9 units below their buttons.
+void FitAboveBanner(const std::vector<GameObject*>& parts, Vec2 full, float banner)
+{
+    constexpr float kMargin = 12.0f, kShadow = 9.0f;
+    float lo = 1e9f, hi = -1e9f;
+    for (GameObject* o : parts) {
+        if (!o || !o->rect) continue;
+        const Vec3 p = o->LocalPosition();
+        const float h = o->rect->size.y * std::fabs(o->LocalScale().y) * 0.5f;
+        lo = std::min(lo, p.y - h - kShadow);
+        hi = std::max(hi, p.y + h);
+    }
+    const float floor = -full.y * 0.5f + banner + kMargin, ceiling = full.y * 0.5f - kMargin;
+    if (lo >= floor || lo > hi) return;
+    const float k = std::min(1.0f, (ceiling - floor) / (hi - lo));
+    const float shift = k < 1.0f ? floor - lo * k : std::min(floor - lo, ceiling - hi);
+    for (GameObject* o : parts) {
+        if (!o) continue;
+        Vec3 p = o->LocalPosition();
+        p.x *= k;
+        p.y = p.y * k + shift;
+        o->SetLocalPosition(p);
+        o->SetLocalScale(o->LocalScale() * Vec3(k, k, 1.0f));
+    }
+}
+
 void BuildMenuScene(Engine& e)
 {
     const SharedState& s = *e.Context<SharedState>();
@@ -380,6 +409,10 @@ void BuildMenuScene(Engine& e)
                                  ui.Pick("Continue", "繼續遊戲"), 54.0f, [&menu] { menu.OnButtonContinue(); });
     GameObject* help = ui.Button("PbHelp", canvas, centre, Vec2(250.0f, -755.0f), Vec2(280.0f, 140.0f), kHelp,
                                  ui.Pick("Help", "說明"), 54.0f, [&menu] { menu.OnButtonHelp(); });
+
+    FitAboveBanner({title, canvas->FindChild("ThemesPanel"), canvas->FindChild("StyleGroup"),
+                    canvas->FindChild("PbPlay"), cont, help},
+                   full, static_cast<float>(s.StartScript.BannerHeight) / scale);
 
     // Overlays, last so they lie on top.
     MenuDressing::Parts parts;

@@ -1,5 +1,8 @@
 #include "playscreen/PlayController.h"
 
+#include "engine/Ui.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <type_traits>
@@ -231,6 +234,7 @@ void PlayController<Shared>::RunStepCounter()
     case PlayStep::Won:
         own.GameOverType = 1;
         S().StartScript.BannerViewReloadFlag = true;
+        KeepBarAboveBanner();
         StepCount = 0.5f;
         if (TutorialRun()) {
             ShowDemoHintLockIdx = 0;
@@ -289,6 +293,26 @@ void PlayController<Shared>::ShowFinalDialog()
     Show(FinalDialogObject, true);
     // Only the level dialog has a time text; the tutorial's final dialogs have none.
     SetText(ObjTextFinal, FinalTimeFormatted);
+}
+
+template <class Shared>
+void PlayController<Shared>::KeepBarAboveBanner()
+{
+    static constexpr const char* kBar[] = {"BottomBack",     "ButtonHint",  "ButtonReshuffle",
+                                           "ButtonLock0",    "ButtonLock1", "ButtonSoundOn",
+                                           "ButtonSoundOff", "ButtonAgain", "ButtonExit"};
+    std::vector<engine::GameObject*> bar;
+    float bottom = 1e9f;
+    for (const char* name : kBar) {
+        engine::GameObject* o = GetEngine().Find(std::string("UiPanel/MenuPanel/Canvas/") + name);
+        if (!engine::Exists(o) || !o->rect) continue;
+        bar.push_back(o);
+        bottom = std::min(bottom, engine::UiScreenRect(*o).y);
+    }
+    // Screen pixels, origin at the bottom; a few pixels of air between the bar and the banner.
+    const float lift = static_cast<float>(S().StartScript.BannerHeight) + 6.0f - bottom;
+    if (bar.empty() || lift <= 0.0f) return;
+    for (engine::GameObject* o : bar) o->SetPosition(o->Position() + engine::Vec3(0.0f, lift, 0.0f));
 }
 
 // ---------------------------------------------------------------------------------------------------------

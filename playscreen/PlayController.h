@@ -151,6 +151,9 @@ public:
     void ShowUI_OneTime();
     virtual void InitFinalDialog() = 0;
     void ShowFinalDialog();
+    // The banner asked for at the win comes up at the bottom of the screen: the bottom bar goes up
+    // above it, so none of its buttons lies under the banner.
+    void KeepBarAboveBanner();
     virtual void CreateExpFinal() {}
 
     // Input operations.

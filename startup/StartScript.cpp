@@ -92,6 +92,8 @@ void StartScript::Start()
 
     S().StartScript.RewardStatus = 0;
     ReqOpenAdTime = 0.1f;
+    S().StartScript.BannerHeight =
+        Ads().CurrentOrientationAnchoredAdaptiveBannerAdSize(engine::AdSize::FullWidth).Height;
 }
 
 void StartScript::OnDestroy()
@@ -216,6 +218,7 @@ void StartScript::RequestBannerAd()
 {
     if (bannerView) bannerView->Destroy();
     const engine::AdSize size = Ads().CurrentOrientationAnchoredAdaptiveBannerAdSize(engine::AdSize::FullWidth);
+    S().StartScript.BannerHeight = size.Height;
     bannerView = Ads().CreateBannerView(S().StartScript.AD_BANNER_ID, size, engine::AdPosition::Bottom);
 
     engine::AdEvents events;

@@ -159,6 +159,9 @@ struct StartScriptShared {
     std::string AD_INTER_ID;
     std::string AD_REWARD_ID;
     std::string AD_OPEN_ID;
+    // Screen pixels that the bottom banner takes (the ads SDK's size for it), known from the start-up
+    // object's first frame on: the screens that show the banner keep their buttons above it.
+    int BannerHeight = 0;
 };
 
 // The interim scene's steps (MidScript.RunStep), by their numbers.

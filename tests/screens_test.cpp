@@ -2,11 +2,14 @@
 // up (hidden panels, the other language's texts), and a theme is called by one name on the menu's
 // carousel, on the level map and on the browsers' titles, in both languages.
 #include "engine/headless/HeadlessPlatform.h"
+#include "engine/Ui.h"
 #include "engine/Store.h"
 #include "levelselect/LevelSelectScenes.h"
 #include "menu/MenuScenes.h"
 #include "startup/GameSetup.h"
 #include "state/Game.h"
+
+#include "support/PlayWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,66 @@ TEST(FirstFrames, NoPresentedMenuFrameShowsAHiddenPanelOrTheOtherLanguage)
             if (::testing::Test::HasFailure()) return;
         }
         EXPECT_GT(menuFrames, 30) << "the menu never showed";
+    }
+}
+
+// The banner of a 540 x 960 screen (the ads SDK's anchored size there: 540 / 8 = 67 pixels).
+constexpr int kBanner540 = 67;
+
+// Lowest screen pixel (origin at the bottom) of an element and everything under it.
+float Bottom(const engine::GameObject& o)
+{
+    float y = o.rect ? engine::UiScreenRect(o).y : 1e9f;
+    for (const engine::GameObject* c : o.Children())
+        if (c->ActiveSelf()) y = std::min(y, Bottom(*c));
+    return y;
+}
+
+TEST(BannerSpace, TheMenuKeepsItsButtonsAboveTheBanner)
+{
+    for (bool zh : {false, true}) {
+        for (bool saved : {false, true}) {
+            mj::Game game;
+            engine::Engine& e = game.engine;
+            e.SetScreenSize(540, 960);
+            mj::RegisterMenuScenes(game);
+            game.state.StartScript.LangZhFlag = zh;
+            game.state.StartScript.BannerHeight = kBanner540;
+            if (saved) { // a saved game shows Continue beside Help
+                e.GetStore().SetInt("RecordDateYY0", 2026);
+                e.GetStore().SetInt("RecordDateMM0", 1);
+                e.GetStore().SetInt("RecordDateDD0", 1);
+            }
+            ASSERT_TRUE(e.LoadSceneNow("Menu"));
+            for (int i = 0; i < 3; ++i) engine::HeadlessFrame(e, kDt);
+            ASSERT_EQ(e.Find("MenuGroup/Canvas/PbContinue")->ActiveSelf(), saved);
+            for (const char* part : {"PbPlay", "PbContinue", "PbHelp", "StyleGroup", "ThemesPanel", "title"}) {
+                engine::GameObject* o = e.Find(std::string("MenuGroup/Canvas/") + part);
+                ASSERT_NE(o, nullptr) << part;
+                if (!o->ActiveSelf()) continue;
+                EXPECT_GE(Bottom(*o), static_cast<float>(kBanner540)) << part << (zh ? " zh" : " en");
+                EXPECT_LE(engine::UiScreenRect(*o).y + engine::UiScreenRect(*o).w, 960.0f) << part;
+            }
+        }
+    }
+}
+
+TEST(BannerSpace, TheFinalPanelLiftsTheBottomBarAboveTheBanner)
+{
+    mjtest::PlayWorld w(540, 960);
+    w.S().StartScript.BannerHeight = kBanner540;
+    w.Load();
+    ASSERT_TRUE(w.OpenPlay());
+    engine::GameObject* bar = w.E().Find("UiPanel/MenuPanel/Canvas/BottomBack");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(Bottom(*bar), static_cast<float>(kBanner540)); // during play the bar keeps its place
+    w.S().MakeCube.FinalFlag = true;
+    ASSERT_TRUE(w.RunUntil([&] { return w.S().PlayScript.GameOverType == 2; }));
+    for (const char* name :
+         {"BottomBack", "ButtonHint", "ButtonReshuffle", "ButtonLock0", "ButtonAgain", "ButtonExit"}) {
+        engine::GameObject* o = w.E().Find(std::string("UiPanel/MenuPanel/Canvas/") + name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_GE(Bottom(*o), static_cast<float>(kBanner540)) << name;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/TextBreak.h"
 #include "engine/Ui.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/GlProgram.h"
@@ -96,7 +97,6 @@ void UiRenderer::DrawText(ImDrawList* dl, const std::string& text, float pixels,
     if (text.empty() || pixels < 1.0f || color.w <= 0.0f) return;
     ImFont* font = fonts_->Pick(pixels, bold);
     if (!font) return;
-    const float scale = pixels / font->FontSize;
     const float width = box.x1 - box.x0;
     lines_.clear();
     const char* p = text.data();
@@ -106,16 +106,12 @@ void UiRenderer::DrawText(ImDrawList* dl, const std::string& text, float pixels,
         const char* lineEnd = nl;
         if (lineEnd > p && lineEnd[-1] == '\r') --lineEnd;
         if (wrap && width > pixels) {
-            const char* s = p;
-            while (s < lineEnd) {
-                const char* cut = font->CalcWordWrapPositionA(scale, s, lineEnd, width);
-                if (cut <= s) cut = s + 1;
-                while (cut < lineEnd && (*cut & 0xC0) == 0x80) ++cut; // never inside a character
-                lines_.push_back({s, cut});
-                s = cut;
-                while (s < lineEnd && *s == ' ') ++s;
-            }
-            if (p == lineEnd) lines_.push_back({p, p});
+            const std::string_view para(p, static_cast<size_t>(lineEnd - p));
+            const auto advance = [font, pixels](std::string_view ch) {
+                return font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, ch.data(), ch.data() + ch.size()).x;
+            };
+            for (const engine::TextLine& l : engine::BreakLines(para, width, advance))
+                lines_.push_back({p + l.begin, p + l.end});
         } else {
             lines_.push_back({p, lineEnd});
         }
