@@ -6,6 +6,10 @@ namespace mj {
 
 namespace {
 
+// The largest window side: a portrait 4K screen fits; a frame of 4096 x 4096 takes about 300 MB of
+// buffers, where 16384 x 16384 took 4.6 GB.
+constexpr long long kMaxSide = 4096;
+
 bool ParseInt(const std::string& s, long long& out)
 {
     if (s.empty()) return false;
@@ -96,8 +100,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             const size_t x = v.find('x');
             long long w = 0, h = 0;
             if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 16384 || h > 16384) {
-                error = "--size takes WIDTHxHEIGHT in pixels (64 to 16384), not '" + v + "'";
+                h < 64 || w > kMaxSide || h > kMaxSide) {
+                error = "--size takes WIDTHxHEIGHT in pixels (64 to " + std::to_string(kMaxSide) + "), not '" + v + "'";
                 return std::nullopt;
             }
             o.width = static_cast<int>(w);

@@ -5,7 +5,9 @@
 #include "engine/Ui.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +30,14 @@ bool ParseFloat(const std::string& s, float& out)
     out = std::strtof(s.c_str(), &end);
     return end && *end == '\0' && !s.empty() && std::isfinite(out);
 }
+
+// Bounds of the numbers in a script: a wait of an hour, a drag across a few screens, a few hundred
+// notches. Beyond them a script would never end, or a position would leave the range of an int.
+constexpr float kMaxWait = 3600.0f;
+constexpr float kMaxDrag = 20000.0f;
+constexpr float kMaxWheel = 1000.0f;
+// A script is a short text; anything larger is not one (or a device such as /dev/zero).
+constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
 
 // Arity of each verb: minimum and maximum number of words after it (-1: the rest of the line is one argument).
 struct Verb {
@@ -89,6 +99,12 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
                     error = where + "a wait cannot be negative";
                     return std::nullopt;
                 }
+                const float bound = c.verb == "wait" ? kMaxWait : c.verb == "drag" ? kMaxDrag : kMaxWheel;
+                if ((c.verb == "wait" || c.verb == "drag" || c.verb == "wheel") && std::fabs(f) > bound) {
+                    error = where + "'" + a + "' is out of range for '" + c.verb + "' (at most " +
+                            std::to_string(static_cast<int>(bound)) + (c.verb == "wait" ? " seconds)" : ")");
+                    return std::nullopt;
+                }
             }
             if (c.verb == "key" && KeyFromName(c.args[0]) == Key::Count) {
                 error = where + "unknown key '" + c.args[0] + "'";
@@ -102,14 +118,26 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
 
 std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string& error)
 {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        error = "the script " + path + " is not a regular file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the script file " + path;
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, error);
+    // Read at most one byte past the limit, so a file that grows meanwhile cannot get past it either.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script " + path + " is larger than 1 MB";
+        return std::nullopt;
+    }
+    return Parse(text, path, error);
 }
 
 void ScriptedInput::Report(const Command& c, const std::string& what)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 using namespace engine;
@@ -406,9 +408,19 @@ TEST(EngineScriptedInput, RejectsBadLinesWithTheirLineNumber)
         const char* text;
         const char* error;
     } cases[] = {
-        {"wait 1\njump 3\n", "t:2: unknown command 'jump'"}, {"wait x\n", "t:1: 'x' is not a number"},
-        {"wait -1\n", "t:1: a wait cannot be negative"},     {"key Nope\n", "t:1: unknown key 'Nope'"},
-        {"drag 10\n", "t:1: 'drag' takes 2 argument(s)"},    {"tap\n", "t:1: 'tap' needs an argument"},
+        {"wait 1\njump 3\n", "t:2: unknown command 'jump'"},
+        {"wait x\n", "t:1: 'x' is not a number"},
+        {"wait -1\n", "t:1: a wait cannot be negative"},
+        {"key Nope\n", "t:1: unknown key 'Nope'"},
+        {"drag 10\n", "t:1: 'drag' takes 2 argument(s)"},
+        {"tap\n", "t:1: 'tap' needs an argument"},
+        // Numbers that would never end or would leave an int's range.
+        {"wait 1e30\n", "t:1: '1e30' is out of range for 'wait' (at most 3600 seconds)"},
+        {"quit\nwait 3601\n", "t:2: '3601' is out of range for 'wait' (at most 3600 seconds)"},
+        {"drag 3e9 0\n", "t:1: '3e9' is out of range for 'drag' (at most 20000)"},
+        {"drag 0 -20001\n", "t:1: '-20001' is out of range for 'drag' (at most 20000)"},
+        {"wheel 1e6\n", "t:1: '1e6' is out of range for 'wheel' (at most 1000)"},
+        {"wait 1e39\n", "t:1: '1e39' is not a number"},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -417,4 +429,36 @@ TEST(EngineScriptedInput, RejectsBadLinesWithTheirLineNumber)
     }
     std::string err;
     EXPECT_TRUE(ScriptedInput::Parse("# comment\n\nwait 0.5\nkey PageUp\nquit\n", "t", err)) << err;
+    EXPECT_TRUE(ScriptedInput::Parse("wait 3600\ndrag -20000 20000\nwheel -1000\n", "t", err)) << err;
+}
+
+// Only a regular file of at most 1 MB is a script: a device, a folder or a huge file is refused.
+TEST(EngineScriptedInput, LoadRefusesWhatIsNoScriptFile)
+{
+    const std::string dir = testing::TempDir() + "/scripted_input_load";
+    std::filesystem::create_directories(dir);
+    const std::string big = dir + "/big.txt", small = dir + "/small.txt";
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string line = "wait 0\n";
+        for (size_t n = 0; n * line.size() <= 1024 * 1024; ++n) out << line;
+        std::ofstream(small) << "wait 0.5\nquit\n";
+    }
+    struct Case {
+        std::string path;
+        std::string error; // empty: loads
+    } cases[] = {
+        {"/dev/zero", "the script /dev/zero is not a regular file"},
+        {dir, "the script " + dir + " is not a regular file"},
+        {big, "the script " + big + " is larger than 1 MB"},
+        {dir + "/missing.txt", "cannot read the script file " + dir + "/missing.txt"},
+        {small, ""},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        const bool loaded = ScriptedInput::Load(c.path, err).has_value();
+        EXPECT_EQ(loaded, c.error.empty()) << c.path;
+        EXPECT_EQ(err, c.error) << c.path;
+    }
+    std::filesystem::remove_all(dir);
 }

@@ -196,7 +196,10 @@ int DesktopRun::Run(std::string& error)
 
     std::string audioError;
     if (audio_.Open(audioError)) engine_.GetAudio().SetOutput(&audio_);
-    else engine_.GetLog().Write("desktop: running silent, " + audioError);
+    else {
+        engine_.GetLog().Write("desktop: running silent, " + audioError);
+        std::fputs("mahjong3d: running silent, no audio device\n", stderr); // the player's one line about it
+    }
 
     ScriptedInput* script = options_.script;
     std::function<bool(const std::string&)> previousHook;

@@ -6,8 +6,31 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace engine {
+
+namespace {
+
+// ALSA prints its own complaints ("cannot find card '0'", "Unknown PCM default") to stderr while SDL
+// looks for a device; without a sound card the game's one line "running silent" says it all. SDL loads
+// libasound itself, so the library is loaded here first (the same instance SDL then gets) and given a
+// handler that drops those lines. No ALSA headers or link: the handler's type is ALSA's documented one.
+extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL); // kept loaded for the whole run
+    if (lib == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+}
+
+} // namespace
 
 struct SdlAudio::Chunk {
     std::vector<Uint8> data;
@@ -21,6 +44,7 @@ SdlAudio::~SdlAudio() { Close(); }
 bool SdlAudio::Open(std::string& error)
 {
     Close();
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio: ") + SDL_GetError();
         return false;

@@ -21,6 +21,33 @@ for bad in "--bogus" "--size 10" "--size axb" "--lang fr" "--autoplay 9-1" "--au
     echo "FAIL: '$bad' should print one line starting with 'mahjong3d: ', got: $err"; fail=1
   fi
 done
+# Scripts that are no script, or whose numbers would never end: refused before the game starts.
+tmp=$(mktemp -d)
+head -c 1100000 /dev/zero | tr '\0' '\n' >"$tmp/big.txt"
+printf 'wait 0.5\nwait 1e30\n' >"$tmp/long_wait.txt"
+printf 'drag 3e9 0\n' >"$tmp/far_drag.txt"
+for bad in "/dev/zero:not a regular file" "$tmp:not a regular file" "$tmp/big.txt:larger than 1 MB" \
+           "$tmp/long_wait.txt:long_wait.txt:2: '1e30' is out of range" "$tmp/far_drag.txt:far_drag.txt:1: '3e9' is out of range"; do
+  file=${bad%%:*} want=${bad#*:}
+  check "--script $file" 2 timeout 20 "$bin" --headless --script "$file" --data-dir "$tmp/data"
+  if [ "$(printf '%s\n' "$err" | grep -c .)" != 1 ] || ! printf '%s' "$err" | grep -qF "$want"; then
+    echo "FAIL: --script $file should print one line with '$want', got: $err"; fail=1
+  fi
+done
+for bad in "--size 4097x960" "--size 16384x16384"; do
+  # shellcheck disable=SC2086
+  check "$bad" 2 "$bin" $bad
+done
+
+# Without a sound card the game says so in one line, and the sound system adds nothing of its own.
+if SDL_AUDIODRIVER=dummy "$bin" --frames 1 --screenshot "$tmp/probe.png" --data-dir "$tmp/data" 2>&1 |
+  grep -q "no screenshot in a headless run"; then
+  echo "no sound card check skipped: no desktop platform"
+else
+  check "no sound card" 0 env SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 "$bin" --frames 3 --data-dir "$tmp/data"
+  [ "$err" = "mahjong3d: running silent, no audio device" ] || { echo "FAIL: without a sound card stderr was: $err"; fail=1; }
+fi
+rm -rf "$tmp"
 rm -f /tmp/mj_cli_err.$$
 [ $fail = 0 ] && echo "command line OK"
 exit $fail
