@@ -2,6 +2,7 @@
 
 #include "art/MenuArt.h"
 #include "catalogue/ThemeNames.h"
+#include "engine/Store.h"
 #include "engine/UiBuild.h"
 #include "state/UiColours.h"
 #include "menu/MenuAniProc.h"
@@ -397,6 +398,15 @@ void BuildMenuScene(Engine& e)
     GameObject* title = ui.Rect("title", canvas, Vec2(0.5f), Vec2(0.0f, 710.0f),
                                 Vec2(art::kMenuTitleW, art::kMenuTitleH));
     engine::SetImage(title, kWhite, 0.0f, "Menu/title_en");
+    // A store that cannot keep what the player does (a file it could not use, a failing write) says so,
+    // small, on a dark strip along the top edge, above the title.
+    if (!e.GetStore().KeepsProgress()) {
+        GameObject* notice = ui.Rect("StoreNotice", canvas, Vec2(0.5f), Vec2(0.0f, 926.0f), Vec2(820.0f, 60.0f));
+        engine::SetImage(notice, Vec4(0.05f, 0.08f, 0.16f, 0.72f), 30.0f);
+        engine::SetLabel(ui.Rect("Text", notice, Vec2(0.0f), Vec2(800.0f, 56.0f)),
+                         ui.Pick("Saving is off: progress will not be kept", "無法存檔：本次進度不會保留"), 34.0f,
+                         kWhite, TextAlign::Center, false);
+    }
 
     GameObject* themeName = nullptr;
     BuildCarousel(ui, canvas, &shift, themeName);

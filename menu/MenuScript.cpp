@@ -1,5 +1,7 @@
 #include "menu/MenuScript.h"
 
+#include "board/model/ProgressCheck.h"
+#include "catalogue/TableName.h"
 #include "engine/Store.h"
 
 #include <cstdlib>
@@ -21,6 +23,30 @@ std::string Padded(int value, int digits)
     std::string s = std::to_string(std::abs(static_cast<long long>(value)));
     if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
     return value < 0 ? "-" + s : s;
+}
+
+// Whether slot n holds what the game itself saves: a date and time of the clock, a level of the
+// catalogue, a play time and an existence string of one character per tile index, each "0" or a face,
+// with at least one tile left. Any other slot (a damaged or hand-edited store) is shown as empty.
+bool SlotHoldsAGame(engine::Store& store, const std::string& n, int month, int day, int hour, int minute, int second)
+{
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 60)
+        return false;
+    const int theme = store.GetInt("RecordSelThemes" + n);
+    const int level = store.GetInt("RecordSelLevel" + n);
+    if (level < 0 || level >= TableName::LevelCount(theme)) return false; // no level count for a bad theme
+    const float time = store.GetFloat("RecordLastTime" + n);
+    if (!(time >= 0.0f && time <= PlayScriptShared::MaxSavedRunTime)) return false;
+    const std::string exist = store.GetString("RecordProgressVal" + n);
+    if (exist.size() != static_cast<size_t>(MakeCubeShared::DefChildCubeObjectsObjMax)) return false;
+    bool tile = false;
+    for (const char c : exist) {
+        if (c == '0') continue;
+        if (!IsFaceType(c - '0')) return false;
+        tile = true;
+    }
+    return tile;
 }
 
 void SetChildText(GameObject* parent, const char* child, const std::string& text)
@@ -155,7 +181,9 @@ int MenuScript::CheckProgressStatus()
         ProgressTimeHH[k] = store.GetInt("RecordTimeHH" + n);
         ProgressTimeMM[k] = store.GetInt("RecordTimeMM" + n);
         ProgressTimeSS[k] = store.GetInt("RecordTimeSS" + n);
-        if (ProgressDateYY[k] < 2020 || ProgressDateYY[k] > 2299) {
+        if (ProgressDateYY[k] < 2020 || ProgressDateYY[k] > 2299 ||
+            !SlotHoldsAGame(store, n, ProgressDateMM[k], ProgressDateDD[k], ProgressTimeHH[k], ProgressTimeMM[k],
+                            ProgressTimeSS[k])) {
             ProgressDateYY[k] = 0; // an empty slot
             continue;
         }
@@ -180,8 +208,8 @@ int MenuScript::CheckProgressStatus()
 
     for (int p = 0; p < PbProgressMax; ++p) {
         const size_t k = static_cast<size_t>(p);
-        ProgressStr0[k] = "Level: " + std::to_string(ProgressRegSelThemes[k] + 1) + "-" +
-                          std::to_string(ProgressRegSelLevel[k] + 1);
+        ProgressStr0[k] = "Level: " + std::to_string(ProgressRegSelThemes[k] + 1LL) + "-" +
+                          std::to_string(ProgressRegSelLevel[k] + 1LL);
         ProgressStr1[k] = Padded(ProgressDateMM[k], 2) + "-" + Padded(ProgressDateDD[k], 2) + "-" +
                           Padded(ProgressDateYY[k], 4) + "  " + Padded(ProgressTimeHH[k], 2) + ":" +
                           Padded(ProgressTimeMM[k], 2) + ":" + Padded(ProgressTimeSS[k], 2);

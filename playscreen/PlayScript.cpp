@@ -4,6 +4,7 @@
 #include "board/model/ProgressCheck.h"
 #include "catalogue/TableName.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -199,10 +200,11 @@ bool PlayScript::ReadProgress()
     const std::string p = Num(S().MenuScript.SelProgress);
     auto& ps = S().PlayScript;
     RecordLastTime = Store().GetFloat("RecordLastTime" + p);
-    // A damaged store can hold anything: a time that is not a finite count of seconds reads 0.
-    if (!std::isfinite(RecordLastTime) || RecordLastTime < 0.0f) RecordLastTime = 0.0f;
-    ps.HintCount = Store().GetInt("RecordHintCount" + p);
-    ps.ReshuffleCount = Store().GetInt("RecordReshuffleCount" + p);
+    // A damaged store can hold anything: a time that is not a count of seconds the clock can reach reads
+    // 0, and the allowances are clamped to what a level grants.
+    if (!(RecordLastTime >= 0.0f && RecordLastTime <= PlayScriptShared::MaxSavedRunTime)) RecordLastTime = 0.0f;
+    ps.HintCount = std::clamp(Store().GetInt("RecordHintCount" + p), 0, PlayScriptShared::HintsPerLevel);
+    ps.ReshuffleCount = std::clamp(Store().GetInt("RecordReshuffleCount" + p), 0, PlayScriptShared::ReshufflesPerLevel);
     const std::string saved = Store().GetString("RecordProgressVal" + p);
     std::string& exist = S().MakeCube.RemarkCubeExistVal;
     if (saved.size() <= exist.size()) exist.replace(0, saved.size(), saved);

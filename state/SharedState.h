@@ -41,6 +41,11 @@ struct PlayScriptShared {
     static constexpr int AudioIdHint = 9;
     static constexpr int AudioIdNoPair = 10;
     static constexpr int AudioIdChange = 11;
+    // A level's allowances, and the longest play time a saved game can hold: far beyond any real game,
+    // short of a time no clock reaches (a damaged store can hold 3.4e38).
+    static constexpr int HintsPerLevel = 5;
+    static constexpr int ReshufflesPerLevel = 3;
+    static constexpr float MaxSavedRunTime = 1.0e7f;
 
     int PlayAudioIndex = 0;
     bool LockStatusFlag = false;

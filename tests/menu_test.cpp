@@ -16,8 +16,11 @@
 #include <climits>
 #include <functional>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 using engine::GameObject;
@@ -67,6 +70,13 @@ public:
         store().SetInt("RecordTimeSS" + n, p.second);
         store().SetInt("RecordSelThemes" + n, p.theme);
         store().SetInt("RecordSelLevel" + n, p.level);
+        // The rest of what the game saves with a slot: a play time and a board of a few tiles.
+        store().SetFloat("RecordLastTime" + n, 42.5f);
+        store().SetInt("RecordHintCount" + n, 3);
+        store().SetInt("RecordReshuffleCount" + n, 2);
+        std::string exist(1570, '0');
+        exist.replace(0, 4, "1177");
+        store().SetString("RecordProgressVal" + n, exist);
     }
     // Loads the menu and runs its first frame (the scripts' start).
     void Open()
@@ -199,6 +209,86 @@ TEST(MenuSavedGames, ValidSlotsAreListedNewestFirstWithTheirTexts)
     }
 }
 
+// A slot that the game could not have written (a damaged or hand-edited store) is shown as empty.
+TEST(MenuSavedGames, SlotsTheGameCouldNotHaveWrittenAreShownAsEmpty)
+{
+    const std::string noTile(1570, '0');
+    std::string badFace(1570, '0');
+    badFace[7] = 'h'; // face 56
+    std::string fine(1570, '0');
+    fine.replace(0, 2, "gg"); // face 55, the last
+    struct Case {
+        const char* what;
+        const char* key; // of slot 1
+        std::variant<int, float, std::string> value;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"theme 99", "RecordSelThemes", 99, false},
+        {"theme -1", "RecordSelThemes", -1, false},
+        {"level -7", "RecordSelLevel", -7, false},
+        {"level past the theme's last", "RecordSelLevel", 32, false},
+        {"level 2147483647", "RecordSelLevel", 2147483647, false},
+        {"no tile left", "RecordProgressVal", noTile, false},
+        {"a character that is no face", "RecordProgressVal", badFace, false},
+        {"a string too short", "RecordProgressVal", std::string("1177"), false},
+        {"a string too long", "RecordProgressVal", std::string(1571, '1'), false},
+        {"time 3.4e38", "RecordLastTime", 3.4e38f, false},
+        {"negative time", "RecordLastTime", -1.0f, false},
+        {"month 13", "RecordDateMM", 13, false},
+        {"hour 24", "RecordTimeHH", 24, false},
+        {"minute -55", "RecordTimeMM", -55, false},
+        {"the last face", "RecordProgressVal", fine, true},
+        {"the last level of the theme", "RecordSelLevel", 27, true},
+        {"hint count out of range (clamped at play)", "RecordHintCount", -5, true},
+        {"reshuffle count out of range (clamped at play)", "RecordReshuffleCount", INT_MAX, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuWorld w;
+        w.Save({0, 2024, 5, 3, 13, 0, 0, 0, 4});
+        w.Save({1, 2025, 5, 3, 13, 0, 0, 2, 11});
+        const std::string key = std::string(c.key) + "1";
+        if (const int* i = std::get_if<int>(&c.value)) w.store().SetInt(key, *i);
+        else if (const float* f = std::get_if<float>(&c.value)) w.store().SetFloat(key, *f);
+        else w.store().SetString(key, std::get<std::string>(c.value));
+        w.Open();
+        MenuScript& m = w.Menu();
+        EXPECT_EQ(m.RecordLastCheck, c.listed ? 2 : 1);
+        EXPECT_EQ(w.Find(std::string(kPanel) + "PbProgress1") != nullptr, c.listed);
+        EXPECT_EQ(m.ProgressIdx[0], c.listed ? 1 : 0);
+        if (!c.listed) {
+            EXPECT_EQ(m.ProgressStr0[0], "Level: 1-5");
+            EXPECT_NE(w.s().MenuScript.MinProgressIdx, 0) << "the next new game goes to an empty slot";
+        }
+    }
+}
+
+// A store that will not keep progress (a folder it cannot use) puts a notice on the menu, in the
+// session's language; a sound store shows none.
+TEST(MenuSavedGames, ANoticeSaysWhenProgressWillNotBeKept)
+{
+    const std::string blocker = testing::TempDir() + "/menu_test_blocker";
+    std::ofstream(blocker) << "a file where the data folder should be";
+    for (const bool zh : {false, true}) {
+        for (const bool usable : {true, false}) {
+            SCOPED_TRACE(std::string(zh ? "zh" : "en") + (usable ? " usable" : " unusable"));
+            MenuWorld w;
+            w.s().StartScript.LangZhFlag = zh;
+            if (!usable) w.e().SetStore(engine::Store::Open(blocker + "/data", nullptr));
+            w.Open();
+            GameObject* text = w.Find("MenuGroup/Canvas/StoreNotice/Text");
+            EXPECT_EQ(text != nullptr, !usable);
+            if (text) {
+                EXPECT_TRUE(text->ActiveInHierarchy());
+                EXPECT_EQ(text->text->text,
+                          zh ? "無法存檔：本次進度不會保留" : "Saving is off: progress will not be kept");
+            }
+        }
+    }
+    std::remove(blocker.c_str());
+}
+
 TEST(MenuSavedGames, EntryTextsAndPlacesFollowTheSortedSlots)
 {
     MenuWorld w;
@@ -227,7 +317,7 @@ TEST(MenuSavedGames, PickingAnEntryContinuesItsSlotThemeAndLevel)
     MenuWorld w;
     w.store().SetInt("SelThemes", 1);
     w.Save({0, 2024, 5, 3, 13, 0, 0, 2, 11});
-    w.Save({3, 2025, 1, 1, 0, 0, 0, 6, 41});
+    w.Save({3, 2025, 1, 1, 0, 0, 0, 6, 12});
     w.Open();
     w.Run(ClickLine("PbContinue") + "wait 0.6\n" + ClickLine("ProgressPanel/Panel/PbProgress1"));
     EXPECT_EQ(w.e().ActiveScene(), "MainGame_Paradise");

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -152,6 +153,52 @@ TEST(PlaySave, ASavedGameThatDoesNotFitItsLevelStartsNewEverywhere)
         EXPECT_EQ(w.Play()->RecordLastTime, 0.0f);
         const auto played = w.Played();
         EXPECT_NE(std::find(played.begin(), played.end(), w.ClipName("Audio/Start")), played.end());
+    }
+}
+
+// A continued game takes its allowances within what a level grants, and a play time no clock reaches
+// reads 0 (a damaged or hand-edited store).
+TEST(PlaySave, ContinuedCountsAndTimeOutsideTheirRangeAreClamped)
+{
+    std::string board; // level 1-1 as built, saved as it is
+    {
+        PlayWorld w;
+        w.Load();
+        ASSERT_TRUE(w.OpenPlay());
+        board = w.S().MakeCube.RemarkCubeExistVal;
+    }
+    struct Case {
+        int hints, reshuffles;
+        float time;
+        int wantHints, wantReshuffles;
+        float wantTime;
+    } cases[] = {
+        {-5, INT_MAX, 3.4e38f, 0, 3, 0.0f},
+        {INT_MAX, -5, -2.0f, 5, 0, 0.0f},
+        {2, 1, 90.5f, 2, 1, 90.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hints) + " " + std::to_string(c.reshuffles) + " " + std::to_string(c.time));
+        PlayWorld w;
+        engine::Store& st = w.Store();
+        st.SetInt("RecordLastCheck", 92);
+        st.SetInt("RecordDateYY2", 2025);
+        st.SetInt("RecordSelThemes2", 0);
+        st.SetInt("RecordSelLevel2", 0);
+        st.SetFloat("RecordLastTime2", c.time);
+        st.SetInt("RecordHintCount2", c.hints);
+        st.SetInt("RecordReshuffleCount2", c.reshuffles);
+        st.SetString("RecordProgressVal2", board);
+        auto& menu = w.S().MenuScript;
+        menu.SelProgress = 2;
+        menu.SelContinue = true;
+        w.Load();
+        ASSERT_TRUE(w.OpenPlay());
+        EXPECT_FALSE(w.E().GetLog().Contains("does not fit"));
+        EXPECT_EQ(w.S().PlayScript.HintCount, c.wantHints);
+        EXPECT_EQ(w.S().PlayScript.ReshuffleCount, c.wantReshuffles);
+        EXPECT_EQ(w.Play()->RecordLastTime, c.wantTime);
+        EXPECT_LT(w.S().PlayScript.CurrentRunTime, c.wantTime + 5.0f);
     }
 }
 
