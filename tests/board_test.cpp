@@ -1,5 +1,6 @@
 // The board build: the face deal, where masters and tiles go and how they are named, the first current
 // area, build errors, continuing a saved board, and a build without any art.
+#include "board/model/BoardModel.h"
 #include "board/model/BoardRandom.h"
 #include "board/model/ProgressCheck.h"
 #include "tests/support/BoardWorld.h"
@@ -225,4 +226,44 @@ TEST(BoardRandom, SeededStreamIsTheEngineStream)
     mj::SeededBoardRandom byDefault;
     engine::Random engineByDefault;
     EXPECT_EQ(byDefault.Range(0, 1000000), engineByDefault.Range(0, 1000000));
+}
+
+// The play scene's board and the bare model (the level checker's) deal the same board from the same seed,
+// and reshuffle it alike: the scene adds objects, not rules.
+TEST(BoardModelView, SceneAndBareModelDealAndReshuffleAlike)
+{
+    const std::string level = LevelText(0, {Area(0, 50, 0, 50), Area(0, 80, 0, 50), Deco(0)});
+    BoardWorld w;
+    w.E().GetRandom().Seed(99);
+    w.WriteLevel(0, 0, level, kBlock40);
+    w.Start(0);
+
+    auto model = std::make_unique<mj::BoardModel>();
+    mj::SeededBoardRandom rnd(99);
+    std::string errors;
+    model->Build(mj::MyTrimA(level), mj::ShapeListFromResource(kBlock40), mj::BuildKind::New, rnd, errors);
+    std::array<int, mj::BoardModel::RemovedQueueUsed> gone{};
+    auto frame = [&] {
+        model->PreRemovedCubeProc(1.0f / 60.0f, gone);
+        model->Step(1.0f / 60.0f, rnd);
+    };
+    while (model->RunStep != mj::BuildStep::Playing || model->BusyTime > 0.0f || model->MaskCanbeSelectTime > 0.0f)
+        frame();
+    EXPECT_EQ(errors, w.S().PlayScript.ErrorMessage);
+    EXPECT_EQ(model->RemarkCubeExistVal, w.S().MakeCube.RemarkCubeExistVal);
+    EXPECT_EQ(model->CardAmount, w.S().MakeCube.CardAmount);
+    EXPECT_EQ(model->TouchLocShapeo, w.S().MakeCube.TouchLocShapeo);
+
+    // The same reshuffle request, the same frames: the same faces.
+    w.E().SendMessage("Scripts", "SetReshuffle", 0);
+    ASSERT_TRUE(model->SetReshuffle());
+    for (int f = 0; f < 90; ++f) {
+        w.Frames(1);
+        frame();
+    }
+    EXPECT_EQ(model->RemarkCubeExistVal, w.S().MakeCube.RemarkCubeExistVal);
+    for (int idx = 0; idx < 80; ++idx) {
+        const mj::BoardTile& t = model->Tile(idx);
+        EXPECT_EQ(model->childCubeObjType.Get(t.X, t.Y, t.Z), w.Board().childCubeObjType.Get(t.X, t.Y, t.Z)) << idx;
+    }
 }
