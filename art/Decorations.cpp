@@ -12,8 +12,6 @@ namespace mj::art {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 // The looks shared by all decorations (and by the scenery's trees).
 const std::map<std::string, uint32_t>& DecoLooks()
 {

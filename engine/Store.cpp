@@ -36,7 +36,6 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <cctype>
 #include <cfloat>
 #include <chrono>
@@ -290,7 +289,9 @@ OpenResult Upgrade(sqlite3* db, std::vector<std::string>& notes)
     int converted = 0;
     for (const auto& [key, bits] : patterns) {
         if (bits < 0 || bits > UINT32_MAX) continue; // not a pattern: already a number, read as one
-        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        const std::uint32_t pattern = static_cast<std::uint32_t>(bits);
+        float f = 0.0f;
+        std::memcpy(&f, &pattern, sizeof f);
         sqlite3_stmt* stmt = std::isfinite(f) ? update.get() : drop.get();
         sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (stmt == update.get()) sqlite3_bind_double(stmt, 2, static_cast<double>(f));
