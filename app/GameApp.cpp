@@ -12,6 +12,9 @@
 #ifdef MJ_HAVE_DESKTOP
 #include "engine/desktop/DesktopPlatform.h"
 #endif
+#ifdef MJ_HAVE_WEB
+#include "engine/web/WebPlatform.h"
+#endif
 
 #include <cstdio>
 #include <ctime>
@@ -28,7 +31,21 @@ void Configure(Game& game, const Options& o)
     e.GetLog().SetEcho(o.verbose);
     const std::filesystem::path dataDir = o.dataDir.empty() ? engine::DefaultDataDir()
                                                             : std::filesystem::path(o.dataDir);
+#ifdef MJ_HAVE_WEB
+    // The page loads the browser's storage before main; without it the store lives in memory.
+    const std::string problem = engine::WebStorageProblem();
+    if (!problem.empty()) {
+        e.GetLog().Write("Store: " + problem + "; preferences are kept in memory for this run");
+        e.SetStore(engine::Store::OpenInMemory(&e.GetLog()));
+    } else {
+        e.SetStore(engine::Store::Open(dataDir, &e.GetLog()));
+    }
+    if (e.GetStore().InMemory())
+        engine::ShowWebNotice("Progress is not saved: this browser's storage cannot be used" +
+                              (problem.empty() ? std::string() : " (" + problem + ")"));
+#else
     e.SetStore(engine::Store::Open(dataDir, &e.GetLog()));
+#endif
     // A store problem is the player's business even without --verbose: one line, once.
     if (const std::string& problem = e.GetStore().Problem(); !problem.empty())
         std::fprintf(stderr, "mahjong3d: %s\n", problem.c_str());
@@ -121,6 +138,28 @@ int RunGame(const Options& o)
         bot->Stop("the run ended first");
         return bot->ExitCode();
     };
+#ifdef MJ_HAVE_WEB
+    if (!o.headless) {
+        engine::WebOptions w;
+        if (auto fontError = art::CheckFonts()) {
+            std::fprintf(stderr, "%s\n", fontError->c_str());
+            engine::ShowWebNotice(*fontError);
+            return 1;
+        }
+        w.font = art::GameUiFont();
+        w.script = script.get();
+        w.stateJson = [g = game.get()] { return StateToJson(*g); };
+        // A hidden page may be closed without another word: save as when the desktop window closes.
+        w.onHide = [&e] { e.SendMessage("Scripts", "SaveOnAppClose"); };
+        if (bot) w.beforeFrame = [&bot] { bot->BeforeFrame(); };
+        std::string err;
+        const int rc = engine::RunWeb(e, w, err);
+        // RunWeb returns only when the game could not start.
+        std::fprintf(stderr, "mahjong3d: %s\n", err.c_str());
+        engine::ShowWebNotice("The game cannot start: " + err);
+        return rc;
+    }
+#endif
     if (!useDesktop) {
         engine::HeadlessOptions h;
         h.maxFrames = o.frames;

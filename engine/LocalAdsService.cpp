@@ -87,7 +87,11 @@ void Fire(LocalAdsService::AdState& ad, Member member, const Args&... args)
 class AdsOverlayScript final : public Script {
 public:
     explicit AdsOverlayScript(std::shared_ptr<LocalAdsService> service) : service_(std::move(service)) {}
-    void Update() override { service_->Reconcile(); }
+    void Update() override
+    {
+        service_->RunDueTasks();
+        service_->Reconcile();
+    }
     void OnDestroy() override { service_->OnCanvasDestroyed(); }
 
 private:
@@ -199,7 +203,9 @@ std::shared_ptr<LocalAdsService> LocalAdsService::Create(Engine& engine, LocalAd
     engine.AddAppStateListener([weak](const std::string& state) {
         if (auto s = weak.lock()) s->OnEngineAppState(state);
     });
+#ifndef __EMSCRIPTEN__
     service->worker_ = std::thread([raw = service.get()] { raw->WorkerLoop(); });
+#endif
     return service;
 }
 
@@ -258,6 +264,26 @@ void LocalAdsService::WorkerLoop()
         tasks_.erase(next);
         task.run();
     }
+}
+
+void LocalAdsService::RunDueTasks()
+{
+    if (worker_.joinable()) return;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const SteadyTime now = std::chrono::steady_clock::now();
+    // A task may schedule others; those wait for a later frame.
+    std::vector<Task> due;
+    for (auto it = tasks_.begin(); it != tasks_.end();) {
+        if (it->due <= now) {
+            due.push_back(std::move(*it));
+            it = tasks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Task& a, const Task& b) { return a.due < b.due; });
+    for (Task& task : due)
+        if (!stopping_) task.run();
 }
 
 void LocalAdsService::Schedule(std::function<void()> run)

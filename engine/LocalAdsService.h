@@ -9,6 +9,9 @@
 // and, with SetiOSAppPauseOnBackground(true), pauses the app until it is closed. Destroying a
 // full-screen ad while it is on screen takes effect when the player closes it, after its Closed event.
 //
+// The web build has no threads: there load results are delivered from the overlay's frame step once
+// the delay is over.
+//
 // Loaded ads are drawn as labelled test ads through the retained UI, on a persistent canvas of the
 // service's own ("TestAdsCanvas") that lies above every scene canvas: a bottom banner, and
 // full-screen interstitial, rewarded, rewarded-interstitial and app-open ads with a close button.
@@ -101,6 +104,8 @@ private:
     LocalAdsService(Engine& engine, LocalAdsOptions options);
     void BuildCanvas();
     void WorkerLoop();
+    // Without a worker (the web build): runs the tasks that are due, on the main thread.
+    void RunDueTasks();
     void Schedule(std::function<void()> run);
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 

@@ -222,6 +222,12 @@ bool ScriptedInput::Begin(Engine& engine, const Command& c)
     return false;
 }
 
+void ScriptedInput::Append(ScriptedInput&& more)
+{
+    for (auto& c : more.commands_) commands_.push_back(std::move(c));
+    more.commands_.clear();
+}
+
 void ScriptedInput::Tick(Engine& engine, float dt)
 {
     Input& in = engine.GetInput();

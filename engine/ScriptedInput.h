@@ -41,6 +41,8 @@ public:
     // Feeds this frame's input; call after Input::BeginFrame and before Engine::Step.
     void Tick(Engine& engine, float dt);
     bool Done() const { return commands_.empty() && !active_; }
+    // Queues the commands of another script after the ones still to run (the web page's hook).
+    void Append(ScriptedInput&& more);
 
     // Hooks of the platform and the game.
     std::function<bool(const std::string& file)> screenshot;

@@ -43,6 +43,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <ctime>
 #include <optional>
 #include <fstream>
@@ -413,6 +414,7 @@ struct Store::Impl {
     bool fallback = false;      // in memory because the file could not be used
     bool inTransaction = false; // inside Update(): writes join the open transaction
     std::string problem;
+    std::function<void()> onWrite; // told of every write that was kept
 
     void Note(const std::string& line) const
     {
@@ -423,6 +425,7 @@ struct Store::Impl {
     bool Wrote(bool ok)
     {
         if (!fallback) health = ok ? (health == Health::WriteFailing ? Health::Sound : health) : Health::WriteFailing;
+        if (ok && onWrite) onWrite();
         return ok;
     }
 
@@ -683,6 +686,8 @@ Store::Health Store::GetHealth() const { return impl_->health; }
 bool Store::KeepsProgress() const { return impl_->health == Health::Sound || impl_->health == Health::SetAside; }
 
 const std::string& Store::Problem() const { return impl_->problem; }
+
+void Store::SetWriteListener(std::function<void()> onWrite) { impl_->onWrite = std::move(onWrite); }
 
 bool Store::InMemory() const { return impl_->path.empty(); }
 

@@ -89,6 +89,10 @@ public:
     // empty when there was none.
     const std::string& Problem() const;
 
+    // Called after every write that reached the file (a whole batch counts once); the web build
+    // copies the file to the browser's storage from here.
+    void SetWriteListener(std::function<void()> onWrite);
+
     bool InMemory() const;
     const std::filesystem::path& FilePath() const;
 

@@ -1,0 +1,301 @@
+#include "engine/web/WebPlatform.h"
+
+#include "engine/Engine.h"
+#include "engine/ScriptedInput.h"
+#include "engine/Store.h"
+#include "engine/desktop/FontAtlas.h"
+#include "engine/desktop/FrameRenderer.h"
+#include "engine/desktop/GlWindow.h"
+#include "engine/desktop/Screenshot.h"
+#include "engine/desktop/SdlInput.h"
+#include "engine/web/WebAudio.h"
+
+#include <SDL2/SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+// The page side (pre.js) of the hooks below.
+EM_JS(char*, mj_js_storage_problem, (), {
+    const p = Module["mjStorageProblem"] || "";
+    return p ? stringToNewUTF8(p) : 0;
+});
+EM_JS(char*, mj_js_take_url_script, (), {
+    const s = Module["mjUrlScript"] || "";
+    Module["mjUrlScript"] = "";
+    return s ? stringToNewUTF8(s) : 0;
+});
+EM_JS(void, mj_js_sync_store, (), { Module["mjSyncStore"](); });
+EM_JS(void, mj_js_show_notice, (const char* line), { Module["mjShowNotice"](UTF8ToString(line)); });
+EM_JS(void, mj_js_started, (), { Module["mjStarted"](); });
+EM_JS(void, mj_js_first_frame, (), { Module["mjFirstFrame"](); });
+EM_JS(void, mj_js_frame, (int frames, int scriptDone), {
+    Module["mjFrames"] = frames;
+    Module["mjScriptDone"] = !!scriptDone;
+});
+EM_JS(void, mj_js_report, (const char* line), {
+    const text = UTF8ToString(line);
+    (Module["mjReports"] = Module["mjReports"] || []).push(text);
+    console.warn("mahjong3d: " + text);
+});
+EM_JS(void, mj_js_ended, (), { Module["mjEnded"](); });
+// The canvas' size in CSS pixels, as the page lays it out.
+EM_JS(int, mj_js_css_width, (), { return Math.max(1, Math.round(Module["canvas"].getBoundingClientRect().width)); });
+EM_JS(int, mj_js_css_height, (), { return Math.max(1, Math.round(Module["canvas"].getBoundingClientRect().height)); });
+
+namespace engine {
+
+namespace {
+
+constexpr float kMaxFrameTime = 0.1f;
+
+class WebRun {
+public:
+    WebRun(Engine& engine, const WebOptions& options) : engine_(engine), options_(options) {}
+
+    bool Start(std::string& error);
+    void Frame();
+    void SetHidden(bool hidden, bool leaving);
+    bool AddScript(const std::string& text, std::string& error);
+    void StoreWritten() { storeDirty_ = true; }
+
+private:
+    void SyncSize();
+    void PumpEvents();
+    void FlushStore();
+    bool SaveFrame(const std::string& file);
+    void End();
+
+    Engine& engine_;
+    WebOptions options_;
+    GlWindow window_;
+    FontAtlas fonts_;
+    FrameRenderer renderer_;
+    WebAudio audio_;
+    SdlInput input_;
+    std::optional<ScriptedInput> ownScript_;
+    ScriptedInput* script_ = nullptr;
+    int drawW_ = 1, drawH_ = 1;
+    bool hidden_ = false;
+    bool storeDirty_ = false;
+    bool ended_ = false;
+    double last_ = 0.0;
+    float lastDt_ = 1.0f / 60.0f;
+    long long frames_ = 0;
+};
+
+std::unique_ptr<WebRun> gRun;
+
+void WebRun::SyncSize()
+{
+    int ww = 1, wh = 1;
+    window_.WindowSize(ww, wh);
+    window_.DrawableSize(drawW_, drawH_);
+    input_.SetGeometry(ww, wh, drawW_, drawH_);
+    if (engine_.ScreenWidth() != drawW_ || engine_.ScreenHeight() != drawH_) engine_.SetScreenSize(drawW_, drawH_);
+}
+
+bool WebRun::Start(std::string& error)
+{
+    if (!fonts_.Open(options_.font, error)) return false;
+    // Resizable with a CSS size: the canvas follows the page (which sizes it to the viewport) and
+    // SDL keeps its backing store at the device pixel ratio.
+    GlWindowOptions wo;
+    wo.width = mj_js_css_width();
+    wo.height = mj_js_css_height();
+    wo.fitToDisplay = false;
+    wo.vsync = false; // the browser's animation frames pace the loop
+    if (!window_.Open(wo, error)) return false;
+    SDL_StopTextInput();
+    if (!renderer_.Init(fonts_, options_.render, error)) return false;
+    engine_.GetLog().Write("web: " + GlRendererName());
+
+    if (audio_.Open()) engine_.GetAudio().SetOutput(&audio_);
+    else engine_.GetLog().Write("web: no Web Audio in this browser, running silent");
+
+    if (!options_.script) {
+        std::string unused;
+        ownScript_ = ScriptedInput::Parse("", "page", unused);
+        ownScript_->stateJson = options_.stateJson;
+        script_ = &*ownScript_;
+    } else {
+        script_ = options_.script;
+    }
+    script_->screenshot = [this](const std::string& file) { return SaveFrame(file); };
+    if (!script_->report) script_->report = [](const std::string& m) { mj_js_report(m.c_str()); };
+    if (char* urlScript = mj_js_take_url_script()) {
+        std::string err;
+        if (!AddScript(urlScript, err)) mj_js_report(err.c_str());
+        std::free(urlScript);
+    }
+
+    engine_.GetStore().SetWriteListener([] {
+        if (gRun) gRun->StoreWritten();
+    });
+    SyncSize();
+    last_ = emscripten_get_now();
+    return true;
+}
+
+bool WebRun::AddScript(const std::string& text, std::string& error)
+{
+    // One command per line; ";" separates commands too (a URL parameter has no line breaks).
+    std::string lines = text;
+    std::replace(lines.begin(), lines.end(), ';', '\n');
+    auto more = ScriptedInput::Parse(lines, "page script", error);
+    if (!more) return false;
+    script_->Append(std::move(*more));
+    return true;
+}
+
+void WebRun::PumpEvents()
+{
+    Input& in = engine_.GetInput();
+    input_.BeginFrame(in);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncSize();
+            continue;
+        }
+        input_.Handle(e, in);
+    }
+    input_.EndFrame(in);
+}
+
+bool WebRun::SaveFrame(const std::string& file)
+{
+    renderer_.Draw(engine_, 0, drawW_, drawH_, lastDt_);
+    const ImageData img = ReadFramebuffer(0, drawW_, drawH_);
+    std::string err;
+    if (!WritePng(img, file, err)) {
+        engine_.GetLog().Write("screenshot: " + err);
+        return false;
+    }
+    engine_.GetLog().Write("screenshot: " + file);
+    return true;
+}
+
+void WebRun::FlushStore()
+{
+    if (!storeDirty_) return;
+    storeDirty_ = false;
+    mj_js_sync_store();
+}
+
+void WebRun::SetHidden(bool hidden, bool leaving)
+{
+    if (ended_) return;
+    if (hidden && !hidden_) {
+        hidden_ = true;
+        engine_.SetInBackground(true);
+        if (options_.onHide) options_.onHide();
+    } else if (hidden && leaving && options_.onHide) {
+        options_.onHide(); // hidden first, then closed: save what stands now once more
+    } else if (!hidden && hidden_) {
+        hidden_ = false;
+        last_ = emscripten_get_now(); // the hidden time is no frame time
+        engine_.SetInBackground(false);
+    }
+    FlushStore();
+}
+
+void WebRun::End()
+{
+    ended_ = true;
+    emscripten_cancel_main_loop();
+    if (options_.onHide) options_.onHide();
+    FlushStore();
+    engine_.GetAudio().SetOutput(nullptr);
+    audio_.Close();
+    mj_js_ended();
+}
+
+void WebRun::Frame()
+{
+    if (ended_) return;
+    const double now = emscripten_get_now();
+    float dt = frames_ == 0 ? 1.0f / 60.0f : static_cast<float>((now - last_) / 1000.0);
+    last_ = now;
+    dt = std::clamp(dt, 1e-4f, kMaxFrameTime);
+    lastDt_ = dt;
+
+    engine_.GetInput().BeginFrame();
+    PumpEvents();
+    if (options_.beforeFrame) options_.beforeFrame();
+    script_->Tick(engine_, dt);
+    if (engine_.QuitRequested()) {
+        End();
+        return;
+    }
+    engine_.Step(dt);
+    if (engine_.QuitRequested()) {
+        End();
+        return;
+    }
+    SyncSize();
+    renderer_.Draw(engine_, 0, drawW_, drawH_, dt);
+    FlushStore();
+    ++frames_;
+    mj_js_frame(static_cast<int>(frames_), script_->Done() ? 1 : 0);
+    if (frames_ == 1) mj_js_first_frame();
+}
+
+} // namespace
+
+const char* WebDataDir() { return "/data"; }
+
+std::string WebStorageProblem()
+{
+    char* p = mj_js_storage_problem();
+    if (!p) return {};
+    std::string s(p);
+    std::free(p);
+    return s;
+}
+
+void ShowWebNotice(const std::string& line) { mj_js_show_notice(line.c_str()); }
+
+int RunWeb(Engine& engine, const WebOptions& options, std::string& error)
+{
+    gRun = std::make_unique<WebRun>(engine, options);
+    if (!gRun->Start(error)) {
+        gRun.reset();
+        return 1;
+    }
+    mj_js_started();
+    // The browser calls the frames from here on; main's stack (and the game on it) stays as it is.
+    emscripten_set_main_loop([] { gRun->Frame(); }, 0, 1);
+    return 0;
+}
+
+} // namespace engine
+
+// Called from the page (pre.js).
+extern "C" {
+
+// Queues script commands; 0 when they were taken, else 1 (the reason goes to the console).
+EMSCRIPTEN_KEEPALIVE int mj_web_script(const char* text)
+{
+    if (!engine::gRun) {
+        mj_js_report("the game has not started yet");
+        return 1;
+    }
+    std::string error;
+    if (engine::gRun->AddScript(text ? text : "", error)) return 0;
+    mj_js_report(error.c_str());
+    return 1;
+}
+
+// 0: the page is visible; 1: hidden; 2: the page is going away (pagehide).
+EMSCRIPTEN_KEEPALIVE void mj_web_visibility(int state)
+{
+    if (engine::gRun) engine::gRun->SetHidden(state != 0, state == 2);
+}
+
+} // extern "C"

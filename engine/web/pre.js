@@ -1,0 +1,172 @@
+// The page side of the web platform (engine/web/WebPlatform.h), run before the game's module starts.
+// What a page or a test can use:
+//   URL parameters lang=en|zh, level=T-N, style=0|1|2, scene=NAME, seed=N, verbose=1, test-ads=1 (as the command
+//   line's options) and script=COMMANDS (the --script commands, separated by ";" or line breaks);
+//   Module.mjScript("tap MJ:...") queues more commands (0: taken, 1: refused, reason on the console);
+//   Module.mjFrames, Module.mjScriptDone, Module.mjFirstFrameMs, Module.mjReports, Module.mjStoreSyncs;
+//   the events "mj-started" and "mj-first-frame" on window.
+// The canvas is the element with id "canvas"; one is made when the page has none.
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const args = ["--data-dir", "/data"];
+  for (const name of ["lang", "level", "style", "scene", "seed"]) {
+    const v = params.get(name);
+    if (v !== null && v !== "") args.push("--" + name, v);
+  }
+  for (const flag of ["verbose", "test-ads"]) if (params.get(flag)) args.push("--" + flag);
+  Module["arguments"] = args;
+  Module["mjUrlScript"] = params.get("script") || "";
+
+  let canvas = document.getElementById("canvas");
+  if (!canvas) {
+    canvas = document.createElement("canvas");
+    canvas.id = "canvas";
+    canvas.style.cssText = "position:fixed;left:0;top:0;width:100vw;height:100vh;display:block;touch-action:none";
+    document.body.appendChild(canvas);
+  }
+  // No menu from a long press or a right click over the game.
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  Module["canvas"] = canvas;
+
+  // One line of text over the game.
+  Module["mjShowNotice"] = function (line) {
+    let box = document.getElementById("mj-notice");
+    if (!box) {
+      box = document.createElement("div");
+      box.id = "mj-notice";
+      box.setAttribute("role", "status");
+      box.style.cssText =
+        "position:fixed;left:0;right:0;top:0;padding:4px 8px;font:14px sans-serif;color:#fff;" +
+        "background:rgba(120,20,20,0.85);text-align:center;white-space:nowrap;overflow:hidden;" +
+        "text-overflow:ellipsis;pointer-events:none;z-index:10";
+      document.body.appendChild(box);
+    }
+    box.textContent = line;
+  };
+
+  // The store's folder lives in IndexedDB: loaded before main, written back after each change.
+  Module["preRun"] = [].concat(Module["preRun"] || []);
+  Module["preRun"].push(function () {
+    FS.mkdir("/data");
+    let finished = false;
+    const finish = (problem) => {
+      if (finished) return;
+      finished = true;
+      if (problem) Module["mjStorageProblem"] = String(problem);
+      removeRunDependency("mj-store");
+    };
+    addRunDependency("mj-store");
+    try {
+      FS.mount(IDBFS, {}, "/data");
+    } catch (e) {
+      finish("no IndexedDB (" + e + ")");
+      return;
+    }
+    // A browser whose storage never answers must not hold the game back.
+    setTimeout(() => finish("the browser's storage did not answer"), 5000);
+    FS.syncfs(true, (err) => finish(err ? "the browser's storage could not be read (" + err + ")" : null));
+  });
+
+  let syncing = false, again = false;
+  Module["mjStoreSyncs"] = 0;
+  Module["mjSyncStore"] = function () {
+    if (Module["mjStorageProblem"]) return;
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      Module["mjStoreSyncs"]++;
+      if (err) console.error("mahjong3d: saving to the browser's storage failed: " + err);
+      if (again) {
+        again = false;
+        Module["mjSyncStore"]();
+      }
+    });
+  };
+
+  // Sound: one AudioContext, resumed by the first gesture (browsers start audio only from one).
+  Module["mjAudio"] = {
+    ctx: null,
+    buffers: [],
+    wasRunning: false,
+    open() {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return false;
+      try {
+        this.ctx = new Context();
+      } catch (e) {
+        return false;
+      }
+      const resume = () => {
+        if (this.ctx && this.ctx.state === "suspended" && !document.hidden) this.ctx.resume().catch(() => {});
+      };
+      for (const type of ["pointerdown", "pointerup", "touchend", "mousedown", "keydown"])
+        window.addEventListener(type, resume, { capture: true, passive: true });
+      return true;
+    },
+    close() {
+      if (this.ctx) this.ctx.close().catch(() => {});
+      this.ctx = null;
+      this.buffers = [];
+    },
+    upload(id, samples, rate) {
+      if (!this.ctx) return;
+      const buffer = this.ctx.createBuffer(1, samples.length, rate);
+      const out = buffer.getChannelData(0);
+      for (let i = 0; i < samples.length; i++) out[i] = samples[i] / 32768;
+      this.buffers[id] = buffer;
+    },
+    play(id, volume) {
+      const ctx = this.ctx;
+      if (!ctx || ctx.state !== "running" || !this.buffers[id]) return;
+      const source = ctx.createBufferSource();
+      source.buffer = this.buffers[id];
+      const gain = ctx.createGain();
+      gain.gain.value = volume;
+      source.connect(gain).connect(ctx.destination);
+      source.start();
+    },
+    // Hidden pages keep quiet.
+    hide(hidden) {
+      const ctx = this.ctx;
+      if (!ctx) return;
+      if (hidden) {
+        this.wasRunning = ctx.state === "running";
+        if (this.wasRunning) ctx.suspend().catch(() => {});
+      } else if (this.wasRunning) {
+        ctx.resume().catch(() => {});
+      }
+    },
+  };
+
+  Module["mjScript"] = function (text) {
+    return Module["ccall"]("mj_web_script", "number", ["string"], [String(text)]);
+  };
+
+  // The life cycle goes to the game only once it runs.
+  Module["mjStarted"] = function () {
+    const tell = (state) => {
+      Module["mjAudio"].hide(state !== 0);
+      Module["_mj_web_visibility"](state);
+    };
+    document.addEventListener("visibilitychange", () => tell(document.hidden ? 1 : 0));
+    window.addEventListener("pagehide", () => tell(2));
+    window.addEventListener("pageshow", (e) => {
+      if (e.persisted && !document.hidden) tell(0);
+    });
+    window.dispatchEvent(new Event("mj-started"));
+  };
+  Module["mjFirstFrame"] = function () {
+    Module["mjFirstFrameMs"] = performance.now();
+    console.log("mahjong3d: first frame " + Math.round(Module["mjFirstFrameMs"]) + " ms after navigation");
+    window.dispatchEvent(new Event("mj-first-frame"));
+  };
+  Module["mjEnded"] = function () {
+    Module["mjShowNotice"]("The game has ended. Reload the page to play again.");
+  };
+  Module["printErr"] = Module["printErr"] || ((text) => console.warn(text));
+})();
