@@ -57,6 +57,15 @@
       removeRunDependency("mj-store");
     };
     addRunDependency("mj-store");
+    // Without IndexedDB (some private modes, some embedded browsers) IDBFS would abort the program.
+    let idb = null;
+    try {
+      idb = window.indexedDB;
+    } catch (e) {}
+    if (!idb) {
+      finish("this browser offers no IndexedDB");
+      return;
+    }
     try {
       FS.mount(IDBFS, {}, "/data");
     } catch (e) {

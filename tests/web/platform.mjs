@@ -1,0 +1,102 @@
+// The web platform's own duties, in headless Chromium: a real touch (DevTools touch events) reaches the
+// game's input and starts the sound; the canvas follows the viewport at the device pixel ratio through
+// a rotation, and the game lays out for the new size; a browser without IndexedDB still plays, with a
+// store in memory and one line on screen that says so.
+//   node tests/web/platform.mjs [--dist DIR]
+import * as h from "./lib/harness.mjs";
+
+// Where a UI object's centre is in CSS pixels (the dump has drawable pixels from the bottom left).
+async function cssPoint(page, d, path) {
+  const o = h.object(d, path);
+  const [w, hgt, dpr] = await page.evaluate(() => [Module.canvas.width, Module.canvas.height, devicePixelRatio]);
+  const rect = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [r.left, r.top];
+  });
+  return o && { x: rect[0] + o.position[0] / dpr, y: rect[1] + (hgt - o.position[1]) / dpr, w, hgt };
+}
+
+async function tap(page, x, y) {
+  const cdp = await page.createCDPSession();
+  const point = [{ x, y, id: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
+  await h.sleep(80);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+const run = await h.start();
+try {
+  // Touch, and the sound it starts.
+  {
+    const page = await h.newPage(run.browser);
+    await page.emulate({ viewport: { width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: true },
+                         userAgent: await run.browser.userAgent() });
+    if ((await h.open(page, run.base + "?lang=en&seed=3")) !== null) {
+      await h.sleep(3500);
+      const audioBefore = await page.evaluate(() => Module.mjAudio.ctx && Module.mjAudio.ctx.state);
+      const d = await h.dump(page);
+      const p = await cssPoint(page, d, "MenuGroup/Canvas/PbPlay");
+      h.check(p !== undefined && p !== null, "the menu has its Play button");
+      if (p) {
+        await tap(page, p.x, p.y);
+        await h.sleep(1500);
+        const after = await h.dump(page);
+        const panel = h.object(after, "MenuGroup/Canvas/DemoPanel");
+        h.check(panel && panel.active, "a touch tap on Play opens the tutorial prompt");
+        const audioAfter = await page.evaluate(() => Module.mjAudio.ctx && Module.mjAudio.ctx.state);
+        h.check(audioAfter === "running", `the first touch starts the sound (${audioBefore} -> ${audioAfter})`);
+      }
+      const errors = h.consoleErrors(page);
+      h.check(errors.length === 0, "no errors on the console" + (errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""));
+    }
+    await page.close();
+  }
+
+  // The canvas at the device pixel ratio, through a rotation.
+  {
+    const page = await h.newPage(run.browser, 400, 800, 2);
+    if ((await h.open(page, run.base + "?lang=en&seed=3")) !== null) {
+      await h.sleep(3000);
+      const fits = async (what) => {
+        await h.sleep(500);
+        const [cw, ch, rw, rh, vw, vh] = await page.evaluate(() => {
+          const r = Module.canvas.getBoundingClientRect();
+          return [Module.canvas.width, Module.canvas.height, r.width, r.height, innerWidth, innerHeight];
+        });
+        h.check(cw === Math.round(rw * 2) && ch === Math.round(rh * 2) && rh === vh,
+                `${what}: the canvas is ${cw} x ${ch} pixels for ${rw} x ${rh} CSS pixels of a ${vw} x ${vh} viewport`);
+        const d = await h.dump(page);
+        const play = h.object(d, "MenuGroup/Canvas/PbPlay");
+        h.check(play && Math.abs(play.position[0] - cw / 2) <= 1, `${what}: the menu is laid out for that width`);
+      };
+      await fits("portrait");
+      await page.setViewport({ width: 800, height: 400, deviceScaleFactor: 2 });
+      await fits("turned to landscape");
+      await page.setViewport({ width: 400, height: 800, deviceScaleFactor: 2 });
+      await fits("turned back");
+    }
+    await page.close();
+  }
+
+  // No IndexedDB: the game runs on a store in memory and says so in one line.
+  {
+    const page = await h.newPage(run.browser);
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, "indexedDB", { configurable: true, get: () => undefined });
+    });
+    if ((await h.open(page, run.base + "?lang=en&seed=3")) !== null) {
+      await h.sleep(1000);
+      const notice = await page.evaluate(() => {
+        const n = document.getElementById("mj-notice");
+        return n ? n.textContent : "";
+      });
+      h.check(/not saved/.test(notice), `without IndexedDB the page says so: "${notice}"`);
+      const frames = await page.evaluate(() => Module.mjFrames);
+      h.check(frames > 10, `and the game runs (${frames} frames)`);
+    }
+    await page.close();
+  }
+} finally {
+  await run.close();
+}
+process.exit(h.failed() ? 1 : 0);
