@@ -93,7 +93,9 @@ target_compile_definitions(mj_web PUBLIC MJ_HAVE_WEB=1)
 file(GLOB MJ_APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 add_executable(game ${MJ_APP_SOURCES})
 target_link_libraries(game PRIVATE mj_web)
-set_target_properties(game PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MJ_WEB_OUT_DIR})
+set_target_properties(game PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MJ_WEB_OUT_DIR}
+                                      # emcc's JavaScript optimiser needs Debian's acorn module
+                                      RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 set(MJ_WEB_JS ${CMAKE_SOURCE_DIR}/engine/web/pre.js)
 target_link_options(game PRIVATE
   -sUSE_SDL=0 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
