@@ -81,6 +81,9 @@ TEST(BannerSpace, TheMenuKeepsItsButtonsAboveTheBanner)
                 e.GetStore().SetInt("RecordDateYY0", 2026);
                 e.GetStore().SetInt("RecordDateMM0", 1);
                 e.GetStore().SetInt("RecordDateDD0", 1);
+                // The rest of a slot as the game writes it: the menu lists no slot it could not have written.
+                e.GetStore().SetFloat("RecordLastTime0", 30.0f);
+                e.GetStore().SetString("RecordProgressVal0", "11" + std::string(1568, '0'));
             }
             ASSERT_TRUE(e.LoadSceneNow("Menu"));
             for (int i = 0; i < 3; ++i) engine::HeadlessFrame(e, kDt);
