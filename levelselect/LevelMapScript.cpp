@@ -346,6 +346,7 @@ void LevelMapScript::Update()
 {
     const float dt = DeltaTime();
     UpdatePushPins(dt);
+    if (EDITOR_MODE != 0) DragPin();
     Checkray();
     if (KeyBusyTime > 0.0f) KeyBusyTime -= dt;
     if (StepCount >= 0.0f) StepCount -= dt;
@@ -399,7 +400,49 @@ void LevelMapScript::Checkray()
         if (name[i] < '0' || name[i] > '9') return;
         level = level * 10 + (name[i] - '0');
     }
+    if (EDITOR_MODE != 0) {
+        // The editor places pins: the press picks the pin up instead of starting its level.
+        Vec3 at;
+        if (level < PushPingMax && engine::Exists(PushPingObject[static_cast<size_t>(level)]) &&
+            MapPoint(in.MousePosition(), at)) {
+            dragPin_ = level;
+            dragGrab_ = at - PushPingObject[static_cast<size_t>(level)]->LocalPosition();
+        }
+        return;
+    }
     GotoPlay(level);
+}
+
+// The point of the map's plane (z = 0 in the pin group) under a screen point, in the group's frame.
+bool LevelMapScript::MapPoint(const engine::Vec2& screen, Vec3& local) const
+{
+    engine::Engine& e = GetEngine();
+    GameObject* group = e.Find(PinGroupPath);
+    if (!engine::Exists(group) || !engine::Exists(_camPlayer) || !_camPlayer->camera) return false;
+    const engine::Ray ray = e.ScreenPointToRay(*_camPlayer, screen);
+    const Vec3 o = group->InverseTransformPoint(ray.origin);
+    const Vec3 d = group->InverseTransformPoint(ray.origin + ray.direction) - o;
+    if (std::fabs(d.z) < 1e-6f) return false;
+    const float t = -o.z / d.z;
+    if (t < 0.0f) return false;
+    local = o + d * t;
+    return true;
+}
+
+void LevelMapScript::DragPin()
+{
+    if (dragPin_ < 0) return;
+    const engine::Input& in = GetEngine().GetInput();
+    const size_t k = static_cast<size_t>(dragPin_);
+    GameObject* pin = k < PushPingObject.size() ? PushPingObject[k] : nullptr;
+    Vec3 at;
+    if (engine::Exists(pin) && MapPoint(in.MousePosition(), at)) {
+        Vec3 p = at - dragGrab_;
+        p.z = 0.0f; // pins lie on the map's plane
+        pin->SetLocalPosition(p);
+        PushPingPos[k] = p; // a drop still running ends here, not at the old place
+    }
+    if (!in.GetMouseButton(0)) dragPin_ = -1;
 }
 
 void LevelMapScript::GotoPlay(int level)

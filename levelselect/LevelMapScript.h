@@ -90,6 +90,13 @@ public:
     float PushPinMoveTime = -1.0f;
 
 private:
+    // Editor mode: a press on a pin picks it up, the pointer carries it over the map's plane and the
+    // release puts it down there; the save button writes it at its new place.
+    void DragPin();
+    bool MapPoint(const engine::Vec2& screen, engine::Vec3& local) const;
+    int dragPin_ = -1;
+    engine::Vec3 dragGrab_{0.0f};
+
     // The theme's name and the current level's best time in the panel.
     void ShowInfo();
     bool Zh() const;

@@ -339,6 +339,28 @@ TEST_F(MapWorld, ScreenShapeChoosesTheFieldsOfViewAndTallScreensLowerThePanel)
     }
 }
 
+// A pin shows its number and its look, never a time: the best time is the panel's, for the current
+// level.
+TEST_F(MapWorld, PlayedPinsShowTheirLookAndNumberAndThePanelTheCurrentBestTime)
+{
+    engine::Store& st = e.GetStore();
+    st.SetInt("CurrentLevel2", 0);
+    st.SetInt("RecordCount2_0", 2);
+    st.SetFloat("RecordTime2_0", 75.0f);
+    st.SetInt("RecordCount2_3", 1);
+    st.SetFloat("RecordTime2_3", 42.0f);
+    Load(2);
+    EXPECT_EQ(Look(3), "2");
+    for (int i : {0, 3}) {
+        EXPECT_EQ(e.Find("PushPinGroup/PushPin" + std::to_string(i) + "/NameText")->text->text, std::to_string(i + 1));
+        EXPECT_EQ(e.Find("PushPinGroup/PushPin" + std::to_string(i) + "/ValText")->text->text, "") << i;
+    }
+    const std::string info = e.Find("MenuPanel/Canvas/InfoText")->text->text;
+    EXPECT_NE(info.find("Level 1  Best 01:15"), std::string::npos) << info;
+    EXPECT_EQ(info.find("00:42"), std::string::npos) << info;
+    EXPECT_NE(info.find("Cleared 2 / 28"), std::string::npos) << info;
+}
+
 // ---- Editor mode ----
 
 // Runs a test in a scratch working directory, where the map editor keeps its pin file.
@@ -386,6 +408,40 @@ TEST_F(EditorWorld, PinsComeFromTheFileShowTheirMarksAndAreSavedWhereTheyStand)
     map.PushPingObject[1]->SetLocalPosition(Vec3(3.1f, 4.4f, 0.0f)); // moved by hand
     engine::UiClick(*e.Find("MenuPanel/Canvas/SaveButton"));
     EXPECT_EQ(ReadFile(), "0003,0250,0400,0000\n0001,0310,0440,0000\n0007,0222,0333,0000\n");
+}
+
+TEST_F(EditorWorld, DraggingAPinMovesItAndTheSaveWritesItsNewPlace)
+{
+    std::ofstream(LevelMapScript::MapFileName, std::ios::binary)
+        << "0000,0250,0400,0000\n0002,0300,0500,0000\n0000,0350,0450,0000\n";
+    LevelMapScript& map = Load(3, "LevelMapEditor");
+    ASSERT_EQ(map.PushPingMax, 3);
+    Seconds(2.0f);
+    const Vec3 before = map.PushPingObject[1]->LocalPosition();
+    const Vec2 from = PinHeadOnScreen(1), by(60.0f, -45.0f);
+    Frame([from](engine::Input& in) {
+        in.FeedPointerMove(from);
+        in.FeedPointerButton(0, true);
+    });
+    for (int i = 1; i <= 6; ++i)
+        Frame([&](engine::Input& in) { in.FeedPointerMove(from + by * (static_cast<float>(i) / 6.0f)); });
+    Frame([](engine::Input& in) { in.FeedPointerButton(0, false); });
+    Frame([&](engine::Input& in) { in.FeedPointerMove(from + by * 3.0f); }); // released: the pin stays
+    EXPECT_EQ(e.ActiveScene(), "LevelMapEditor"); // the press placed a pin, it started no level
+    const Vec2 to = PinHeadOnScreen(1);
+    EXPECT_NEAR(to.x, from.x + by.x, 1.0f);
+    EXPECT_NEAR(to.y, from.y + by.y, 1.0f);
+    const Vec3 after = map.PushPingObject[1]->LocalPosition();
+    EXPECT_NE(after, before);
+    EXPECT_FLOAT_EQ(after.z, 0.0f);
+    // The other pins stay where they were.
+    EXPECT_EQ(map.PushPingObject[0]->LocalPosition(), Vec3(2.5f, 4.0f, 0.0f));
+    engine::UiClick(*e.Find("MenuPanel/Canvas/SaveButton"));
+    const std::string expected = "0000,0250,0400,0000\n" + LevelMapScript::Int4ToString(2) +
+                                 LevelMapScript::Float4ToString(after) + "\n0000,0350,0450,0000\n";
+    EXPECT_EQ(ReadFile(), expected);
+    EXPECT_NE(ReadFile().find("\n0002,"), std::string::npos);
+    EXPECT_EQ(ReadFile().find("0002,0300,0500"), std::string::npos);
 }
 
 TEST_F(EditorWorld, AMissingOrEmptyFileGivesNoPins)
