@@ -2,6 +2,7 @@
 
 #include "art/LevelMapArt.h"
 #include "art/TileFaces.h"
+#include "catalogue/TableName.h"
 #include "engine/UiBuild.h"
 #include "state/UiColours.h"
 #include "levelselect/LavelTabFile.h"
@@ -354,7 +355,11 @@ void BuildLevelView4Fix(Engine& e)
     ui.TextButton("HomeButton", canvas, Vec2(0.0f, 1.0f), Vec2(130.0f, -300.0f), Vec2(200.0f, 110.0f), kButtonBlue,
                   Pick(zh, "Menu", "選單"), 44.0f, [&v] { v.OnButtomHome(); });
     const auto& max = e.Context<SharedState>()->LevelView4FixScript.MaxLevel;
-    const int count = theme >= 0 && theme < static_cast<int>(max.size()) ? max[static_cast<size_t>(theme)] : 0;
+    // One button per level of the theme: the screen's MaxLevel table (20, 30, 40, 40) only bounds it, so
+    // no button opens a level that does not exist (the third theme has 28).
+    const int count = theme >= 0 && theme < static_cast<int>(max.size())
+                          ? std::min(max[static_cast<size_t>(theme)], TableName::LevelCount(theme))
+                          : 0;
     const int columns = 5;
     const float step = 190.0f;
     for (int i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 #include "levelselect/LevelSelectScenes.h"
 #include "levelselect/LevelSingleScript.h"
 #include "levelselect/LevelView4FixScript.h"
+#include "catalogue/TableName.h"
 #include "menu/QuickShowProc.h"
 #include "state/Game.h"
 
@@ -334,6 +335,36 @@ TEST_F(BrowserWorld, TheFixedBoardPicksOnceAndLoadsThePlaySceneNextFrame)
     engine::UiClick(*e.Find("UiPanel/Canvas/HomeButton"));
     Frame();
     EXPECT_EQ(e.ActiveScene(), "Menu");
+}
+
+// The fixed board offers the theme's levels only: its MaxLevel entry bounds the count, the catalogue
+// gives it (the third theme, of 28 levels, shows 28 buttons, not 40).
+TEST_F(BrowserWorld, TheFixedBoardShowsOneButtonPerLevelOfTheTheme)
+{
+    const int expected[] = {20, 30, 28, 29};
+    for (int theme = 0; theme < 4; ++theme) {
+        Load("LevelView4Fix", theme);
+        int buttons = 0;
+        for (GameObject* c : e.Find("UiPanel/Canvas")->Children())
+            if (c->Name().rfind("Level", 0) == 0) ++buttons;
+        EXPECT_EQ(buttons, expected[theme]) << theme;
+        EXPECT_LE(buttons, TableName::LevelCount(theme)) << theme;
+    }
+}
+
+// No touch screen: a mouse press stands for the touch, so the random browser works with a mouse too,
+// and a touch that the platform also reports as a press picks once.
+TEST_F(BrowserWorld, TheRandomBrowserTakesAMousePressAsATouch)
+{
+    Load("LevelRandom", 0);
+    const Vec2 slot = SlotCentre(2);
+    Frame([slot](engine::Input& in) {
+        in.FeedPointerMove(slot);
+        in.FeedPointerButton(0, true);
+    });
+    EXPECT_EQ(game.state.MenuScript.SelLevelC, 1);
+    Frame([](engine::Input& in) { in.FeedPointerButton(0, false); });
+    EXPECT_EQ(e.ActiveScene(), "MainGame");
 }
 
 } // namespace

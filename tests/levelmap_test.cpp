@@ -339,6 +339,28 @@ TEST_F(MapWorld, ScreenShapeChoosesTheFieldsOfViewAndTallScreensLowerThePanel)
     }
 }
 
+// A press on a panel button belongs to the button: a pin standing under it is not picked.
+TEST_F(MapWorld, APressOnAPanelButtonNeverPicksAPinUnderIt)
+{
+    LevelMapScript& map = Load(1);
+    Seconds(2.0f);
+    GameObject* home = e.Find("MenuPanel/BottomBar/HomeButton");
+    const engine::Vec4 r = engine::UiScreenRect(*home);
+    const Vec2 at(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+    // Move pin 0 so that its head stands right under the button's centre.
+    GameObject* pin = map.PushPingObject[0];
+    const Vec3 headWorld = e.Find("PushPinGroup/PushPin0/PushPin0")->Position();
+    const engine::Ray ray = e.ScreenPointToRay(*e.Find("Main Camera"), at);
+    const Vec3 onPlane = ray.origin + ray.direction * ((headWorld.z - ray.origin.z) / ray.direction.z);
+    pin->SetPosition(pin->Position() + (onPlane - headWorld));
+    engine::RaycastHit hit;
+    ASSERT_TRUE(e.GetPhysics().Raycast(e.ScreenPointToRay(*e.Find("Main Camera"), at), 2000.0f, hit));
+    ASSERT_EQ(hit.object, pin);
+    Tap(at);
+    Frame();
+    EXPECT_EQ(e.ActiveScene(), "Menu"); // the button's own action, home, and no level
+}
+
 // A pin shows its number and its look, never a time: the best time is the panel's, for the current
 // level.
 TEST_F(MapWorld, PlayedPinsShowTheirLookAndNumberAndThePanelTheCurrentBestTime)
