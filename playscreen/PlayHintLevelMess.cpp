@@ -14,32 +14,32 @@ void PlayHintLevelMess::Update()
     auto& shared = S().PlayHintLevelMess;
     if (shared.StartFlag) {
         shared.StartFlag = false;
-        RunStep = 1000;
+        RunStep = LevelMessStep::Show;
     }
     if (RunTime >= 0.0f) RunTime -= dt;
     if (!engine::Exists(LevelMessText1)) return;
 
     switch (RunStep) {
-    case 1000:
+    case LevelMessStep::Show:
         if (LevelMessTextMesh1) LevelMessTextMesh1->text = shared.String;
         LevelMessText1->SetPosition(RestPos);
         RunTime = 1.75f;
         NewPos = DropPos;
-        RunStep = 1001;
+        RunStep = LevelMessStep::Drop;
         break;
-    case 1001:
+    case LevelMessStep::Drop:
         LevelMessText1->SetPosition(engine::MoveTowards(LevelMessText1->Position(), NewPos, 4.5f * dt));
         if (RunTime <= 0.0f) {
             RunTime = 1.0f;
             NewPos = RestPos;
-            RunStep = 1002;
+            RunStep = LevelMessStep::Rise;
         }
         break;
-    case 1002:
+    case LevelMessStep::Rise:
         LevelMessText1->SetPosition(engine::MoveTowards(LevelMessText1->Position(), NewPos, 7.0f * dt));
         if (RunTime <= 0.0f) {
             RunTime = 1.0f;
-            RunStep = 1003;
+            RunStep = LevelMessStep::Rested;
         }
         break;
     default: break;

@@ -212,7 +212,7 @@ TEST(SceneScripts, LevelMessageDropsWaitsAndRisesAndRestarts)
     b.Frames(60);
     EXPECT_NEAR(m->Position().y, -92.0f, 0.01f);
     b.Frames(60);
-    EXPECT_EQ(b.Find("Mess")->GetScript<mj::PlayHintLevelMess>()->RunStep, 1003);
+    EXPECT_EQ(static_cast<int>(b.Find("Mess")->GetScript<mj::PlayHintLevelMess>()->RunStep), 1003);
 }
 
 TEST(SceneScripts, UiScriptLaysOutForTheScreenWidth)
