@@ -83,7 +83,8 @@ cmake_dir=$out/cmake
 if [ ! -f "$cmake_dir/CMakeCache.txt" ]; then
   emcmake cmake -S "$root" -B "$cmake_dir" -DCMAKE_BUILD_TYPE=Release \
     -DMJ_WEB_SDL2_DIR="$src/libsdl2-2.26.5+dfsg" -DMJ_WEB_IMGUI_DIR="$src/imgui-1.86+ds" \
-    -DMJ_WEB_SQLITE_DIR="$sqlite" -DMJ_WEB_FONTS_DIR="$dist/fonts" -DMJ_WEB_OUT_DIR="$dist" >/dev/null
+    -DMJ_WEB_SQLITE_DIR="$sqlite" -DMJ_WEB_FONTS_DIR="$dist/fonts" -DMJ_WEB_OUT_DIR="$dist" >"$out/configure.log" 2>&1 ||
+    { cat "$out/configure.log" >&2; exit 1; }
 fi
 echo "build-web: building the game for the web (log: $cmake_dir/build.log)" >&2
 if ! cmake --build "$cmake_dir" -j"$jobs" >"$cmake_dir/build.log" 2>&1; then
