@@ -108,7 +108,7 @@ void LevelMapScript::Start()
     InitMenuPanel();
     InitPushPin();
     ShowInfo();
-    S().LevelMapScript.RunStep = 1000;
+    S().LevelMapScript.RunStep = MapStep::SetUp;
 }
 
 int LevelMapScript::ReadCurrentLevel(int theme) { return Store().GetInt("CurrentLevel" + std::to_string(theme)); }
@@ -351,22 +351,22 @@ void LevelMapScript::Update()
     if (KeyBusyTime > 0.0f) KeyBusyTime -= dt;
     if (StepCount >= 0.0f) StepCount -= dt;
 
-    int& step = S().LevelMapScript.RunStep;
+    MapStep& step = S().LevelMapScript.RunStep;
     switch (step) {
-    case 0: step = 1; break;
-    case 1000:
+    case MapStep::None: step = MapStep::FirstFrame; break;
+    case MapStep::SetUp:
         StepCount = 0.1f;
-        step = 1001;
+        step = MapStep::Wait;
         break;
-    case 1001:
+    case MapStep::Wait:
         if (StepCount <= 0.0f) {
             StepCount = -1.0f;
-            step = 1002;
+            step = MapStep::Idle;
         }
         break;
-    case 9900:
+    case MapStep::Home:
         GetEngine().LoadScene(MenuScene);
-        step = 9999;
+        step = MapStep::Left;
         break;
     default: break;
     }
@@ -375,7 +375,7 @@ void LevelMapScript::Update()
 
 void LevelMapScript::OnGui()
 {
-    if (GetEngine().GetInput().GetKeyDown(engine::Key::Escape)) S().LevelMapScript.RunStep = 9900;
+    if (GetEngine().GetInput().GetKeyDown(engine::Key::Escape)) S().LevelMapScript.RunStep = MapStep::Home;
 }
 
 void LevelMapScript::Checkray()
@@ -467,7 +467,7 @@ void LevelMapScript::OnButtonHome()
 {
     if (KeyBusyTime > 0.0f) return;
     KeyBusyTime = 1.5f;
-    S().LevelMapScript.RunStep = 9900;
+    S().LevelMapScript.RunStep = MapStep::Home;
 }
 
 // ---- Panel texts ----

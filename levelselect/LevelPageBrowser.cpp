@@ -68,7 +68,7 @@ void LevelPageBrowser::Start()
     m.SelPageMax = (MaxLevelOf(SelThemes) - 1) / LCamPosMax + 1;
     StepCount = 0.1f;
     BusyTime = 0.5f;
-    Shared().RunStep = 1000;
+    Shared().RunStep = BrowserStep::SetUp;
     S().Rig.RotYVal = -10.0f;
     S().Rig.closestDistance1 = 10.0f;
     StartMore();
@@ -120,13 +120,13 @@ void LevelPageBrowser::RemoveAllCube()
 void LevelPageBrowser::PageLeft()
 {
     SelPage = (SelPage <= 0 ? S().MenuScript.SelPageMax : SelPage) - 1;
-    Shared().RunStep = 4000;
+    Shared().RunStep = BrowserStep::PageLeft;
 }
 
 void LevelPageBrowser::PageRight()
 {
     if (SelPage < S().MenuScript.SelPageMax - 1) ++SelPage;
-    Shared().RunStep = 5000;
+    Shared().RunStep = BrowserStep::PageRight;
 }
 
 void LevelPageBrowser::LoadPlay() { GetEngine().LoadScene(PlayScene); }
@@ -158,30 +158,30 @@ void LevelPageBrowser::Update()
     if (StepCount >= 0.0f) StepCount -= dt;
     UpdateMore();
 
-    int& step = Shared().RunStep;
+    BrowserStep& step = Shared().RunStep;
     switch (step) {
-    case 1000:
+    case BrowserStep::SetUp:
         ReadRecord();
         PlaceButtons();
         StepCount = 0.1f;
         Log("SelPage=" + std::to_string(SelPage));
-        step = 1001;
+        step = BrowserStep::Fill;
         break;
-    case 1001:
+    case BrowserStep::Fill:
         if (StepCount <= 0.0f) {
             CreateAllCube(SelPage);
             StepCount = -1.0f;
-            step = 1002;
+            step = BrowserStep::Idle;
         }
         break;
-    case 4000:
-    case 5000:
-        step += 1;
+    case BrowserStep::PageLeft:
+    case BrowserStep::PageRight:
+        step = step == BrowserStep::PageLeft ? BrowserStep::PageLeftDone : BrowserStep::PageRightDone;
         RemoveAllCube();
         CreateAllCube(SelPage);
         break;
-    case 9900:
-        step = 9999;
+    case BrowserStep::Home:
+        step = BrowserStep::Left;
         GetEngine().LoadScene(MenuScene);
         break;
     default: break;

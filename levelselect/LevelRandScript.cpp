@@ -23,7 +23,7 @@ void LevelRandScript::Start()
     if (!_camPlayer) _camPlayer = GetEngine().MainCamera();
     S().StartScript.InterstitialReloadFlag = true;
     ReadRecord();
-    S().LevelRandScript.RunStep = 1000;
+    S().LevelRandScript.RunStep = BrowserStep::SetUp;
     // The orbit rig as on the other browsers: tilted, close, turning slowly.
     S().Rig.RotYVal = -10.0f;
     S().Rig.closestDistance1 = 10.0f;
@@ -102,13 +102,13 @@ void LevelRandScript::TouchOneProc(const Vec2& screen)
     if (within(LeftPos, pageHalf)) {
         SelPage = SelPage <= 0 ? m.SelPageMaxC - 1 : SelPage - 1;
         m.SelPageC = SelPage;
-        S().LevelRandScript.RunStep = 4000;
+        S().LevelRandScript.RunStep = BrowserStep::PageLeft;
     } else if (within(RightPos, pageHalf)) {
         SelPage = SelPage >= m.SelPageMaxC - 1 ? 0 : SelPage + 1;
         m.SelPageC = SelPage;
-        S().LevelRandScript.RunStep = 5000;
+        S().LevelRandScript.RunStep = BrowserStep::PageRight;
     } else if (within(HomePos, smallHalf)) {
-        S().LevelRandScript.RunStep = 9900;
+        S().LevelRandScript.RunStep = BrowserStep::Home;
     } else if (within(RandomPos, smallHalf)) {
         Play(GetEngine().GetRandom().Range(0, levels));
     }
@@ -127,30 +127,30 @@ void LevelRandScript::Update()
         if (in.GetTouch(i).phase == engine::TouchPhase::Began) TouchOneProc(in.GetTouch(0).position);
     if (in.TouchCount() == 0 && in.GetMouseButtonDown(0)) TouchOneProc(in.MousePosition());
 
-    int& step = S().LevelRandScript.RunStep;
+    BrowserStep& step = S().LevelRandScript.RunStep;
     switch (step) {
-    case 0: step = 1; break;
-    case 1000:
+    case BrowserStep::None: step = BrowserStep::FirstFrame; break;
+    case BrowserStep::SetUp:
         ReadRecord();
         CreatePage();
         StepCount = 0.1f;
-        step = 1001;
+        step = BrowserStep::Fill;
         break;
-    case 1001:
+    case BrowserStep::Fill:
         if (StepCount <= 0.0f) {
             CreateAllCube(SelPage);
             StepCount = -1.0f;
-            step = 1002;
+            step = BrowserStep::Idle;
         }
         break;
-    case 4000:
-    case 5000:
-        step += 1;
+    case BrowserStep::PageLeft:
+    case BrowserStep::PageRight:
+        step = step == BrowserStep::PageLeft ? BrowserStep::PageLeftDone : BrowserStep::PageRightDone;
         RemoveAllCube();
         CreateAllCube(SelPage);
         break;
-    case 9900:
-        step = 9999;
+    case BrowserStep::Home:
+        step = BrowserStep::Left;
         e.LoadScene(MenuScene);
         break;
     default: break;

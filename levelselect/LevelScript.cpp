@@ -46,7 +46,7 @@ void LevelScript::CheckButtons()
         S().MenuScript.SelLevel = e.GetRandom().Range(0, MaxLevelOf(SelThemes));
         LoadPlay();
     } else if (name == MenuButtonName) {
-        Shared().RunStep = 9900;
+        Shared().RunStep = BrowserStep::Home;
     }
     CheckRayTime = 0.2f;
 }

@@ -74,7 +74,7 @@ void LevelSingleScript::OnGui()
         if (Pressed(HomeButton)) {
             KeyBusyTime = 0.2f;
             Log("GUI Zoom In");
-            Shared().RunStep = 9900;
+            Shared().RunStep = BrowserStep::Home;
             return;
         }
         if (Pressed(LeftButton)) {

@@ -23,7 +23,7 @@ void LevelView4FixScript::Start()
 {
     ReadRecord();
     Log("Clicked! " + std::to_string(MaxLevelOf(SelThemes)) + " " + std::to_string(SelThemes));
-    S().LevelView4FixScript.RunStep = 1000;
+    S().LevelView4FixScript.RunStep = BrowserStep::SetUp;
 }
 
 void LevelView4FixScript::ReadRecord()
@@ -45,14 +45,14 @@ void LevelView4FixScript::SelectItem(int rei)
     S().MenuScript.SelLevel = rei;
     S().MenuScript.SelPage = SelPage;
     StepCount = -0.3f;
-    S().LevelView4FixScript.RunStep = 9000;
+    S().LevelView4FixScript.RunStep = BrowserStep::Play;
 }
 
 void LevelView4FixScript::OnButtomHome()
 {
     if (BusyTime > 0.0f) return;
     BusyTime = 1.0f;
-    S().LevelView4FixScript.RunStep = 9900;
+    S().LevelView4FixScript.RunStep = BrowserStep::Home;
 }
 
 void LevelView4FixScript::Update()
@@ -60,22 +60,22 @@ void LevelView4FixScript::Update()
     engine::Engine& e = GetEngine();
     if (BusyTime > 0.0f) BusyTime -= DeltaTime();
     if (StepCount >= 0.0f) StepCount -= DeltaTime();
-    int& step = S().LevelView4FixScript.RunStep;
+    BrowserStep& step = S().LevelView4FixScript.RunStep;
     switch (step) {
-    case 1000:
+    case BrowserStep::SetUp:
         ReadRecord();
         // Titles exist for the first four themes.
         if (SelThemes >= 0 && SelThemes < 4)
             TitleObj = Res().Instantiate("Level/LevelView4Fix/lv_" + std::to_string(SelThemes + 1),
                                          engine::Vec3(0.0f, -494.8f, -2.7f));
-        step = 1001;
+        step = BrowserStep::Fill;
         break;
-    case 9000:
-        step = 9001;
+    case BrowserStep::Play:
+        step = BrowserStep::Playing;
         e.LoadScene(PlayScene);
         break;
-    case 9900:
-        step = 9999;
+    case BrowserStep::Home:
+        step = BrowserStep::Left;
         e.LoadScene(MenuScene);
         break;
     default: break;

@@ -105,10 +105,38 @@ struct MenuShiftScriptShared {
     int PbThemesStartIdx = 4;
 };
 
+// The level map's steps (LevelMapScript.RunStep), by their numbers.
+enum class MapStep : int {
+    None = 0,
+    FirstFrame = 1, // a frame passed before the start set the steps going
+    SetUp = 1000,   // the map is built; 0.1 s to wait
+    Wait = 1001,    // waits, then idles
+    Idle = 1002,    // the map waits for a pin, a button or the back key
+    Home = 9900,    // loads the menu
+    Left = 9999,    // the menu is loading
+};
+
+// The level browsers' steps (RunStep of each browser), by their numbers.
+enum class BrowserStep : int {
+    None = 0,
+    FirstFrame = 1,      // a frame passed before the start set the steps going
+    SetUp = 1000,        // records read and buttons placed; 0.1 s to wait
+    Fill = 1001,         // waits, then fills the page
+    Idle = 1002,         // the page is up
+    PageLeft = 4000,     // the page went left: refill it
+    PageLeftDone = 4001, // refilled
+    PageRight = 5000,    // the page went right: refill it
+    PageRightDone = 5001,
+    Play = 9000, // a level was picked: the play scene loads next frame
+    Playing = 9001,
+    Home = 9900, // loads the menu
+    Left = 9999, // the menu is loading
+};
+
 // Level map.
 struct LevelMapScriptShared {
     static constexpr int RecordMax = 501;
-    int RunStep = 0;
+    MapStep RunStep = MapStep::None;
     // Best times and win counts of the shown theme's levels; made anew at every map start.
     std::vector<float> RecordTime;
     std::vector<int> RecordCount;
@@ -117,7 +145,7 @@ struct LevelMapScriptShared {
 // Level browsers: levels offered per theme, the step counter and the records of the browsed theme.
 struct LevelBrowserRecords {
     static constexpr int RecordMax = 250;
-    int RunStep = 0;
+    BrowserStep RunStep = BrowserStep::None;
     std::array<float, RecordMax> RecordTime{};
     std::array<int, RecordMax> RecordCount{};
 };

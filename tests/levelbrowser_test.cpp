@@ -186,7 +186,7 @@ TEST_F(BrowserWorld, StartSetsTheRigTheAdFlagAndReadsCleanRecords)
     EXPECT_EQ(game.state.LevelScript.RecordTime[3], 0.0f);
     EXPECT_EQ(game.state.LevelScript.RecordCount[3], 0);
     EXPECT_EQ(game.state.LevelScript.RecordCount[4], 5);
-    EXPECT_EQ(game.state.LevelScript.RunStep, 1002);
+    EXPECT_EQ(game.state.LevelScript.RunStep, mj::BrowserStep::Idle);
     Load("LevelSingle", 1);
     EXPECT_FLOAT_EQ(game.state.Rig.RotXVal, -0.35f);
     game.state.Rig = {};
@@ -245,7 +245,7 @@ TEST_F(BrowserWorld, TheSingleBrowserPagesWithDrawnButtonsAndLabelsTheBestTime)
     b.SelPage = 2;
     EXPECT_EQ(b.LevelLabel(), "Level:3"); // times under 5 s are not shown
     Tap(Inside(e, b.HomeButton));         // refused: the page button's guard still runs
-    EXPECT_EQ(game.state.LevelSingleScript.RunStep, 5001);
+    EXPECT_EQ(game.state.LevelSingleScript.RunStep, mj::BrowserStep::PageRightDone);
     Seconds(0.2f);
     Tap(Inside(e, b.HomeButton));
     Frame();

@@ -134,7 +134,9 @@ TEST(FullScreenAd, NoInputReachesTheScreensBelow)
         {"the hint button under the ad", "MainGame_Paradise", "click UiPanel/MenuPanel/Canvas/ButtonHint\n",
          [](PlayWorld& w) { return w.S().PlayScript.HintCount != 5; }},
         {"Escape on the level map", "LevelMap", "key Escape\n",
-         [](PlayWorld& w) { return w.S().LevelMapScript.RunStep == 9900 || w.E().ActiveScene() != "LevelMap"; }},
+         [](PlayWorld& w) {
+             return w.S().LevelMapScript.RunStep == mj::MapStep::Home || w.E().ActiveScene() != "LevelMap";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
