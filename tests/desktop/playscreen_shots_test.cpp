@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace mjtest;
@@ -44,6 +45,8 @@ void PlayAndShoot(int width, int height, bool zh, const std::string& name)
     std::string err;
     if (!r.Open(width, height, mj::art::GameUiFont(), err)) GTEST_SKIP() << "no offscreen GL: " << err;
     PlayWorld w(width, height, zh);
+    // The room of the banner the win asks for, as the ads SDK sizes it on this screen.
+    w.S().StartScript.BannerHeight = std::max(50, width / 8);
     std::FILE* sink = std::tmpfile();
     mj::Autoplay bot(w.game, 0, 0, sink);
     ASSERT_TRUE(bot.Begin(err)) << err;
@@ -75,6 +78,10 @@ void PlayAndShoot(int width, int height, bool zh, const std::string& name)
     const engine::Vec4 againRect = engine::UiScreenRect(*w.E().Find("UiPanel/FinalPanel/Canvas/ButtonAgain"));
     const Rgb a = At(img, againRect.x + 6.0f, again.y);
     EXPECT_GT(a.g, a.r + 30) << name << ": play-again button";
+    // The bottom bar stands above the banner's room.
+    EXPECT_GE(engine::UiScreenRect(*w.E().Find(panel + "BottomBack")).y,
+              static_cast<float>(w.S().StartScript.BannerHeight))
+        << name;
     std::fclose(sink);
 }
 
