@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The page side (pre.js) of the hooks below.
 EM_JS(char*, mj_js_storage_problem, (), {
@@ -68,7 +69,9 @@ private:
     void SyncSize();
     void PumpEvents();
     void FlushStore();
+    // Draws the frame again and writes it as PNG; WriteFrame writes what was just drawn.
     bool SaveFrame(const std::string& file);
+    bool WriteFrame(const std::string& file);
     void End();
 
     Engine& engine_;
@@ -78,6 +81,7 @@ private:
     FrameRenderer renderer_;
     WebAudio audio_;
     SdlInput input_;
+    std::vector<std::string> heldShots_; // screenshots asked for while the scene held its frames back
     std::optional<ScriptedInput> ownScript_;
     ScriptedInput* script_ = nullptr;
     int drawW_ = 1, drawH_ = 1;
@@ -86,7 +90,8 @@ private:
     bool ended_ = false;
     double last_ = 0.0;
     float lastDt_ = 1.0f / 60.0f;
-    long long frames_ = 0;
+    long long frames_ = 0; // frames drawn
+    bool firstStep_ = true;
 };
 
 std::unique_ptr<WebRun> gRun;
@@ -126,7 +131,11 @@ bool WebRun::Start(std::string& error)
     } else {
         script_ = options_.script;
     }
-    script_->screenshot = [this](const std::string& file) { return SaveFrame(file); };
+    script_->screenshot = [this](const std::string& file) {
+        if (!engine_.PresentHeld()) return SaveFrame(file);
+        heldShots_.push_back(file);
+        return true;
+    };
     if (!script_->report) script_->report = [](const std::string& m) { mj_js_report(m.c_str()); };
     if (char* urlScript = mj_js_take_url_script()) {
         std::string err;
@@ -171,6 +180,11 @@ void WebRun::PumpEvents()
 bool WebRun::SaveFrame(const std::string& file)
 {
     renderer_.Draw(engine_, 0, drawW_, drawH_, lastDt_);
+    return WriteFrame(file);
+}
+
+bool WebRun::WriteFrame(const std::string& file)
+{
     const ImageData img = ReadFramebuffer(0, drawW_, drawH_);
     std::string err;
     if (!WritePng(img, file, err)) {
@@ -220,7 +234,8 @@ void WebRun::Frame()
 {
     if (ended_) return;
     const double now = emscripten_get_now();
-    float dt = frames_ == 0 ? 1.0f / 60.0f : static_cast<float>((now - last_) / 1000.0);
+    float dt = firstStep_ ? 1.0f / 60.0f : static_cast<float>((now - last_) / 1000.0);
+    firstStep_ = false;
     last_ = now;
     dt = std::clamp(dt, 1e-4f, kMaxFrameTime);
     lastDt_ = dt;
@@ -239,11 +254,17 @@ void WebRun::Frame()
         return;
     }
     SyncSize();
-    renderer_.Draw(engine_, 0, drawW_, drawH_, dt);
     FlushStore();
-    ++frames_;
+    // A scene still being built has nothing to show: the canvas keeps the last frame drawn.
+    const bool held = engine_.PresentHeld();
+    if (!held) {
+        renderer_.Draw(engine_, 0, drawW_, drawH_, dt);
+        for (const std::string& file : heldShots_) WriteFrame(file);
+        heldShots_.clear();
+        ++frames_;
+    }
     mj_js_frame(static_cast<int>(frames_), script_->Done() ? 1 : 0);
-    if (frames_ == 1) mj_js_first_frame();
+    if (!held && frames_ == 1) mj_js_first_frame();
 }
 
 } // namespace
