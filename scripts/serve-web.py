@@ -32,6 +32,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass  # quiet: a page load is dozens of requests
 
 
+def lan_address():
+    """This machine's address on its network (the one a phone beside it would use), or None."""
+    try:
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.connect(("192.0.2.1", 9))  # no packet is sent: this only picks the outgoing interface
+            return s.getsockname()[0]
+    except OSError:
+        return None
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description="Serve the web build of mahjong3d.")
@@ -48,7 +58,7 @@ def main():
         sys.exit(f"serve-web: cannot listen on {args.host}:{args.port} ({e.strerror})")
     host = args.host
     if host in ("0.0.0.0", "::"):
-        host = socket.gethostname()
+        host = lan_address() or socket.gethostname()
     print(f"mahjong3d: playing at http://{host}:{args.port}/ (Ctrl+C stops)", flush=True)
     try:
         server.serve_forever()

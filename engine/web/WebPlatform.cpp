@@ -32,6 +32,7 @@ EM_JS(char*, mj_js_take_url_script, (), {
     return s ? stringToNewUTF8(s) : 0;
 });
 EM_JS(void, mj_js_sync_store, (), { Module["mjSyncStore"](); });
+EM_JS(void, mj_js_sync_store_now, (), { Module["mjSyncStoreNow"](); });
 EM_JS(void, mj_js_show_notice, (const char* line), { Module["mjShowNotice"](UTF8ToString(line)); });
 EM_JS(void, mj_js_started, (), { Module["mjStarted"](); });
 EM_JS(void, mj_js_first_frame, (), { Module["mjFirstFrame"](); });
@@ -68,7 +69,9 @@ public:
 private:
     void SyncSize();
     void PumpEvents();
-    void FlushStore();
+    // Copies the store's file to the browser's storage if it changed; `now`: in one transaction
+    // started at once (the page is going hidden or away).
+    void FlushStore(bool now = false);
     // Draws the frame again and writes it as PNG; WriteFrame writes what was just drawn.
     bool SaveFrame(const std::string& file);
     bool WriteFrame(const std::string& file);
@@ -195,11 +198,12 @@ bool WebRun::WriteFrame(const std::string& file)
     return true;
 }
 
-void WebRun::FlushStore()
+void WebRun::FlushStore(bool now)
 {
     if (!storeDirty_) return;
     storeDirty_ = false;
-    mj_js_sync_store();
+    if (now) mj_js_sync_store_now();
+    else mj_js_sync_store();
 }
 
 void WebRun::SetHidden(bool hidden, bool leaving)
@@ -216,7 +220,7 @@ void WebRun::SetHidden(bool hidden, bool leaving)
         last_ = emscripten_get_now(); // the hidden time is no frame time
         engine_.SetInBackground(false);
     }
-    FlushStore();
+    FlushStore(hidden);
 }
 
 void WebRun::End()
@@ -224,7 +228,7 @@ void WebRun::End()
     ended_ = true;
     emscripten_cancel_main_loop();
     if (options_.onHide) options_.onHide();
-    FlushStore();
+    FlushStore(true);
     engine_.GetAudio().SetOutput(nullptr);
     audio_.Close();
     mj_js_ended();

@@ -97,6 +97,31 @@
     });
   };
 
+  // The page is going hidden or away: IDBFS's own write-back takes several round trips, which a page
+  // being closed may not live to finish, so the store's files go in one transaction started here and now
+  // (in IDBFS's own format, which it reads at the next start).
+  Module["mjSyncStoreNow"] = function () {
+    const db = typeof IDBFS !== "undefined" && IDBFS.dbs["/data"];
+    if (Module["mjStorageProblem"] || !db) return Module["mjSyncStore"]();
+    try {
+      const tx = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      const files = tx.objectStore(IDBFS.DB_STORE_NAME);
+      for (const name of FS.readdir("/data")) {
+        const path = "/data/" + name;
+        const stat = FS.stat(path);
+        if (FS.isFile(stat.mode)) files.put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+      }
+      // A journal left behind would be played back at the next start: only a finished write is kept.
+      if (!FS.analyzePath("/data/prefs.sqlite3-journal").exists) files.delete("/data/prefs.sqlite3-journal");
+      tx.oncomplete = () => Module["mjStoreSyncs"]++;
+      // Committed now, not when the page's task ends: a page being closed aborts what is still open.
+      if (tx.commit) tx.commit();
+      tx.onerror = () => console.error("mahjong3d: saving to the browser's storage failed: " + tx.error);
+    } catch (e) {
+      console.error("mahjong3d: saving to the browser's storage failed: " + e);
+    }
+  };
+
   // Sound: one AudioContext, resumed by the first gesture (browsers start audio only from one).
   Module["mjAudio"] = {
     ctx: null,

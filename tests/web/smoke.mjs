@@ -1,6 +1,6 @@
 // The web build in headless Chromium: the page loads and draws a first frame that is not blank, the
-// page's script hook drives the game, and going hidden saves the level in progress to the browser's
-// storage, which a reload reads back.
+// page's script hook drives the game, and going hidden or leaving the page saves the level in progress to
+// the browser's storage, which a reload reads back.
 //   node tests/web/smoke.mjs [--dist DIR] [--shots DIR]
 import path from "node:path";
 import fs from "node:fs";
@@ -44,6 +44,21 @@ try {
       h.check(JSON.parse(after).scene === "Menu", "the URL's script runs in the reloaded game");
       h.check(await page.evaluate(slotSaved), "the saved slot came back from the browser's storage");
     }
+  }
+  // Leaving the page (pagehide, no visibilitychange first) saves the level in progress too.
+  {
+    const context = await run.browser.createBrowserContext(); // its own, empty storage
+    const other = await context.newPage();
+    await other.setViewport({ width: 540, height: 960 });
+    if ((await h.open(other, run.base + "?lang=en&seed=7&level=1-1")) !== null) {
+      await h.sleep(3000);
+      await other.goto(run.base + "manifest.webmanifest");
+      if ((await h.open(other, run.base + "?lang=en&seed=7")) !== null)
+        h.check(await other.evaluate(() => new TextDecoder("latin1").decode(Module.FS.readFile("/data/prefs.sqlite3"))
+                                             .includes("RecordProgressVal")),
+                "leaving the page saved the level in progress");
+    }
+    await context.close();
   }
   const errors = h.consoleErrors(page);
   h.check(errors.length === 0, "no errors on the console" + (errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""));
