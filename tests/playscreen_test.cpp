@@ -3,6 +3,8 @@
 // the drag guard of the pick.
 #include "playscreen/Autoplay.h"
 #include "playscreen/OpeningHold.h"
+#include "playscreen/PlayScenes.h"
+#include "tutorial/TutorialScenes.h"
 #include "tests/support/PlayWorld.h"
 
 #include "engine/ScriptedInput.h"
@@ -768,28 +770,35 @@ TEST(PlayLevel, StartFlyOutAndTheWinCheckWaitForPlay)
 
 TEST(PlayOpening, FramesAreHeldUntilTheCurrentAreaStandsInView)
 {
-    PlayWorld w(540, 960);
-    w.Load();
-    auto view = [&] { return w.E().Find("Cameras")->GetScript<mj::OpeningHold>()->CurrentAreaInView(); };
-    EXPECT_TRUE(w.E().PresentHeld());
-    int held = 0;
-    while (w.E().PresentHeld() && held < 600) {
-        // Until the board's first area is current there is nothing to show, and nothing is shown.
-        if (w.Board()->RunStep < mj::BuildStep::Playing) { EXPECT_EQ(view().tiles, 0); }
-        w.Frame();
-        ++held;
+    // Every scene that plays a level: the four play scenes and the two tutorial scenes.
+    std::vector<std::string> scenes(std::begin(mj::PlaySceneNames), std::end(mj::PlaySceneNames));
+    scenes.push_back(mj::TutorialSceneName);
+    scenes.push_back(mj::DemoScriptSceneName);
+    for (const std::string& scene : scenes) {
+        SCOPED_TRACE(scene);
+        PlayWorld w(540, 960);
+        w.Load(scene);
+        auto view = [&] { return w.E().Find("Cameras")->GetScript<mj::OpeningHold>()->CurrentAreaInView(); };
+        EXPECT_TRUE(w.E().PresentHeld());
+        int held = 0;
+        while (w.E().PresentHeld() && held < 600) {
+            // Until the board's first area is current there is nothing to show, and nothing is shown.
+            if (w.Board()->RunStep < mj::BuildStep::Playing) { EXPECT_EQ(view().tiles, 0); }
+            w.Frame();
+            ++held;
+        }
+        ASSERT_FALSE(w.E().PresentHeld());
+        // The build starts after 0.3 s and the first area is current 0.25 s later: all that is held
+        // back, and the view is released well before the cap.
+        EXPECT_GE(held, static_cast<int>(0.55f * 60.0f));
+        EXPECT_LT(held, static_cast<int>(mj::OpeningHold::MaxHoldSeconds * 60.0f) - 1);
+        EXPECT_GE(static_cast<int>(w.Board()->RunStep), 1004);
+        const mj::OpeningHold::View v = view();
+        EXPECT_EQ(v.tiles, 12); // area 0 of the fixture level (also the tutorial's level here)
+        EXPECT_GE(2 * v.inside, v.tiles);
+        // The camera's rules are the controller's: the release changes none of them.
+        EXPECT_FLOAT_EQ(w.S().Rig.closestDistance1, 17.0f);
     }
-    ASSERT_FALSE(w.E().PresentHeld());
-    // The build starts after 0.3 s and the first area is current 0.25 s later: all that is held back,
-    // and the view is released well before the cap.
-    EXPECT_GE(held, static_cast<int>(0.55f * 60.0f));
-    EXPECT_LT(held, static_cast<int>(mj::OpeningHold::MaxHoldSeconds * 60.0f) - 1);
-    EXPECT_GE(static_cast<int>(w.Board()->RunStep), 1004);
-    const mj::OpeningHold::View v = view();
-    EXPECT_EQ(v.tiles, 12); // area 0 of the fixture level
-    EXPECT_GE(2 * v.inside, v.tiles);
-    // The camera's rules are the controller's: the release changes none of them.
-    EXPECT_FLOAT_EQ(w.S().Rig.closestDistance1, 17.0f);
 }
 
 TEST(PlayOpening, ALevelThatNeverBuildsStillShowsAfterTheCap)
