@@ -84,6 +84,9 @@ public:
     void RegisterTexture(const std::string& path, ImageFactory f);
     bool HasTexture(const std::string& path) const { return textureFactories_.count(path) != 0; }
     const ImageData* LoadTexture(const std::string& path);
+    // Lets go of the image made for `path` (its generator stays: the next LoadTexture makes it
+    // again). For a renderer that keeps the picture on the GPU and has no use for this copy.
+    void ReleaseTexture(const std::string& path) { textures_.erase(path); }
 
     void RegisterMesh(const std::string& name, MeshFactory f);
     const MeshData* LoadMesh(const std::string& name);

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -256,6 +259,8 @@ constexpr size_t kClusterMinTriangles = 8000; // meshes this big are cut into pa
 constexpr int kClusterGrid = 4;
 constexpr size_t kPipelineTriangles = 16000;     // triangles per flush on a software rasteriser
 constexpr float kPixelHeavyPerTriangle = 256.0f; // screen pixels per triangle of a draw sent first there
+constexpr int kMovingLayerIdleFrames = 300;      // frames without moving casters before the moving layer goes
+constexpr int kTrimAfterFrames = 30;             // quiet frames after uploads before the heap gives pages back
 constexpr int kStillFrames = 20;                 // frames a caster keeps still before it joins the cached shadow layer
 constexpr int kKeySubShift = 36;
 constexpr int kKeyTexShift = 8;
@@ -453,10 +458,8 @@ GlRenderer::~GlRenderer()
         if (b) glDeleteBuffers(1, &b);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-    for (GLuint f : {shadowFbo_, staticFbo_})
-        if (f) glDeleteFramebuffers(1, &f);
-    for (GLuint t : {shadowTexture_, staticTexture_})
-        if (t) glDeleteTextures(1, &t);
+    FreeShadowLayer(shadowTexture_, shadowFbo_);
+    FreeShadowLayer(staticTexture_, staticFbo_);
 }
 
 bool GlRenderer::Init(std::string& error)
@@ -501,37 +504,49 @@ bool GlRenderer::Init(std::string& error)
     }
     glBindVertexArray(0);
 
-    // The shadow map: depth textures compared in the sampler (bilinear percentage-closer
-    // filtering), one for the casters that keep still and one for that layer plus the moving ones.
-    bool shadowOk = true;
-    for (auto [texture, fbo] : {std::pair{&staticTexture_, &staticFbo_}, std::pair{&shadowTexture_, &shadowFbo_}}) {
-        glGenTextures(1, texture);
-        glBindTexture(GL_TEXTURE_2D, *texture);
-        // 16 bits: the map's depth range is a few hundred units at most, and a software rasteriser
-        // stores (and reads) half of what 24 bits take.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_SHORT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        // Lookups outside the map meet its edge, a ring of texels that casters never cover (they
-        // are drawn inside it): lit, as a border at the far plane would be where there is one.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *texture, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        shadowOk = shadowOk && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glClear(GL_DEPTH_BUFFER_BIT); // the lit ring, and a lit map until the first casters
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The shadow map's cached layer; the moving one is made when something first moves.
+    const bool shadowOk = MakeShadowLayer(staticTexture_, staticFbo_);
     shadowTextureInUse_ = staticTexture_;
     if (!shadowOk) settings_.shadows = false;
     return true;
+}
+
+bool GlRenderer::MakeShadowLayer(GLuint& texture, GLuint& fbo)
+{
+    // A depth texture compared in the sampler (bilinear percentage-closer filtering).
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // 16 bits: the map's depth range is a few hundred units at most, and a software rasteriser
+    // stores (and reads) half of what 24 bits take.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Lookups outside the map meet its edge, a ring of texels that casters never cover (they are
+    // drawn inside it): lit, as a border at the far plane would be where there is one.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT); // the lit ring, and a lit map until the first casters
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+
+void GlRenderer::FreeShadowLayer(GLuint& texture, GLuint& fbo)
+{
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (texture) glDeleteTextures(1, &texture);
+    texture = fbo = 0;
 }
 
 void GlRenderer::Upload(GLuint buffer, const void* data, size_t bytes, size_t& capacity)
@@ -594,6 +609,7 @@ int GlRenderer::LodSetIndex(Engine& engine, const std::string& name, int mesh, u
 
 int GlRenderer::UploadMesh(const MeshData& data, bool clusters)
 {
+    ++uploads_;
     GpuMesh m;
     const MeshShape shape = Analyse(data);
     m.flat = shape.flat;
@@ -962,11 +978,19 @@ void GlRenderer::UpdateShadowMap(Engine& engine)
         stats_.shadowRedrawn = true;
         dirty_ = {0, 0, shadowSize_, shadowSize_}; // the whole moving layer is out of date
     }
-    if (moving_.empty()) {
+    // The moving layer is let go after a while without moving casters (2 MB at 1024 x 1024, four times that at 2048).
+    if (moving_.empty() && shadowTexture_ && ++movingIdle_ > kMovingLayerIdleFrames)
+        FreeShadowLayer(shadowTexture_, shadowFbo_);
+    if (!moving_.empty() && !shadowTexture_) {
+        if (!MakeShadowLayer(shadowTexture_, shadowFbo_)) FreeShadowLayer(shadowTexture_, shadowFbo_);
+        dirty_ = {0, 0, shadowSize_, shadowSize_};
+    }
+    if (moving_.empty() || !shadowTexture_) {
         shadowTextureInUse_ = staticTexture_;
     } else {
+        movingIdle_ = 0;
         // The moving layer is the cached one with the moving casters drawn in. Only the texels the
-        // moving casters covered last time are copied back (a whole copy is 16 MB a frame).
+        // moving casters covered last time are copied back (a whole copy is 2 MB a frame).
         if (dirty_.x1 > dirty_.x0 && dirty_.y1 > dirty_.y0) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
@@ -1036,8 +1060,10 @@ void GlRenderer::DrawItems(const std::vector<SortItem>& items, size_t begin, siz
         }
         const GpuMesh::Sub& sub = mesh.subs[static_cast<size_t>(subIndex)];
         // A software rasteriser starts on its queued work only at a flush; flushing every few
-        // thousand triangles lets its threads fill in pixels while this thread sets up the next ones.
-        const bool pipeline = software_ && !shadowPass;
+        // thousand triangles lets its threads fill in pixels while this thread sets up the next ones,
+        // and bounds the memory its queued triangles take (a whole redraw of the shadow map's
+        // cached layer unflushed holds some 20 MB).
+        const bool pipeline = software_;
         const size_t perInstance = std::max<size_t>(1, static_cast<size_t>(sub.count / 3));
         const size_t chunk = std::max<size_t>(1, kPipelineTriangles / perInstance);
         if (pipeline && runEnd - i > chunk) runEnd = i + chunk;
@@ -1276,6 +1302,17 @@ void GlRenderer::Render(Engine& engine, GLuint fbo, int w, int h)
     for (const CameraRef& c : cameras_) DrawCamera(engine, c, fbo, w, h);
     glViewport(0, 0, w, h);
     if (settings_.checkErrors) stats_.glError = glGetError();
+#ifdef __GLIBC__
+    // Once uploads and redraws of the cached shadow layer have settled (a scene built, a camera
+    // flown in), the heap gives back the pages their passing allocations left free: the pictures
+    // and meshes the art made for upload, a software rasteriser's queued triangles.
+    if (uploads_ + textures_.Uploads() != lastUploads_ || stats_.shadowRedrawn) {
+        lastUploads_ = uploads_ + textures_.Uploads();
+        settleFrames_ = kTrimAfterFrames;
+    } else if (settleFrames_ > 0 && --settleFrames_ == 0) {
+        malloc_trim(0);
+    }
+#endif
 }
 
 } // namespace engine

@@ -175,6 +175,8 @@ private:
     void ReleaseBatch(Batch& batch);
     void CollectObject(Engine& engine, GameObject& o, const Mat4& parentWorld);
     void UpdateShadowMap(Engine& engine);
+    bool MakeShadowLayer(GLuint& texture, GLuint& fbo);
+    static void FreeShadowLayer(GLuint& texture, GLuint& fbo);
     void DrawCamera(Engine& engine, const CameraRef& cam, GLuint fbo, int w, int h);
     void DrawSky(const Mat4& view, const Mat4& proj, const TextureCache::Texture& sky);
     // Draws sorted items [begin, end) from the instance buffer whose first instance is `base`.
@@ -231,10 +233,15 @@ private:
     // The shadow map: a cached layer of the casters that keep still, and a copy of it with the
     // moving casters drawn in, redrawn every frame while anything moves.
     GLuint staticFbo_ = 0, staticTexture_ = 0, shadowFbo_ = 0, shadowTexture_ = 0, shadowTextureInUse_ = 0;
-    int shadowSize_ = 2048;
+    // Texels a side: with the cover fitted to the stacks a texel is some 0.05 units (a tile is 0.78).
+    int shadowSize_ = 1024;
     bool shadowValid_ = false, staticValid_ = false;
     uint64_t staticHash_ = 0;
     long long shadowFrame_ = 0;
+    int movingIdle_ = 0; // frames since the moving layer was last drawn
+    // Meshes and textures uploaded so far, and the quiet frames still to wait before the heap is trimmed.
+    long long uploads_ = 0, lastUploads_ = 0;
+    int settleFrames_ = 0;
     Mat4 shadowViewProj_{1.0f};
     float shadowTexel_ = 0.0f; // a shadow-map texel's size in world units
     struct TexelRect {

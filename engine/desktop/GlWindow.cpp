@@ -118,6 +118,11 @@ bool GlWindow::Open(const GlWindowOptions& o, std::string& error)
 
 void GlWindow::Close()
 {
+    if (frameFence_ && context_) {
+        MakeCurrent();
+        glDeleteSync(static_cast<GLsync>(frameFence_));
+    }
+    frameFence_ = nullptr;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -144,7 +149,19 @@ void GlWindow::WindowSize(int& w, int& h) const
 
 void GlWindow::Swap()
 {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+#ifndef __EMSCRIPTEN__
+    // At most one frame in flight: wait for the one before this (drawn while this one was being
+    // set up) before going on. Where the swap does not wait for the display (the offscreen driver,
+    // no vsync), a software rasteriser would otherwise queue frame after frame, each holding its
+    // binned triangles: 60 to 150 MB more for the largest level. The browser paces the web build.
+    if (frameFence_) {
+        glClientWaitSync(static_cast<GLsync>(frameFence_), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(static_cast<GLsync>(frameFence_));
+    }
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 void GlWindow::MakeCurrent()

@@ -37,6 +37,7 @@ public:
     SDL_Window* Handle() const { return window_; }
     void DrawableSize(int& w, int& h) const;
     void WindowSize(int& w, int& h) const;
+    // Presents the frame; returns once the frame before it is drawn (one frame in flight).
     void Swap();
     // Makes this window's GL context the current one (another window may have taken it).
     void MakeCurrent();
@@ -48,6 +49,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void* frameFence_ = nullptr; // GLsync of the last frame swapped
     bool videoInit_ = false;
     bool fullscreen_ = false;
     bool offscreen_ = false;

@@ -80,6 +80,9 @@ const TextureCache::Texture* TextureCache::Get(Resources& resources, const std::
     if (it == textures_.end()) {
         const ImageData* image = resources.LoadTexture(name);
         it = textures_.emplace(name, image ? Upload(*image, anisotropy_, true, trilinear_) : Texture{}).first;
+        // The GPU holds the picture now (on a software rasteriser, in this process's memory too).
+        if (it->second.id) resources.ReleaseTexture(name);
+        ++uploads_;
     }
     return it->second.id ? &it->second : nullptr;
 }

@@ -1,4 +1,5 @@
-// GL textures of the registered images, uploaded once on first use (with mipmaps).
+// GL textures of the registered images, uploaded once on first use (with mipmaps); the image the
+// resources made is let go once uploaded (made again should the texture be needed after Clear).
 #pragma once
 
 #include "engine/desktop/GlApi.h"
@@ -37,6 +38,8 @@ public:
     // Names that were missing are looked up again (a new scene may have registered them).
     void ForgetMissing();
     void Clear();
+    // Textures uploaded so far.
+    long long Uploads() const { return uploads_; }
 
     static Texture Upload(const ImageData& image, float anisotropy, bool mipmaps, bool trilinear = true);
 
@@ -45,6 +48,7 @@ private:
     GLuint white_ = 0;
     float anisotropy_ = 1.0f;
     bool trilinear_ = true;
+    long long uploads_ = 0;
 };
 
 } // namespace engine

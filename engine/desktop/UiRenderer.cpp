@@ -36,6 +36,7 @@ UiRenderer::~UiRenderer()
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
     if (backend_) ImGui_ImplOpenGL3_Shutdown();
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     ImGui::DestroyContext(context_);
     ImGui::SetCurrentContext(previous == context_ ? nullptr : previous);
 }
@@ -60,6 +61,7 @@ bool UiRenderer::Init(FontAtlas& fonts, std::string& error)
         error = "the ImGui OpenGL backend could not make its shaders";
         return false;
     }
+    UploadFontTexture();
     return true;
 }
 
@@ -67,8 +69,40 @@ void UiRenderer::RebuildFonts()
 {
     std::string error;
     if (!fonts_->Build(*ImGui::GetIO().Fonts, error)) return;
+    UploadFontTexture();
+}
+
+void UiRenderer::UploadFontTexture()
+{
+    // The backend's own font texture is four bytes a texel and keeps two copies of the atlas in
+    // memory (ImGui's, and on a software rasteriser the texture itself): the atlas of every glyph
+    // at three sizes is 13 MB in each. One byte a texel here, white with the atlas as alpha, and
+    // ImGui's copies let go once uploaded.
+    ImGuiIO& io = ImGui::GetIO();
     ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+    // WebGL2 has no texture swizzle.
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+#else
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
+    io.Fonts->SetTexID(TextureId(fontTexture_));
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData(); // ImGui's copies of the font files; the baked glyphs stay
 }
 
 void UiRenderer::GatherObject(GameObject& o)

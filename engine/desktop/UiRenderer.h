@@ -47,9 +47,11 @@ private:
     void GatherObject(GameObject& o);
     void DrawSceneTexts(Engine& engine, ImDrawList* dl, int w, int h);
     void RebuildFonts();
+    void UploadFontTexture();
 
     ImGuiContext* context_ = nullptr;
     bool backend_ = false;
+    unsigned fontTexture_ = 0; // the atlas, one byte a texel
     FontAtlas* fonts_ = nullptr;
     int drawCalls_ = 0;
     // Per-frame scratch, kept to reuse its memory.

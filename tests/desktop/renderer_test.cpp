@@ -442,6 +442,31 @@ TEST_P(RendererTest, SkyImageFillsTheBackgroundTopRowUp)
     EXPECT_TRUE(Bluish(At(img, kW / 2.0f, 10.0f)));
 }
 
+// Once a picture is on the GPU the resources let go of their copy; a renderer that forgets its
+// textures has the picture made again, and draws it as before.
+TEST_P(RendererTest, UploadedPicturesLeaveTheResourcesAndAreMadeAgainWhenNeeded)
+{
+    GameObject* cam = AddCameraAndLight(e);
+    int made = 0;
+    e.GetResources().RegisterTexture("Sky/Made", [&made] {
+        ++made;
+        return Solid(4, 4, 0, 0, 255);
+    });
+    cam->camera->sky = "Sky/Made";
+    EXPECT_TRUE(Bluish(At(Draw(), kW / 2.0f, kH / 2.0f)));
+    EXPECT_TRUE(Bluish(At(Draw(), kW / 2.0f, kH / 2.0f)));
+    EXPECT_EQ(made, 1) << "made once, uploaded once";
+    // The resources' copy is gone: asking for it makes it again.
+    ASSERT_NE(e.GetResources().LoadTexture("Sky/Made"), nullptr);
+    EXPECT_EQ(made, 2);
+    renderer->ForgetResources();
+    EXPECT_TRUE(Bluish(At(Draw(), kW / 2.0f, kH / 2.0f)));
+    EXPECT_EQ(made, 2) << "the copy asked for above was the one uploaded";
+    renderer->ForgetResources();
+    EXPECT_TRUE(Bluish(At(Draw(), kW / 2.0f, kH / 2.0f)));
+    EXPECT_EQ(made, 3);
+}
+
 TEST_P(RendererTest, UiImagesTextsAndGuiLabelsLandOnTheirRects)
 {
     AddCameraAndLight(e);
