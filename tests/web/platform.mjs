@@ -3,7 +3,7 @@
 // the wheel and the keys zoom as on the desktop; the ads stand-in loads its banner without a thread;
 // the canvas follows the viewport at the device pixel ratio through
 // a rotation, and the game lays out for the new size; a browser without IndexedDB still plays, with a
-// store in memory and one line on screen that says so.
+// store in memory and one line on screen that says so; one without Web Audio plays silent.
 //   node tests/web/platform.mjs [--dist DIR]
 import * as h from "./lib/harness.mjs";
 
@@ -157,6 +157,22 @@ try {
       h.check(/not saved/.test(notice), `without IndexedDB the page says so: "${notice}"`);
       const frames = await page.evaluate(() => Module.mjFrames);
       h.check(frames > 10, `and the game runs (${frames} frames)`);
+    }
+    await page.close();
+  }
+  // No Web Audio: the game runs silent, without an error.
+  {
+    const page = await h.newPage(run.browser);
+    await page.evaluateOnNewDocument(() => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    });
+    if ((await h.open(page, run.base + "?lang=en&seed=3&level=1-1")) !== null &&
+        (await h.waitFor(page, () => Module.mjFrames > 60, 20000, "frames without audio"))) {
+      const d = await h.dump(page);
+      h.check(d && d.log.some((l) => /running silent/.test(l)), "without Web Audio the game runs silent and logs it");
+      const errors = h.consoleErrors(page);
+      h.check(errors.length === 0, "and shows no error" + (errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""));
     }
     await page.close();
   }
