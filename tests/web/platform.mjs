@@ -1,5 +1,5 @@
 // The web platform's own duties, in headless Chromium: a real touch (DevTools touch events) reaches the
-// game's input and starts the sound; in a level one finger turns the camera, two pinch it closer, and
+// game's input, with the sound running after it; in a level one finger turns the camera, two pinch it closer, and
 // the wheel and the keys zoom as on the desktop; the ads stand-in loads its banner without a thread;
 // the canvas follows the viewport at the device pixel ratio through
 // a rotation, and the game lays out for the new size; a browser without IndexedDB still plays, with a
