@@ -260,7 +260,6 @@ constexpr int kClusterGrid = 4;
 constexpr size_t kPipelineTriangles = 16000;     // triangles per flush on a software rasteriser
 constexpr float kPixelHeavyPerTriangle = 256.0f; // screen pixels per triangle of a draw sent first there
 constexpr int kMovingLayerIdleFrames = 300;      // frames without moving casters before the moving layer goes
-constexpr int kTrimAfterFrames = 30;             // quiet frames after uploads before the heap gives pages back
 constexpr int kStillFrames = 20;                 // frames a caster keeps still before it joins the cached shadow layer
 constexpr int kKeySubShift = 36;
 constexpr int kKeyTexShift = 8;
@@ -1303,6 +1302,7 @@ void GlRenderer::Render(Engine& engine, GLuint fbo, int w, int h)
     glViewport(0, 0, w, h);
     if (settings_.checkErrors) stats_.glError = glGetError();
 #ifdef __GLIBC__
+    constexpr int kTrimAfterFrames = 30; // quiet frames after uploads before the heap gives pages back
     // Once uploads and redraws of the cached shadow layer have settled (a scene built, a camera
     // flown in), the heap gives back the pages their passing allocations left free: the pictures
     // and meshes the art made for upload, a software rasteriser's queued triangles.
