@@ -188,23 +188,20 @@ OpenResult QuickCheck(sqlite3* db)
 OpenResult CheckSchema(sqlite3* db, bool& tablePresent)
 {
     tablePresent = false;
+    // One statement reads one snapshot: another game creating the table between two separate reads
+    // would make a fresh store look like a database of other tables.
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(
-        db, "SELECT type FROM sqlite_master WHERE type <> 'trigger' AND name = 'prefs' COLLATE NOCASE", -1, &raw,
-        nullptr);
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT (SELECT type FROM sqlite_master WHERE type <> 'trigger' AND name = 'prefs' "
+                                "COLLATE NOCASE), (SELECT count(*) FROM sqlite_master)",
+                                -1, &raw, nullptr);
     StmtPtr kind(raw);
-    if (rc != SQLITE_OK) return Failure(db, rc, "reading the schema");
-    rc = sqlite3_step(kind.get());
-    if (rc == SQLITE_DONE) {
+    if (rc != SQLITE_OK || (rc = sqlite3_step(kind.get())) != SQLITE_ROW) return Failure(db, rc, "reading the schema");
+    if (sqlite3_column_type(kind.get(), 0) == SQLITE_NULL) {
         // No prefs table: an empty database is a fresh store, one holding other things is not ours.
-        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
-        StmtPtr count(raw);
-        if (rc != SQLITE_OK || (rc = sqlite3_step(count.get())) != SQLITE_ROW)
-            return Failure(db, rc, "reading the schema");
-        if (sqlite3_column_int64(count.get(), 0) > 0) return BadFile("holds other tables but no prefs table");
+        if (sqlite3_column_int64(kind.get(), 1) > 0) return BadFile("holds other tables but no prefs table");
         return {OpenOutcome::Ok, {}, nullptr};
     }
-    if (rc != SQLITE_ROW) return Failure(db, rc, "reading the schema");
     if (!EqualsNoCase(sqlite3_column_text(kind.get(), 0), "table")) return BadFile("prefs is not a table");
     tablePresent = true;
 

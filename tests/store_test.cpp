@@ -470,6 +470,44 @@ TEST(StoreFileTest, ProcessesSharingTheFileLoseNoCount)
     for (int k = 0; k < 4; ++k) EXPECT_EQ(store->GetInt("Count" + std::to_string(k)), 150);
 }
 
+// Games started at the same moment on a new folder: each may find the file just created by another, with or
+// without its table yet; none may take the other's fresh store for a foreign database and set it aside.
+TEST(StoreFileTest, GamesOpeningANewFolderTogetherKeepOneStore)
+{
+    for (int round = 0; round < 25; ++round) {
+        TempDir dir;
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> kids;
+        for (int k = 0; k < 6; ++k) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(gate[1]);
+                char c;
+                (void)!read(gate[0], &c, 1); // returns when the parent closes the pipe: all start together
+                auto store = Store::Open(dir.Path(), nullptr);
+                const bool ok = !store->InMemory() && store->GetHealth() == Store::Health::Sound;
+                store->SetInt("Opened" + std::to_string(k), 1);
+                _exit(ok ? 0 : 1);
+            }
+            kids.push_back(pid);
+        }
+        close(gate[0]);
+        close(gate[1]);
+        for (const pid_t pid : kids) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            EXPECT_EQ(entry.path().filename().string().find(".bad-"), std::string::npos)
+                << "round " << round << ": " << entry.path().filename();
+        auto store = Store::Open(dir.Path(), nullptr);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(store->GetInt("Opened" + std::to_string(k)), 1) << "round " << round;
+        if (testing::Test::HasFailure()) break;
+    }
+}
+
 // A failure inside the database itself: the test's own trigger refuses one key.
 TEST(StoreFileTest, FailedBatchWritesNothingAndTheStoreCarriesOn)
 {
