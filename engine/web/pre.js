@@ -178,7 +178,10 @@
   };
 
   Module["mjScript"] = function (text) {
-    return Module["ccall"]("mj_web_script", "number", ["string"], [String(text)]);
+    const refused = Module["ccall"]("mj_web_script", "number", ["string"], [String(text)]);
+    // Not done until a frame has run the new commands: the flag the last frame left may still say done.
+    if (!refused) Module["mjScriptDone"] = false;
+    return refused;
   };
 
   // The life cycle goes to the game only once it runs.
