@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "catalogue/TableName.h"
+
 #include <charconv>
 
 namespace mj {
@@ -19,14 +21,22 @@ bool ParseInt(const std::string& s, long long& out)
     return r.ec == std::errc() && r.ptr == e;
 }
 
-// "T-N" with both numbers 1-based.
-bool ParseLevelId(const std::string& s, int& theme, int& level)
+// "T-N" with both numbers 1-based, naming a level of the catalogue (the themes have different numbers
+// of levels). On failure `error` says what is wrong with it.
+bool ParseLevelId(const std::string& option, const std::string& s, int& theme, int& level, std::string& error)
 {
     const size_t dash = s.find('-');
-    if (dash == std::string::npos) return false;
-    long long t, n;
-    if (!ParseInt(s.substr(0, dash), t) || !ParseInt(s.substr(dash + 1), n)) return false;
-    if (t < 1 || t > 8 || n < 1 || n > 33) return false;
+    long long t = 0, n = 0;
+    if (dash == std::string::npos || !ParseInt(s.substr(0, dash), t) || !ParseInt(s.substr(dash + 1), n) || t < 1 ||
+        t > TableName::Themes || n < 1) {
+        error = option + " takes THEME-LEVEL, both from 1 (theme 1 to 8), not '" + s + "'";
+        return false;
+    }
+    const int count = TableName::LevelCount(static_cast<int>(t - 1));
+    if (n > count) {
+        error = "no level " + s + ": theme " + std::to_string(t) + " has levels 1 to " + std::to_string(count);
+        return false;
+    }
     theme = static_cast<int>(t - 1);
     level = static_cast<int>(n - 1);
     return true;
@@ -111,10 +121,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (a == "--autoplay" || a == "--level") {
             if (!value(v)) return std::nullopt;
             int t, n;
-            if (!ParseLevelId(v, t, n)) {
-                error = a + " takes THEME-LEVEL, both from 1 (theme 1 to 8), not '" + v + "'";
-                return std::nullopt;
-            }
+            if (!ParseLevelId(a, v, t, n, error)) return std::nullopt;
             (a == "--autoplay" ? o.autoplayTheme : o.levelTheme) = t;
             (a == "--autoplay" ? o.autoplayLevel : o.levelLevel) = n;
         } else if (a == "--style") {

@@ -21,6 +21,16 @@ for bad in "--bogus" "--size 10" "--size axb" "--lang fr" "--autoplay 9-1" "--au
     echo "FAIL: '$bad' should print one line starting with 'mahjong3d: ', got: $err"; fail=1
   fi
 done
+# A level past its theme's last one (themes have 32 down to 19 levels) is refused, naming the range.
+for bad in "--level 1-33:theme 1 has levels 1 to 32" "--level 8-20:theme 8 has levels 1 to 19" \
+           "--autoplay 8-33:theme 8 has levels 1 to 19"; do
+  args=${bad%%:*} want=${bad#*:}
+  # shellcheck disable=SC2086
+  check "$args" 2 "$bin" $args --headless --frames 1
+  if [ "$(printf '%s\n' "$err" | grep -c .)" != 1 ] || ! printf '%s' "$err" | grep -qF "$want"; then
+    echo "FAIL: '$args' should print one line with '$want', got: $err"; fail=1
+  fi
+done
 # Scripts that are no script, or whose numbers would never end: refused before the game starts.
 tmp=$(mktemp -d)
 head -c 1100000 /dev/zero | tr '\0' '\n' >"$tmp/big.txt"
