@@ -25,7 +25,10 @@ inline std::string RecordCountKey(int theme, int level)
 // Seconds as two-digit minutes (hours counted in) and two-digit seconds: 65.2 gives "01:05".
 inline std::string MinSec(float seconds)
 {
-    const long long total = seconds > 0.0f ? static_cast<long long>(seconds) : 0;
+    // A time from a damaged store can be any float: beyond 99999:59 it shows as that (and is never
+    // converted to an integer it does not fit).
+    constexpr float kLongest = 99999.0f * 60.0f + 59.0f;
+    const long long total = seconds > 0.0f ? static_cast<long long>(seconds < kLongest ? seconds : kLongest) : 0;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld", total / 60, total % 60);
     return buf;

@@ -35,7 +35,9 @@ template <class Shared>
 std::string PlayController<Shared>::FormatMinSec(float seconds)
 {
     // Whole milliseconds first, as a time span would hold them; then minutes and seconds, fractions dropped.
-    const long long ms = seconds > 0.0f ? std::llround(static_cast<double>(seconds) * 1000.0) : 0;
+    // A time from a damaged store can be any float: beyond 99999:59 it shows as that.
+    constexpr double kLongest = 99999.0 * 60.0 + 59.0;
+    const long long ms = seconds > 0.0f ? std::llround(std::min(static_cast<double>(seconds), kLongest) * 1000.0) : 0;
     const long long total = ms / 1000;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld", total / 60, total % 60);

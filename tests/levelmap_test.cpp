@@ -4,6 +4,7 @@
 #include "engine/Ui.h"
 #include "levelselect/LevelMapScript.h"
 #include "levelselect/LevelMapTable.h"
+#include "levelselect/LevelSelectCommon.h"
 #include "levelselect/LevelSelectScenes.h"
 #include "state/Game.h"
 
@@ -54,6 +55,16 @@ TEST(LevelMapFormat, RowsAreWrittenWithFourDigitsAndTheSmallRoundingGuard)
                           LevelMapScript::Float4ToString(p),
                       row);
         }
+}
+
+// Best times as the map shows them; a time from a damaged store never overflows into a negative text.
+TEST(LevelMapFormat, BestTimesShowAsMinutesAndSeconds)
+{
+    const std::pair<float, const char*> cases[] = {
+        {65.2f, "01:05"},       {5999.9f, "99:59"}, {6000.0f, "100:00"}, {3.4e38f, "99999:59"},
+        {INFINITY, "99999:59"}, {NAN, "00:00"},     {-3.0f, "00:00"},    {0.0f, "00:00"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(mj::levelselect::MinSec(seconds), text) << seconds;
 }
 
 TEST(LevelMapTable, RowCountsFirstRowsMarksAndRanges)

@@ -680,6 +680,11 @@ TEST(PlayRecords, BestTimesCountsAndSavedProgress)
     EXPECT_EQ(p.RecordTimeFormatted, "01:29");
     EXPECT_EQ(PlayScript::FormatMinSec(6000.0f), "100:00");
     EXPECT_EQ(PlayScript::FormatMinSec(59.999f), "00:59");
+    // Times from a damaged store: no overflow into a negative text.
+    EXPECT_EQ(PlayScript::FormatMinSec(3.4e38f), "99999:59");
+    EXPECT_EQ(PlayScript::FormatMinSec(std::numeric_limits<float>::infinity()), "99999:59");
+    EXPECT_EQ(PlayScript::FormatMinSec(std::numeric_limits<float>::quiet_NaN()), "00:00");
+    EXPECT_EQ(PlayScript::FormatMinSec(-5.0f), "00:00");
     p.ShowUI_OneTime();
     EXPECT_EQ(w.PanelText("TextBest"), "01:29");
     p.RecordTime = 4.0f;

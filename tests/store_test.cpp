@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <iterator>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -96,13 +96,29 @@ struct RawDb {
     sqlite3* db = nullptr;
 };
 
+// Whether a file name is one the store sets aside: prefs.sqlite3.bad-YYYYMMDDTHHMMSSZ, maybe with -N.
+bool IsSetAsideName(const std::string& name)
+{
+    const std::string prefix = "prefs.sqlite3.bad-";
+    if (name.rfind(prefix, 0) != 0) return false;
+    const std::string stamp = name.substr(prefix.size());
+    auto digits = [&](size_t from, size_t n) {
+        if (stamp.size() < from + n) return false;
+        for (size_t i = from; i < from + n; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(stamp[i]))) return false;
+        return true;
+    };
+    if (!digits(0, 8) || stamp.size() < 16 || stamp[8] != 'T' || !digits(9, 6) || stamp[15] != 'Z') return false;
+    if (stamp.size() == 16) return true;
+    return stamp[16] == '-' && stamp.size() > 17 && digits(17, stamp.size() - 17);
+}
+
 // The files the store has set aside in dir.
 std::vector<fs::path> SetAsideFiles(const fs::path& dir)
 {
-    static const std::regex name(R"(prefs\.sqlite3\.bad-\d{8}T\d{6}Z(-\d+)?)");
     std::vector<fs::path> found;
     for (const auto& e : fs::directory_iterator(dir))
-        if (std::regex_match(e.path().filename().string(), name)) found.push_back(e.path());
+        if (IsSetAsideName(e.path().filename().string())) found.push_back(e.path());
     return found;
 }
 

@@ -12,6 +12,20 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MJ_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MJ_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef MJ_LEAK_CHECKED
+// SDL's video start talks to the session bus (screen saver, input methods) through libdbus, which keeps
+// a buffer unreachable until the process ends; that is the library's own business, so the leak checker
+// is told to skip it. Every program that opens a window links this file, and only this file says so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace engine {
 
 namespace {
