@@ -74,8 +74,50 @@
     }
     // A browser whose storage never answers must not hold the game back.
     setTimeout(() => finish("the browser's storage did not answer"), 5000);
-    FS.syncfs(true, (err) => finish(err ? "the browser's storage could not be read (" + err + ")" : null));
+    FS.syncfs(true, (err) => {
+      if (!err) restoreStoreSnapshot();
+      finish(err ? "the browser's storage could not be read (" + err + ")" : null);
+      if (Module["mjStoreRestored"]) Module["mjSyncStore"]();
+    });
   });
+
+  // A page that goes away (a reload, a closed tab) cannot wait for IndexedDB, whose writes finish
+  // later: what the game saved as the page went hidden would be lost. So the store's file as it
+  // stands then is also kept in localStorage, which writes at once, until a later write to IndexedDB
+  // holds it; at the next start a copy still kept is newer than IndexedDB's and takes its place.
+  const snapshotKey = "mahjong3d-store";
+  const storeFile = "/data/prefs.sqlite3";
+  let snapshots = 0;
+  Module["mjSnapshotStore"] = function () {
+    if (Module["mjStorageProblem"]) return;
+    try {
+      const bytes = FS.readFile(storeFile);
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      localStorage.setItem(snapshotKey, btoa(text));
+      snapshots++;
+    } catch (e) {
+      // No store file yet, or no room in localStorage: IndexedDB alone, as before.
+    }
+  };
+  function restoreStoreSnapshot() {
+    let kept = null;
+    try {
+      kept = localStorage.getItem(snapshotKey);
+    } catch (e) {}
+    if (!kept) return;
+    try {
+      const text = atob(kept);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      FS.writeFile(storeFile, bytes);
+      Module["mjStoreRestored"] = true;
+      console.log("mahjong3d: the store saved as the page went away was restored (" + bytes.length + " bytes)");
+    } catch (e) {
+      console.error("mahjong3d: the store saved as the page went away could not be restored: " + e);
+    }
+  }
 
   let syncing = false, again = false;
   Module["mjStoreSyncs"] = 0;
@@ -86,10 +128,17 @@
       return;
     }
     syncing = true;
+    const snapshotsBefore = snapshots;
     FS.syncfs(false, (err) => {
       syncing = false;
       Module["mjStoreSyncs"]++;
       if (err) console.error("mahjong3d: saving to the browser's storage failed: " + err);
+      // IndexedDB now holds all that a kept copy held, unless one was taken meanwhile.
+      else if (snapshots === snapshotsBefore) {
+        try {
+          localStorage.removeItem(snapshotKey);
+        } catch (e) {}
+      }
       if (again) {
         again = false;
         Module["mjSyncStore"]();
@@ -189,6 +238,8 @@
     const tell = (state) => {
       Module["mjAudio"].hide(state !== 0);
       Module["_mj_web_visibility"](state);
+      // Hidden: the game has saved; keep a copy that no unload can cut short.
+      if (state !== 0) Module["mjSnapshotStore"]();
     };
     document.addEventListener("visibilitychange", () => tell(document.hidden ? 1 : 0));
     window.addEventListener("pagehide", () => tell(2));

@@ -1,0 +1,315 @@
+// The web build in headless Chromium, as a phone player meets it:
+//   1. the page loads with its loading line, and its first frame is a picture, not a blank canvas, on a
+//      canvas that fills the portrait viewport at the device pixel ratio with nothing to scroll;
+//   2. menu -> level map -> level 1-1, then two real touch taps (DevTools touch events at the tiles'
+//      screen points from the game's dump) remove a pair;
+//   3. a reload continues that saved game with the same tiles;
+//   4. going hidden saves the level and pauses it, coming back resumes it, and a browser killed while
+//      hidden keeps what was saved;
+//   5. navigator.language zh-TW gives the Chinese texts (en-US the English ones);
+//   6. after one visit the service worker serves the whole game with the server stopped.
+// Driven by the same script commands as --script (Module.mjScript). Screenshots go to build-web/shots/.
+//   node tests/web/browser-test.mjs [--dist DIR] [--only NAME]
+// Exit code 77 (a skip for CTest) when there is no web build.
+import fs from "node:fs";
+import path from "node:path";
+import * as h from "./lib/player.mjs";
+
+const arg = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : fallback;
+};
+const dist = path.resolve(arg("--dist", h.distDir()));
+const only = arg("--only", "");
+const shots = path.resolve(arg("--shots", path.join(h.root, "build-web/shots")));
+
+if (!fs.existsSync(path.join(dist, "game.wasm")) || !fs.existsSync(path.join(dist, "index.html"))) {
+  console.log(`web tests skipped: no web build in ${dist} (scripts/build-web.sh makes it)`);
+  process.exit(77);
+}
+fs.mkdirSync(shots, { recursive: true });
+
+let failures = 0;
+function check(ok, what, detail = "") {
+  console.log((ok ? "ok   " : "FAIL ") + what + (ok || !detail ? "" : "\n       " + detail));
+  if (!ok) failures++;
+  return ok;
+}
+
+// ---- steps shared by the cases ------------------------------------------------------------------
+
+async function open(page, url) {
+  await page.goto(url, { waitUntil: "load" });
+  await h.firstFrame(page, 45000);
+}
+
+async function waitScene(page, name, timeout = 20000) {
+  const end = Date.now() + timeout;
+  let d;
+  while (Date.now() < end) {
+    d = await h.dump(page);
+    if (d.scene === name) return d;
+    await h.sleep(250);
+  }
+  throw new Error(`the scene is ${d && d.scene}, not ${name}, after ${timeout / 1000} s`);
+}
+
+// Until the camera's flight in is over: the same tile on the same pixel in two dumps.
+async function settled(page) {
+  let last = null;
+  for (let i = 0; i < 40; ++i) {
+    const d = await h.dump(page);
+    const t = d.state.tiles.find((x) => x.inSight);
+    if (t && last && last.name === t.name && Math.abs(last.x - t.x) < 0.5 && Math.abs(last.y - t.y) < 0.5) return d;
+    last = t;
+    await h.sleep(300);
+  }
+  throw new Error("the play screen's camera did not come to rest");
+}
+
+// From the main menu to level 1-1 the way a player goes: Play, no tutorial, the first pin of the map.
+async function menuToFirstLevel(page) {
+  await waitScene(page, "Menu");
+  await h.script(page, ["click MenuGroup/Canvas/PbPlay", "wait 1"]);
+  const d = await h.dump(page);
+  const prompt = d.objects.find((o) => o.path === "MenuGroup/Canvas/DemoPanel/PbDemoNo" && o.active);
+  if (prompt) await h.script(page, ["click MenuGroup/Canvas/DemoPanel/PbDemoNo", "wait 1"]);
+  await waitScene(page, "LevelMap");
+  await h.script(page, "wait 3");
+  await closeAd(page);
+  await h.script(page, "tap PushPin0");
+  await waitScene(page, "MainGame_Paradise");
+  return settled(page);
+}
+
+// The ad scheduler may show a full-screen (test) ad, which takes all input: a player closes it with a tap.
+async function closeAd(page) {
+  for (let i = 0; i < 3; ++i) {
+    const d = await h.dump(page);
+    const close = d.objects.find((o) => o.active && /^TestAdsCanvas\/[^/]+\/Close$/.test(o.path));
+    if (!close) return;
+    const p = await h.toPage(page, close.position[0], close.position[1], d.state.screenWidth, d.state.screenHeight);
+    await h.touchTap(page, p.x, p.y);
+    await h.script(page, "wait 0.5");
+  }
+  throw new Error("a full-screen ad did not close on a tap on its Close button");
+}
+
+const tileNames = (d) => new Set(d.state.tiles.map((t) => t.name));
+
+// Two real touch taps on a free pair; Shuffle (a script click) when none is in sight. Returns the dump
+// after the pair went.
+async function tapAPair(page, d) {
+  const total = d.state.MakeCube.CardAmount;
+  let pair = h.freePair(d);
+  for (let i = 0; i < 3 && !pair; ++i) {
+    await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
+    d = await settled(page);
+    pair = h.freePair(d);
+  }
+  if (!pair) throw new Error("no free pair in sight");
+  const seen = [];
+  for (const t of pair) {
+    const p = await h.toPage(page, t.x, t.y, d.state.screenWidth, d.state.screenHeight);
+    await h.touchTap(page, p.x, p.y);
+    await h.script(page, "wait 0.3");
+    const m = (await h.dump(page)).objects.find((o) => o.path === "MJMask0");
+    seen.push(`tap at (${p.x.toFixed(0)}, ${p.y.toFixed(0)}): mask ${m && m.active ? "at " + m.position.map((v) => v.toFixed(2)) : "hidden"}`);
+  }
+  for (let i = 0; i < 20; ++i) {
+    const after = await h.dump(page);
+    if (after.state.MakeCube.CardAmount === total - 2) return { before: d, after, pair };
+    await h.sleep(200);
+  }
+  fs.writeFileSync(path.join(shots, "web-failed-taps.png"), await page.screenshot());
+  throw new Error(`the taps on ${pair[0].name} and ${pair[1].name} removed no pair (${seen.join("; ")})`);
+}
+
+// The main menu's Continue, then the newest saved game.
+async function continueSaved(page) {
+  await waitScene(page, "Menu");
+  await h.script(page, ["wait 1", "click MenuGroup/Canvas/PbContinue", "wait 1"]);
+  const d = await h.dump(page);
+  const entry = d.objects.find((o) => o.active && o.path === "MenuGroup/Canvas/ProgressPanel/Panel/PbProgress0");
+  if (!entry) {
+    const shown = d.objects.filter((o) => o.active && o.text).map((o) => o.text).join(" | ");
+    throw new Error("the main menu lists no saved game; it shows: " + shown);
+  }
+  await h.script(page, "click MenuGroup/Canvas/ProgressPanel/Panel/PbProgress0");
+  await waitScene(page, "MainGame_Paradise");
+  return settled(page);
+}
+
+const exists = (d) => d.state.MakeCube.RemarkCubeExistVal;
+
+// ---- the cases ----------------------------------------------------------------------------------
+
+const cases = {};
+
+cases.loads = async (server) => {
+  const browser = await h.launch();
+  try {
+    const page = await h.phonePage(browser, { width: 360, height: 640, dpr: 2 });
+    // Every text the loading line shows, from the page's first moment.
+    await page.evaluateOnNewDocument(() => {
+      window.mjStatusSeen = [];
+      new MutationObserver(() => {
+        const s = document.getElementById("status-text");
+        if (s) window.mjStatusSeen.push(s.textContent);
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
+    await open(page, server.url + "?lang=en");
+    const png = await page.screenshot();
+    fs.writeFileSync(path.join(shots, "web-first-frame.png"), png);
+    const colours = await h.colourCount(page, png);
+    check(colours >= 100, `the first frame is a picture (${colours} colours)`);
+    const seen = await page.evaluate(() => window.mjStatusSeen);
+    check(seen.some((s) => /Loading… \d+ %/.test(s)), "the loading line counted the download", seen.join(" | "));
+    const g = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return {
+        w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight, vw: innerWidth, vh: innerHeight,
+        dpr: devicePixelRatio, scroll: document.scrollingElement.scrollHeight,
+        status: getComputedStyle(document.getElementById("status")).display,
+        touch: getComputedStyle(c).touchAction,
+      };
+    });
+    check(g.cw === g.vw && g.ch === g.vh, `the canvas fills the portrait viewport (${g.cw}x${g.ch} of ${g.vw}x${g.vh})`);
+    check(g.w === g.cw * g.dpr && g.h === g.ch * g.dpr, `the canvas has a pixel per device pixel (${g.w}x${g.h} at ${g.dpr})`);
+    check(g.scroll <= g.vh && g.touch === "none", `nothing scrolls and the browser keeps its gestures off the canvas`);
+    check(g.status === "none", "the loading line is gone once the game shows");
+    // A long press's menu and a pinch belong to the game: the page cancels them.
+    const cancelled = await page.evaluate(() => {
+      const e = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+      return !document.getElementById("canvas").dispatchEvent(e);
+    });
+    check(cancelled, "the context menu is cancelled over the game");
+  } finally {
+    await h.close(browser);
+  }
+};
+
+// Cases 2 to 4 share one profile: the game saved in 2 is continued in 3, hidden in 4.
+cases.play = async (server) => {
+  const browser = await h.launch();
+  const profile = browser.userDataDir;
+  let relaunched = null;
+  try {
+    let page = await h.phonePage(browser);
+    await open(page, server.url + "?lang=en");
+    let d = await menuToFirstLevel(page);
+    check(d.state.MakeCube.CardAmount === 52 && d.state.MakeCube.CardDefAmount === 52, `level 1-1 is on the play screen with all its ${d.state.MakeCube.CardAmount} tiles`);
+    const { after, pair } = await tapAPair(page, d);
+    const gone = pair.every((t) => !tileNames(after).has(t.name));
+    check(gone && after.state.MakeCube.CardAmount === 50, `two touch taps removed the pair ${pair[0].name}, ${pair[1].name}`);
+    fs.writeFileSync(path.join(shots, "web-play.png"), await page.screenshot());
+    const saved = exists(after);
+
+    // 3. A reload: the page going away saves the level; Continue brings back the same board.
+    const syncs = await page.evaluate(() => Module.mjStoreSyncs || 0);
+    await page.reload({ waitUntil: "load" });
+    await h.firstFrame(page, 45000);
+    d = await continueSaved(page);
+    check(exists(d) === saved && d.state.MakeCube.CardAmount === 50,
+          `a reload continues the saved game with the same tiles (${d.state.MakeCube.CardAmount} left)`,
+          `saved ${saved.replace(/0+$/, "")}\n       found ${exists(d).replace(/0+$/, "")} (store syncs before the reload: ${syncs})`);
+
+    // 4. Hidden, then visible again: another tab in front hides this one.
+    const { after: played } = await tapAPair(page, d);
+    const beforeHide = await page.evaluate(() => ({ syncs: Module.mjStoreSyncs || 0, frames: Module.mjFrames }));
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await h.until(page, () => document.visibilityState === "hidden", "the page did not go hidden", 10000);
+    await h.until(page, (n) => (Module.mjStoreSyncs || 0) > n, "going hidden wrote nothing to the browser's storage", 10000, beforeHide.syncs);
+    const hiddenAt = await page.evaluate(() => Module.mjFrames);
+    await h.sleep(1000);
+    const hiddenAfter = await page.evaluate(() => Module.mjFrames);
+    check(hiddenAfter - hiddenAt <= 2, `the game stands still while hidden (${hiddenAfter - hiddenAt} frames in 1 s)`);
+    await page.bringToFront();
+    await other.close();
+    await h.until(page, () => document.visibilityState === "visible", "the page did not come back", 10000);
+    await h.until(page, (n) => Module.mjFrames > n + 10, "the game did not run again after coming back", 10000, hiddenAfter);
+    const back = await h.dump(page);
+    check(back.scene === "MainGame_Paradise" && exists(back) === exists(played), "coming back resumes the same level");
+    // The tab killed while hidden (as a phone does): what the hidden page saved is there.
+    await other.bringToFront().catch(() => {});
+    const hidePage = await browser.newPage();
+    await hidePage.bringToFront();
+    await h.until(page, () => document.visibilityState === "hidden", "the page did not go hidden again", 10000);
+    await h.sleep(1500);
+    browser.process().kill("SIGKILL");
+    await h.sleep(500);
+    relaunched = await h.launch({ profile });
+    page = await h.phonePage(relaunched);
+    await open(page, server.url + "?lang=en");
+    d = await continueSaved(page);
+    check(exists(d) === exists(played) && d.state.MakeCube.CardAmount === 48,
+          `a browser killed while hidden continues the level as it was hidden (${d.state.MakeCube.CardAmount} tiles)`);
+  } finally {
+    await h.close(relaunched);
+    await browser.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+};
+
+cases.language = async (server) => {
+  const browser = await h.launch();
+  try {
+    for (const [language, zh, play] of [["zh-TW", true, "開始遊戲"], ["en-US", false, "PLAY"]]) {
+      const page = await h.phonePage(browser, { language });
+      await open(page, server.url);
+      const d = await waitScene(page, "Menu");
+      await h.script(page, "wait 1.5");
+      const label = d.objects.find((o) => o.path === "MenuGroup/Canvas/PbPlay/Label");
+      check(d.state.StartScript.LangZhFlag === zh && label && label.text === play,
+            `navigator.language ${language} gives the ${zh ? "Chinese" : "English"} texts ("${label && label.text}")`);
+      fs.writeFileSync(path.join(shots, zh ? "web-menu-zh.png" : "web-menu.png"), await page.screenshot());
+      await page.close();
+    }
+  } finally {
+    await h.close(browser);
+  }
+};
+
+cases.offline = async (server) => {
+  const browser = await h.launch();
+  try {
+    const page = await h.phonePage(browser);
+    await open(page, server.url + "?lang=en");
+    const cached = await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => n.startsWith("mahjong3d-")));
+      return { active: !!reg.active, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+    });
+    check(cached.active && ["/game.wasm", "/game.data", "/game.js", "/"].every((f) => cached.files.includes(f)),
+          "after one visit the service worker keeps the whole build", cached.files.join(" "));
+    await server.stop();
+    const gone = await page.evaluate(() => fetch("/no-such-file", { cache: "no-store" }).then(() => "answered", () => "no server"));
+    await page.goto(server.url + "?lang=zh", { waitUntil: "load" });
+    await h.firstFrame(page, 45000);
+    const d = await waitScene(page, "Menu");
+    check(gone === "no server" && d.state.StartScript.LangZhFlag, "with the server stopped the game loads and plays from the service worker");
+  } finally {
+    await server.start().catch(() => {});
+    await h.close(browser);
+  }
+};
+
+// ---- run ----------------------------------------------------------------------------------------
+
+const server = await new h.StaticServer(dist).start();
+console.log(`web build ${dist} on ${server.url}`);
+for (const [name, run] of Object.entries(cases)) {
+  if (only && only !== name) continue;
+  const t0 = Date.now();
+  try {
+    await run(server);
+  } catch (e) {
+    check(false, `${name}: ${e.message}`);
+  }
+  console.log(`     (${name}: ${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+}
+await server.stop();
+console.log(failures ? `${failures} web checks failed` : "web OK");
+process.exit(failures ? 1 : 0);

@@ -1,0 +1,230 @@
+// What the player-side browser tests (tests/web/browser-test.mjs) and the web benchmark share: a static
+// server for the web build on a free port of 127.0.0.1 (stopped and started again by the offline test),
+// Debian's Chromium in headless mode with a fresh or a kept profile, and the page's hooks (engine/web/pre.js): the same script commands as --script, the
+// game's dump read back from its file system, and real touch taps through the DevTools protocol.
+import { createRequire } from "node:module";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+
+export const here = path.dirname(new URL(import.meta.url).pathname);
+export const root = path.resolve(here, "../../..");
+// puppeteer-core comes from the npm registry into build-web/node (scripts/test-web.sh installs it).
+const require = createRequire(path.join(root, "build-web/node/"));
+const puppeteer = require("puppeteer-core");
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+  ".json": "application/json",
+  ".otf": "font/otf",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+// Serves `dir` on 127.0.0.1. Port 0 asks the system for a free one; restarting on the port it had keeps
+// the page's origin (and so its storage and service worker). `bytes` counts what was sent, per file.
+export class StaticServer {
+  constructor(dir) {
+    this.dir = path.resolve(dir);
+    this.port = 0;
+    this.server = null;
+    this.requests = [];
+  }
+
+  async start() {
+    this.server = http.createServer((req, res) => this.handle(req, res));
+    await new Promise((resolve, reject) => {
+      this.server.once("error", reject);
+      this.server.listen(this.port, "127.0.0.1", resolve);
+    });
+    this.port = this.server.address().port;
+    return this;
+  }
+
+  async stop() {
+    if (!this.server) return;
+    const s = this.server;
+    this.server = null;
+    s.closeAllConnections();
+    await new Promise((resolve) => s.close(resolve));
+  }
+
+  get url() {
+    return `http://127.0.0.1:${this.port}/`;
+  }
+
+  handle(req, res) {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const file = path.join(this.dir, name.endsWith("/") ? name + "index.html" : name);
+    if (!file.startsWith(this.dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404, { "Content-Type": "text/plain" });
+      res.end("not found");
+      return;
+    }
+    const body = fs.readFileSync(file);
+    this.requests.push(name);
+    res.writeHead(200, {
+      "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+      "Content-Length": body.length,
+      "Cache-Control": "no-cache",
+    });
+    res.end(req.method === "HEAD" ? undefined : body);
+  }
+}
+
+// Headless Chromium with a profile of its own; `profile` keeps one across launches when given.
+export async function launch({ profile } = {}) {
+  const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), "mj-chromium-"));
+  const args = [
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-features=Translate,MediaRouter,OptimizationHints",
+    // WebGL2 on the CPU (SwiftShader): there is no GPU here.
+    "--use-angle=swiftshader",
+    "--enable-unsafe-swiftshader",
+    "--ignore-gpu-blocklist",
+    "--autoplay-policy=no-user-gesture-required",
+    `--user-data-dir=${userDataDir}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args,
+    defaultViewport: null,
+    protocolTimeout: 120000,
+  });
+  browser.userDataDir = userDataDir;
+  browser.ownsProfile = !profile;
+  return browser;
+}
+
+export async function close(browser) {
+  if (!browser) return;
+  await browser.close().catch(() => {});
+  if (browser.ownsProfile) fs.rmSync(browser.userDataDir, { recursive: true, force: true });
+}
+
+// A page the size of a phone in portrait: touch, a mobile viewport, `dpr` device pixels per CSS pixel.
+export async function phonePage(browser, { width = 540, height = 960, dpr = 1, language } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: dpr, isMobile: true, hasTouch: true });
+  if (language) {
+    // What navigator.language(s) say before any of the page's scripts run.
+    await page.evaluateOnNewDocument((lang) => {
+      Object.defineProperty(navigator, "language", { get: () => lang });
+      Object.defineProperty(navigator, "languages", { get: () => [lang] });
+    }, language);
+  }
+  page.logs = [];
+  page.on("console", (m) => page.logs.push(m.type() + ": " + m.text()));
+  page.on("pageerror", (e) => page.logs.push("pageerror: " + e.message));
+  return page;
+}
+
+// Waits until `fn` (run in the page, with `arg`) is truthy; throws `what` after `timeout` ms.
+export async function until(page, fn, what, timeout = 30000, arg) {
+  try {
+    return await page.waitForFunction(fn, { timeout, polling: 50 }, arg);
+  } catch (e) {
+    throw new Error(`${what}: not within ${timeout / 1000} s (${e.message.split("\n")[0]})`);
+  }
+}
+
+export async function firstFrame(page, timeout = 30000) {
+  await until(page, () => window.Module && Module.mjFirstFrameMs > 0, "no first frame", timeout);
+}
+
+// Queues script commands (the --script language, one per line or separated by ";") and waits until the
+// game has run them all.
+export async function script(page, commands, timeout = 60000) {
+  const text = Array.isArray(commands) ? commands.join("\n") : commands;
+  const refused = await page.evaluate((t) => Module.mjScript(t), text);
+  if (refused) throw new Error("the game refused the script: " + text.replace(/\n/g, "; ") + "\n" + page.logs.slice(-5).join("\n"));
+  // A frame later the queue counts as started; then wait for it to run dry.
+  const frames = await page.evaluate(() => Module.mjFrames);
+  await until(page, (f) => Module.mjFrames > f + 1 && Module.mjScriptDone, "script not done: " + text.slice(0, 80), timeout, frames);
+}
+
+let dumps = 0;
+// The game's dump (scene tree, shared state, tiles with their screen points), as the desktop's `dump`.
+export async function dump(page) {
+  const file = `/tmp/mj-dump-${++dumps}.json`;
+  await script(page, `dump ${file}`);
+  const text = await page.evaluate((f) => {
+    try {
+      return Module.FS.readFile(f, { encoding: "utf8" });
+    } catch (e) {
+      return "";
+    }
+  }, file);
+  if (!text) throw new Error("the game wrote no dump " + file);
+  return JSON.parse(text);
+}
+
+// A game's screen point (pixels of the canvas, origin bottom left) in CSS pixels of the page.
+export async function toPage(page, x, y, screenWidth, screenHeight) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById("canvas").getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + (x * r.width) / screenWidth, y: r.top + ((screenHeight - y) * r.height) / screenHeight };
+}
+
+// A real finger: touch start and touch end at one point, through the DevTools input domain. The finger
+// stays down for at least `holdMs` and two of the game's frames, as a finger does at a phone's frame
+// rate: SwiftShader's frames here can be longer than a quick tap, and the game reads a press and a
+// release that fall into one frame as no tap.
+export async function touchTap(page, x, y, holdMs = 80) {
+  const cdp = await page.createCDPSession();
+  const frames = await page.evaluate(() => Module.mjFrames);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
+  await new Promise((r) => setTimeout(r, holdMs));
+  await page.waitForFunction((f) => Module.mjFrames >= f + 2, { timeout: 5000, polling: 10 }, frames).catch(() => {});
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+}
+
+// Number of distinct colours in a PNG (sampled every 4th pixel), counted in the page.
+export async function colourCount(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 16) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return seen.size;
+  }, Buffer.from(png).toString("base64"));
+}
+
+// Two free tiles of the same face that the camera shows, in the current area; null when there is none.
+export function freePair(d) {
+  const area = d.state.MakeCube.TouchLocShape;
+  const byFace = new Map();
+  for (const t of d.state.tiles) {
+    if (t.area !== area || !t.free || !t.inSight) continue;
+    if (!byFace.has(t.face)) byFace.set(t.face, []);
+    byFace.get(t.face).push(t);
+    if (byFace.get(t.face).length === 2) return byFace.get(t.face);
+  }
+  return null;
+}
+
+export function distDir() {
+  return path.resolve(process.env.MJ_WEB_DIST || path.join(root, "build-web/dist"));
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
