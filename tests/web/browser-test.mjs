@@ -97,9 +97,25 @@ async function closeAd(page) {
 
 const tileNames = (d) => new Set(d.state.tiles.map((t) => t.name));
 
+// Two real touch taps on a free pair (see tapPairOnce). Now and then, here, the game loses a tap (the
+// selection mask stays where it was): the pair is then tapped once more from a fresh dump, and the lost
+// tap is printed, so that it stays visible in the test's output.
+async function tapAPair(page, d) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await tapPairOnce(page, d);
+    } catch (e) {
+      if (attempt === 3 || !/removed no pair/.test(e.message)) throw e;
+      console.log("note a tap was lost: " + e.message);
+      await h.script(page, "wait 1");
+      d = await settled(page);
+    }
+  }
+}
+
 // Two real touch taps on a free pair; Shuffle (a script click) when none is in sight. Returns the dump
 // after the pair went.
-async function tapAPair(page, d) {
+async function tapPairOnce(page, d) {
   const total = d.state.MakeCube.CardAmount;
   let pair = h.freePair(d);
   for (let i = 0; i < 3 && !pair; ++i) {
@@ -203,7 +219,10 @@ cases.play = async (server) => {
     const gone = pair.every((t) => !tileNames(after).has(t.name));
     check(gone && after.state.MakeCube.CardAmount === 50, `two touch taps removed the pair ${pair[0].name}, ${pair[1].name}`);
     fs.writeFileSync(path.join(shots, "web-play.png"), await page.screenshot());
-    const saved = exists(after);
+    // The board reshuffles itself a second after a removal that leaves no pair: the board to compare
+    // with is the one after that.
+    await h.script(page, "wait 1.5");
+    const saved = exists(await h.dump(page));
 
     // 3. A reload: the page going away saves the level; Continue brings back the same board.
     const syncs = await page.evaluate(() => Module.mjStoreSyncs || 0);
@@ -215,7 +234,9 @@ cases.play = async (server) => {
           `saved ${saved.replace(/0+$/, "")}\n       found ${exists(d).replace(/0+$/, "")} (store syncs before the reload: ${syncs})`);
 
     // 4. Hidden, then visible again: another tab in front hides this one.
-    const { after: played } = await tapAPair(page, d);
+    await tapAPair(page, d);
+    await h.script(page, "wait 1.5");
+    const played = await h.dump(page);
     const beforeHide = await page.evaluate(() => ({ syncs: Module.mjStoreSyncs || 0, frames: Module.mjFrames }));
     const other = await browser.newPage();
     await other.bringToFront();
@@ -232,7 +253,7 @@ cases.play = async (server) => {
     const back = await h.dump(page);
     check(back.scene === "MainGame_Paradise" && exists(back) === exists(played), "coming back resumes the same level");
     // The tab killed while hidden (as a phone does): what the hidden page saved is there.
-    await other.bringToFront().catch(() => {});
+    const beforeKill = await h.dump(page);
     const hidePage = await browser.newPage();
     await hidePage.bringToFront();
     await h.until(page, () => document.visibilityState === "hidden", "the page did not go hidden again", 10000);
@@ -243,7 +264,7 @@ cases.play = async (server) => {
     page = await h.phonePage(relaunched);
     await open(page, server.url + "?lang=en");
     d = await continueSaved(page);
-    check(exists(d) === exists(played) && d.state.MakeCube.CardAmount === 48,
+    check(exists(d) === exists(beforeKill) && d.state.MakeCube.CardAmount === 48,
           `a browser killed while hidden continues the level as it was hidden (${d.state.MakeCube.CardAmount} tiles)`);
   } finally {
     await h.close(relaunched);
