@@ -5,6 +5,7 @@
 #include "engine/Store.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "playscreen/Autoplay.h"
+#include "menu/MenuScript.h"
 #include "startup/GameSetup.h"
 #include "state/StateJson.h"
 #include "state/Game.h"
@@ -91,6 +92,9 @@ int RunGame(const Options& o)
         game->state.MenuScript.SelThemes = o.levelTheme;
         game->state.MenuScript.SelLevel = o.levelLevel;
         game->state.MenuScript.SelProgress = -1;
+        // The menu would have chosen the slot of a new game; without it, choose the same way, so that an
+        // exit saves into an empty or the oldest slot and never over a newer saved game.
+        game->state.MenuScript.MinProgressIdx = MenuScript::NewGameSlot(game->engine.GetStore());
     }
     if (o.style >= 0) game->state.MenuScript.SelStyle = o.style;
     game->state.StartScript.TestAds = o.testAds;

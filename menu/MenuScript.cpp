@@ -166,9 +166,18 @@ void MenuScript::SwapProgress(int a, int b)
     for (auto* arr : all) std::swap((*arr)[static_cast<size_t>(a)], (*arr)[static_cast<size_t>(b)]);
 }
 
-int MenuScript::CheckProgressStatus()
+int MenuScript::CheckProgressStatus() { return ReadProgress(Store(), S().MenuScript.MinProgressIdx); }
+
+int MenuScript::NewGameSlot(engine::Store& store)
 {
-    engine::Store& store = Store();
+    MenuScript reader;
+    int slot = 4;
+    reader.ReadProgress(store, slot);
+    return slot;
+}
+
+int MenuScript::ReadProgress(engine::Store& store, int& newGameSlot)
+{
     for (int i = 0; i < PbProgressMax; ++i) ProgressIdx[static_cast<size_t>(i)] = i;
 
     int valid = 0;
@@ -215,9 +224,8 @@ int MenuScript::CheckProgressStatus()
                           Padded(ProgressTimeMM[k], 2) + ":" + Padded(ProgressTimeSS[k], 2);
     }
 
-    int& minIdx = S().MenuScript.MinProgressIdx;
-    minIdx = ProgressIdx[static_cast<size_t>(PbProgressMax - 1)];
-    if (minIdx < 0) minIdx = 4;
+    newGameSlot = ProgressIdx[static_cast<size_t>(PbProgressMax - 1)];
+    if (newGameSlot < 0) newGameSlot = 4;
     return valid;
 }
 

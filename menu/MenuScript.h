@@ -43,6 +43,11 @@ public:
     void SetStyleStatus();
     void CheckIsFirst();
     int CheckProgressStatus();
+    // Reads and orders the saved-game slots of a store (newest first) and sets `newGameSlot` to the slot a
+    // new game saves into: the last in that order, an empty slot before the oldest game. Needs no scene.
+    int ReadProgress(engine::Store& store, int& newGameSlot);
+    // The slot a new game started without the menu (from the command line) saves into.
+    static int NewGameSlot(engine::Store& store);
     bool CheckDataMore(int a, int b) const;
     void InitProgressMenuObject();
     void Checkray();

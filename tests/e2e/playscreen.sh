@@ -53,5 +53,16 @@ if is_png "$build/playscreen_cli_en.png" && is_png "$build/playscreen_cli_zh.png
   is_png "$build/playscreen_cli_play_en.png" || { echo "FAIL: no screenshot from the script"; fail=1; }
 fi
 
+# Levels started from the command line and left with Exit keep each other's saved games: each new game
+# goes to an empty slot, as from the menu, not over the last one.
+printf 'wait 3.5\nclick UiPanel/MenuPanel/Canvas/ButtonExit\nwait 1\nquit\n' > "$tmp/exit.txt"
+for level in 1-1 2-3; do
+  "$bin" --headless --level $level --script "$tmp/exit.txt" --data-dir "$tmp/slots" >/dev/null 2>&1
+done
+if command -v sqlite3 >/dev/null 2>&1; then
+  kept=$(sqlite3 "$tmp/slots/prefs.sqlite3" "select group_concat(value, ',') from (select value from prefs where key like 'RecordSelThemes_' order by value)")
+  [ "$kept" = "0,1" ] || { echo "FAIL: two levels left with Exit kept the saved themes '$kept', not 0,1"; fail=1; }
+fi
+
 [ $fail = 0 ] && echo "play screen OK"
 exit $fail
