@@ -101,6 +101,15 @@ Font::Bitmap Font::RenderCentred(char32_t codepoint, Vec2 em, Vec2 centre) const
     return bm;
 }
 
+Vec2 Font::InkCentre(char32_t codepoint, Vec2 em) const
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!stbtt_GetCodepointBox(&impl_->info, static_cast<int>(codepoint), &x0, &y0, &x1, &y1)) return Vec2(0.0f);
+    const float sx = stbtt_ScaleForMappingEmToPixels(&impl_->info, em.x);
+    const float sy = stbtt_ScaleForMappingEmToPixels(&impl_->info, em.y);
+    return Vec2(0.5f * static_cast<float>(x0 + x1) * sx, -0.5f * static_cast<float>(y0 + y1) * sy);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Canvas
 

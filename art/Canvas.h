@@ -69,6 +69,9 @@ public:
     // The glyph at an em size of `em` pixels (x and y may differ) whose ink box is centred on the
     // pixel point `centre`.
     Bitmap RenderCentred(char32_t codepoint, Vec2 em, Vec2 centre) const;
+    // Where the glyph's ink box is centred, in pixels from its origin on the baseline (y down), at an em
+    // size of `em` pixels: a line of text centres each glyph there to keep one baseline.
+    Vec2 InkCentre(char32_t codepoint, Vec2 em) const;
 
 private:
     Font();

@@ -73,10 +73,12 @@ void Label(mj::art::Canvas& sheet, const std::string& text, float cx, float cy)
 {
     const mj::art::Font* font = mj::art::CjkFont(false);
     if (!font) return;
-    const float size = 22.0f, advance = 12.5f;
+    const float size = 22.0f, advance = 12.5f, baseline = cy + 0.3f * size;
     float x = cx - advance * 0.5f * static_cast<float>(text.size() - 1);
     for (char ch : text) {
-        sheet.Glyph(*font, static_cast<char32_t>(ch), Vec2(x, cy), size, Hex(0xE8ECF2));
+        // On one baseline: a glyph's ink centred in the cell would lift p and g to the capitals' height.
+        const Vec2 ink = font->InkCentre(static_cast<char32_t>(ch), Vec2(size));
+        sheet.Glyph(*font, static_cast<char32_t>(ch), Vec2(x, baseline + ink.y), size, Hex(0xE8ECF2));
         x += advance;
     }
 }
