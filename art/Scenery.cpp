@@ -1042,7 +1042,12 @@ SceneLight LightFor(int theme)
 }
 
 engine::ImageData DrawSky(int theme) { return SkyImage(std::clamp(theme, 1, kThemeCount)); }
-engine::ImageData DrawGround(int theme) { return GroundImage(std::clamp(theme, 1, kThemeCount)); }
+engine::ImageData DrawGround(int theme)
+{
+    engine::ImageData image = GroundImage(std::clamp(theme, 1, kThemeCount));
+    image.compressible = true;
+    return image;
+}
 engine::MeshData BuildGround(int theme) { return GroundMesh(std::clamp(theme, 1, kThemeCount)); }
 engine::MeshData BuildProps(int theme) { return Props(theme).mesh; }
 std::vector<std::string> PropMaterials(int theme) { return Props(theme).looks; }

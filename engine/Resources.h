@@ -29,6 +29,9 @@ struct ImageData {
     // Mip levels drawn by the art itself (level 1, 2, ... each half the size of the one before, down
     // to 1 x 1); empty: the renderer makes its own.
     std::vector<ImageData> mips;
+    // The picture may be stored block-compressed on the GPU (an opaque painting without fine lines;
+    // eight times smaller where the driver supports it).
+    bool compressible = false;
 };
 
 struct MeshData {

@@ -82,6 +82,10 @@ bool GlProgram::Build(const char* name, const char* vertexSource, const char* fr
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
+    // Detached, the shaders are deleted now rather than with the program: the driver frees their
+    // sources and compiled forms, which the linked program no longer needs.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -177,6 +177,55 @@ TEST_P(RendererTest, MipLevelsThatTheArtDrewAreTheOnesDrawnSmall)
     EXPECT_TRUE(Greenish(At(img, b.x, b.y))) << At(img, b.x, b.y).r << "," << At(img, b.x, b.y).g;
 }
 
+TEST_P(RendererTest, CompressiblePicturesDrawLikeTheirPixelsNearAndFar)
+{
+    AddCameraAndLight(e);
+    // 2 x 2 cells: red, green / blue, white; once as plain RGBA, once allowed to be block-compressed.
+    // Each is drawn large (one cell on a face, the right way up) and a few pixels across (its small
+    // levels: a missing or misplaced level draws black or a wrong colour).
+    const auto picture = [](bool compressible) {
+        ImageData img = Solid(64, 64, 0, 0, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                uint8_t* p = &img.rgba[(y * 64 + x) * 4];
+                const int cell = (y >= 32) * 2 + (x >= 32);
+                const uint8_t c[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+                p[0] = c[cell][0], p[1] = c[cell][1], p[2] = c[cell][2];
+            }
+        img.compressible = compressible;
+        return img;
+    };
+    e.GetResources().RegisterTexture("Cells/Plain", [&] { return picture(false); });
+    e.GetResources().RegisterTexture("Cells/Packed", [&] { return picture(true); });
+    const auto rest = Mat({0.5f, 0.5f, 0.5f, 1});
+    Rgb seen[2][3];
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = i ? "Cells/Packed" : "Cells/Plain";
+        GameObject* topRight = AddCube(e, "CubeCcw", Vec3(-1.5f, 0, 0), 2.0f,
+                                       Mat({1, 1, 1, 1}, name, {0.5f, 0, 0.5f, 0.5f}), rest);
+        GameObject* bottomLeft = AddCube(e, "CubeCcw", Vec3(1.5f, 0, 0), 2.0f,
+                                         Mat({1, 1, 1, 1}, name, {0, 0.5f, 0.5f, 0.5f}), rest);
+        GameObject* far = AddCube(e, "CubeCcw", Vec3(12, 8, 60), 3.0f, Mat({1, 1, 1, 1}, name), rest);
+        const ImageData img = Draw();
+        const Vec3 a = Screen(topRight), b = Screen(bottomLeft), c = Screen(far);
+        seen[i][0] = At(img, a.x, a.y);
+        seen[i][1] = At(img, b.x, b.y);
+        seen[i][2] = At(img, c.x, c.y);
+        EXPECT_TRUE(Greenish(seen[i][0])) << name;
+        EXPECT_TRUE(Bluish(seen[i][1])) << name;
+        // Small: the four cells' mean, light grey, not black.
+        EXPECT_GT(seen[i][2].r + seen[i][2].g + seen[i][2].b, 150) << name;
+        e.Destroy(topRight);
+        e.Destroy(bottomLeft);
+        e.Destroy(far);
+    }
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(seen[0][k].r, seen[1][k].r, 24) << k;
+        EXPECT_NEAR(seen[0][k].g, seen[1][k].g, 24) << k;
+        EXPECT_NEAR(seen[0][k].b, seen[1][k].b, 24) << k;
+    }
+}
+
 TEST_P(RendererTest, SharedMeshAndTextureDrawInstancedAndMatchTheOneByOneBaseline)
 {
     AddCameraAndLight(e);
