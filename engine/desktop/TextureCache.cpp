@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
+// From stb's compiled library (the web build has none and keeps every texture as RGBA).
 extern "C" void stb_compress_dxt_block(unsigned char* dest, const unsigned char* src, int alpha, int mode);
+#endif
 
 namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // The next mip level: each texel the mean of a 2 x 2 block (sizes are even where this is used).
 ImageData HalfSize(const ImageData& src)
 {
@@ -73,6 +77,10 @@ int UploadBlockCompressed(const ImageData& image, bool mipmaps)
     }
     return index;
 }
+#else
+bool UseBlockCompression(const ImageData&) { return false; }
+int UploadBlockCompressed(const ImageData&, bool) { return 0; }
+#endif
 
 } // namespace
 
