@@ -60,6 +60,16 @@ try {
     }
     await context.close();
   }
+  // A page option the game refuses is said on the loading line, not left "Starting…" for ever.
+  {
+    const bad = await h.newPage(run.browser);
+    await bad.goto(run.base + "?lang=en&level=9-9", { waitUntil: "load" });
+    const line = () => document.getElementById("status-text").textContent;
+    if (await h.waitFor(bad, () => document.getElementById("status-text").textContent.includes("9-9"), 30000,
+                        "the refused level's line"))
+      h.check(true, "a level the game does not have is refused on the loading line: " + (await bad.evaluate(line)));
+    await bad.close();
+  }
   const errors = h.consoleErrors(page);
   h.check(errors.length === 0, "no errors on the console" + (errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""));
 } finally {
