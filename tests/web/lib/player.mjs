@@ -193,22 +193,7 @@ export async function touchTap(page, x, y, holdMs = 80) {
 }
 
 // Number of distinct colours in a PNG (sampled every 4th pixel), counted in the page.
-export async function colourCount(page, png) {
-  return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = "data:image/png;base64," + b64;
-    await img.decode();
-    const c = document.createElement("canvas");
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    const seen = new Set();
-    for (let i = 0; i < d.length; i += 16) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-    return seen.size;
-  }, Buffer.from(png).toString("base64"));
-}
+export { colours as colourCount } from "./harness.mjs";
 
 // Two free tiles of the same face that the camera shows, in the current area; null when there is none.
 export function freePair(d) {
