@@ -71,6 +71,9 @@ int RunGame(const Options& o)
         return 0;
     }
 
+#ifdef MJ_HAVE_DESKTOP
+    if (!o.headless) engine::KeepHeapSmall();
+#endif
     auto game = std::make_unique<Game>();
     Configure(*game, o);
     engine::Engine& e = game->engine;

@@ -16,6 +16,7 @@
 #include "board/model/BoardGrids.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/FrameRenderer.h"
 #include "engine/desktop/GlWindow.h"
 #include "engine/desktop/OffscreenRenderer.h"
@@ -470,6 +471,7 @@ Row Median(const std::vector<Row>& runs)
 
 int main(int argc, char** argv)
 {
+    engine::KeepHeapSmall(); // as the game does
     int frames = 300;
     int runs = 1;
     std::string saveDir;

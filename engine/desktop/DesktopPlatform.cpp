@@ -11,16 +11,30 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
 constexpr float kMaxFrameTime = 0.1f;
+
+// Hands the heap's free pages back to the system: called once a scene has been built and drawn, when
+// the blocks of its build (mesh pieces, pictures already uploaded) have been freed.
+void ReturnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 bool EnvSet(const char* name)
 {
@@ -216,7 +230,7 @@ int DesktopRun::Run(std::string& error)
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     long long frames = 0;
-    bool firstFrame = true, firstStep = true;
+    bool firstFrame = true, firstStep = true, wasHeld = false;
     while (!engine_.QuitRequested()) {
         if (options_.maxFrames >= 0 && frames >= options_.maxFrames) break;
         const Uint64 now = SDL_GetPerformanceCounter();
@@ -239,12 +253,14 @@ int DesktopRun::Run(std::string& error)
         if (engine_.PresentHeld()) {
             // The scene is still being built: nothing to show yet, and no reason to spin.
             SDL_Delay(8);
+            wasHeld = true;
             continue;
         }
         renderer_.Draw(engine_, 0, drawW_, drawH_, dt);
         for (const std::string& file : heldShots_) WriteFrame(file);
         heldShots_.clear();
         window_.Swap();
+        if (std::exchange(wasHeld, false)) ReturnFreedMemory(); // its first frame drew what it built
         ++frames;
         NoteFrame(dt);
         if (firstFrame) {
@@ -272,6 +288,22 @@ int DesktopRun::Run(std::string& error)
 }
 
 } // namespace
+
+// A software GL driver runs a rasteriser thread per core, and glibc gives each thread that allocates an
+// arena of its own, which keeps what was freed in it; glibc also raises its mmap threshold as large
+// blocks are freed, so that the next large blocks (a level's pictures before upload) land in the heap and
+// stay there. One arena and a fixed 1 MB threshold keep them out. Lower thresholds cost the main thread
+// twice its time per frame (per-frame buffers would be mapped and unmapped every frame).
+void KeepHeapSmall()
+{
+#ifdef __GLIBC__
+    static bool done = false;
+    if (done) return;
+    done = true;
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
 
 bool DesktopAvailable()
 {

@@ -30,6 +30,10 @@ struct DesktopOptions {
     bool vsync = true;
 };
 
+// Sets the C library's allocator to hand freed memory back to the system (see the source). Call it first
+// thing in a desktop process, before any thread starts; later calls do nothing.
+void KeepHeapSmall();
+
 // True when a window can be opened: a display is set, or SDL_VIDEODRIVER asks for offscreen.
 bool DesktopAvailable();
 

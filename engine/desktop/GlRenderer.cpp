@@ -22,9 +22,10 @@ namespace {
 
 using Mat3 = glm::mat3;
 
-// The mesh shaders, built in variants (LIT, TEXTURED, SHADOW, TWO_SIDED, and for hardware
-// SPECULAR and SOFT_SHADOW) so that each batch runs only the work it needs: on a software
-// rasteriser every instruction counts for each of 2 million pixels.
+// The mesh shaders, built in variants (LIT, TEXTURED, SHADOW, and for hardware SPECULAR and
+// SOFT_SHADOW) so that each batch runs only the work it needs: on a software rasteriser every
+// instruction counts for each of 2 million pixels. Each program also costs the software driver a
+// few MB of compiled code, so a choice as cheap as a select (the back-face flip) is not a variant.
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -107,10 +108,9 @@ void main() {
 #endif
 #ifdef LIT
     vec3 n = normalize(vNormal);
-#ifdef TWO_SIDED
-    // A two-sided surface seen from behind is lit on its back.
+    // A two-sided surface seen from behind is lit on its back (closed meshes are drawn culled, so
+    // their pixels all face the camera).
     if (!gl_FrontFacing) n = -n;
-#endif
     float ndl = max(dot(n, uLightDir), 0.0);
 #ifdef SHADOW
     // Percentage-closer filtering with the sampler's compare: one lookup, filtered bilinearly
@@ -368,7 +368,6 @@ bool GlRenderer::BuildMeshProgram(int variant, bool hardware, GlProgram& program
     if (variant & kVariantLit) defines += "#define LIT\n";
     if (variant & kVariantTextured) defines += "#define TEXTURED\n";
     if (variant & kVariantShadow) defines += "#define SHADOW\n";
-    if (variant & kVariantTwoSided) defines += "#define TWO_SIDED\n";
     if (hardware) defines += "#define SPECULAR\n#define SOFT_SHADOW\n";
     const std::string vs = defines + kMeshVs, fs = defines + kMeshFs;
     return program.Build("mesh", vs.c_str(), fs.c_str(), error);
@@ -420,7 +419,7 @@ int GlRenderer::Variant(uint8_t flags) const
 {
     const int textured = (flags & kUntextured) ? 0 : kVariantTextured;
     if (flags & kUnlit) return textured;
-    return kVariantLit | textured | (shadowValid_ ? kVariantShadow : 0) | ((flags & kTwoSided) ? kVariantTwoSided : 0);
+    return kVariantLit | textured | (shadowValid_ ? kVariantShadow : 0);
 }
 
 uint64_t GlRenderer::MakeMeshKey(int mesh, int sub, GLuint tex, uint8_t flags)
@@ -768,7 +767,7 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
                 if (mat->transparent) flags |= kTransparent;
                 // The front face also tells a two-sided surface's back from its front.
                 if (sub.ccwOutward != mirrored) flags |= kFrontCw;
-                flags |= sub.cullable ? kCull : kTwoSided;
+                if (sub.cullable) flags |= kCull; // the rest is drawn from both sides
                 if (mr.castShadow && !mat->transparent && !mesh.flat) flags |= kCastShadow;
                 DrawObject d;
                 d.key = MakeMeshKey(mi, static_cast<int>(s), tex, flags);

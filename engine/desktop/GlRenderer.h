@@ -70,7 +70,7 @@ public:
     // hardware gets: the highlight and a softer shadow edge); tests build them all, a software
     // rasteriser uses only some.
     static bool BuildMeshProgram(int variant, bool hardware, GlProgram& program, std::string& error);
-    static constexpr int kMeshVariants = 16;
+    static constexpr int kMeshVariants = 8;
     // Meshes and textures are kept by resource name; after switching to an engine whose resources
     // differ under the same names, forget them.
     void ForgetResources();
@@ -154,7 +154,6 @@ private:
         kFrontCw = 4,
         kCastShadow = 8,
         kTransparent = 16,
-        kTwoSided = 32,
         kUntextured = 64,
     };
 
@@ -189,7 +188,7 @@ private:
     DrawStats stats_;
     TextureCache textures_;
     // Mesh shader variants, built when first drawn with.
-    static constexpr int kVariantLit = 1, kVariantTextured = 2, kVariantShadow = 4, kVariantTwoSided = 8;
+    static constexpr int kVariantLit = 1, kVariantTextured = 2, kVariantShadow = 4;
     int Variant(uint8_t flags) const;
     // Makes the variant's program current with this camera's uniforms; false if it does not build.
     bool UseMeshProgram(int variant);

@@ -349,6 +349,39 @@ TEST_P(RendererTest, StillAndMovingCastersShadowTheGroundWhereTheLightFallsFromT
     EXPECT_LT(shade(img, still->Position()), open * 3 / 4) << "the still cube's shadow stays";
 }
 
+// An open surface (a leaf, a flag, a roof's underside) is drawn from both sides and lit on the side
+// the light falls on: seen from below with the light below, it is as bright as from above with the
+// light above, not left in its ambient shade.
+TEST_P(RendererTest, AnOpenSurfaceIsLitOnTheSideTheLightFallsOn)
+{
+    GameObject* cam = AddCameraAndLight(e);
+    GameObject* sun = e.Find("Sun");
+    renderer->Settings().shadows = false;
+    e.GetResources().RegisterMesh("Sheet", [] {
+        engine::MeshData m;
+        m.submeshes.resize(1);
+        for (const Vec2 c : {Vec2(-4, -4), Vec2(4, -4), Vec2(4, 4), Vec2(-4, 4)})
+            m.vertices.push_back({Vec3(c.x, 0, c.y), Vec3(0, 1, 0), Vec2(0)});
+        m.submeshes[0] = {0, 2, 1, 0, 3, 2};
+        return m;
+    });
+    GameObject* sheet = e.CreateObject("Sheet");
+    sheet->meshRenderer.emplace();
+    sheet->meshRenderer->mesh = "Sheet";
+    sheet->meshRenderer->materials = {Mat({0.8f, 0.8f, 0.8f, 1})};
+    const auto brightness = [&](float side) { // +1: camera and light above, -1: both below
+        cam->SetPosition(Vec3(0, 10 * side, 0));
+        cam->SetEulerAngles(Vec3(90 * side, 0, 0));
+        sun->SetEulerAngles(Vec3(90 * side, 0, 0));
+        const ImageData img = Draw();
+        const Rgb c = At(img, kW / 2.0f, kH / 2.0f);
+        return c.r + c.g + c.b;
+    };
+    const int above = brightness(1), below = brightness(-1);
+    EXPECT_GT(above, 300) << "lit from above";
+    EXPECT_NEAR(below, above, above / 10) << "the underside, with the light below";
+}
+
 // The shadow map spends its texels on what the camera sees: a huge caster beside the view (a ring
 // of scenery) must not spread them so thin that a small cube's shadow turns into blocks. Its edge,
 // seen across, goes from lit to shadowed within a few pixels (a map stretched over the huge caster
