@@ -132,8 +132,6 @@ bool FontAtlas::Build(ImFontAtlas& atlas, std::string& error)
     atlas.Clear();
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight | ImFontAtlasFlags_NoMouseCursors;
     atlas.TexDesiredWidth = 4096;
-    regular_.clear();
-    bold_.clear();
     const auto add = [&](std::vector<unsigned char>& data, int index, float px) {
         ImFontConfig cfg;
         cfg.FontDataOwnedByAtlas = false;
@@ -145,11 +143,23 @@ bool FontAtlas::Build(ImFontAtlas& atlas, std::string& error)
                                           reinterpret_cast<const ImWchar*>(ranges_.data()));
     };
     static_assert(sizeof(ImWchar) == sizeof(uint16_t), "ImGui built with 16-bit characters");
-    for (float px : kBakedSizes) regular_.push_back(add(regularData_, regularIndex_, px));
-    if (boldWanted_)
-        for (float px : kBakedSizes) bold_.push_back(add(boldData_, boldIndex_, px));
+    // Before any text has asked, the smallest regular size, so that there is always a font.
+    if (asked_[0] == 0 && asked_[1] == 0) asked_[0] = 1;
+    if (!boldWanted_) asked_[1] = 0;
+    for (int face = 0; face < 2; ++face) {
+        baked_[face] = asked_[face];
+        for (int i = 0; i < kSizeCount; ++i) {
+            fonts_[face][i] = nullptr;
+            if (asked_[face] & (1 << i))
+                fonts_[face][i] = add(face ? boldData_ : regularData_, face ? boldIndex_ : regularIndex_,
+                                      kBakedSizes[i]);
+        }
+    }
     if (!atlas.Build()) {
         error = "the UI font atlas could not be built";
+        baked_[0] = baked_[1] = 0;
+        for (auto& face : fonts_)
+            for (ImFont*& f : face) f = nullptr;
         return false;
     }
     dirty_ = false;
@@ -157,13 +167,37 @@ bool FontAtlas::Build(ImFontAtlas& atlas, std::string& error)
     return true;
 }
 
-ImFont* FontAtlas::Pick(float pixels, bool bold) const
+ImFont* FontAtlas::Pick(float pixels, bool bold)
 {
-    const std::vector<ImFont*>& set = bold && !bold_.empty() ? bold_ : regular_;
-    if (set.empty()) return nullptr;
-    for (size_t i = 0; i < set.size(); ++i)
-        if (kBakedSizes[i] >= pixels * 0.85f) return set[i];
-    return set.back();
+    const int face = bold && boldWanted_ ? 1 : 0;
+    int want = kSizeCount - 1;
+    for (int i = 0; i < kSizeCount; ++i)
+        if (kBakedSizes[i] >= pixels * 0.85f) {
+            want = i;
+            break;
+        }
+    asked_[face] |= 1 << want;
+    if (fonts_[face][want]) return fonts_[face][want];
+    dirty_ = true;
+    // Until the next build: the nearest size baked, of this face or else the other.
+    for (int d = 1; d < kSizeCount; ++d)
+        for (const int i : {want + d, want - d})
+            for (const int f : {face, 1 - face})
+                if (i >= 0 && i < kSizeCount && fonts_[f][i]) return fonts_[f][i];
+    return fonts_[1 - face][want];
+}
+
+void FontAtlas::ForgetSizes()
+{
+    asked_[0] = asked_[1] = 0;
+    pruneAfterFrame_ = true;
+}
+
+void FontAtlas::FrameDrawn()
+{
+    if (!pruneAfterFrame_) return;
+    pruneAfterFrame_ = false;
+    if ((baked_[0] & ~asked_[0]) || (baked_[1] & ~asked_[1])) dirty_ = true;
 }
 
 } // namespace engine

@@ -18,8 +18,12 @@ namespace engine {
 
 class FontAtlas {
 public:
-    // Pixel sizes the atlas is baked at; a text is drawn from the nearest size above it.
+    // Pixel sizes the atlas is baked at; a text is drawn from the nearest size above it. A size of a
+    // face is baked only once a text asks for it (Pick), and dropped when a scene that follows no longer
+    // does: the 96 pixel face alone is three quarters of the atlas, and the play screen uses none of it
+    // at 540 x 960.
     static constexpr float kBakedSizes[] = {24.0f, 48.0f, 96.0f};
+    static constexpr int kSizeCount = 3;
 
     // Reads the font files and wants the font's glyphs. When neither face can be read: false, and
     // `error` names the file. A missing bold face falls back to the regular one.
@@ -31,11 +35,20 @@ public:
     bool NeedsRebuild() const { return dirty_; }
     bool Has(char32_t c) const { return c < wanted_.size() && wanted_[c]; }
 
-    // Clears `atlas` and bakes every wanted character at every size into it. Call outside an ImGui
-    // frame; the caller re-uploads the atlas texture afterwards.
+    // Clears `atlas` and bakes every wanted character at every size asked for into it. Call outside an
+    // ImGui frame; the caller re-uploads the atlas texture afterwards.
     bool Build(ImFontAtlas& atlas, std::string& error);
-    // The baked font best suited to draw text `pixels` high.
-    ImFont* Pick(float pixels, bool bold) const;
+    // The font best suited to draw text `pixels` high. When that size is not baked yet it is asked
+    // for (NeedsRebuild turns true) and the nearest baked size stands in, or nullptr when none is.
+    ImFont* Pick(float pixels, bool bold);
+    // True when bold texts have a bold face (else they are drawn twice, a hair apart).
+    bool HasBoldFace() const { return boldWanted_; }
+    // A new scene: the sizes its frames ask for start again; after its first frame (FrameDrawn) the
+    // sizes it did not ask for are dropped at the next build.
+    void ForgetSizes();
+    void FrameDrawn();
+    // Sizes baked, a bit per size (1 << index), regular face and bold.
+    int BakedSizes(bool bold) const { return baked_[bold ? 1 : 0]; }
     int GlyphCount() const { return glyphCount_; }
     int BuildCount() const { return builds_; }
 
@@ -49,8 +62,10 @@ private:
     std::vector<bool> wanted_ = std::vector<bool>(0x10000, false);
     bool boldWanted_ = false;
     bool dirty_ = true;
-    std::vector<uint16_t> ranges_; // ImWchar pairs, zero-terminated; must outlive the atlas' fonts
-    std::vector<ImFont*> regular_, bold_;
+    std::vector<uint16_t> ranges_;              // ImWchar pairs, zero-terminated; must outlive the atlas' fonts
+    ImFont* fonts_[2][kSizeCount] = {};         // [regular, bold][size], nullptr where not baked
+    int asked_[2] = {0, 0}, baked_[2] = {0, 0}; // bits per size: asked for since ForgetSizes, in the atlas
+    bool pruneAfterFrame_ = false;
     int glyphCount_ = 0;
     int builds_ = 0;
 };

@@ -160,7 +160,7 @@ void UiRenderer::DrawText(ImDrawList* dl, const std::string& text, float pixels,
     const bool hasOutline = outline.w > 0.0f;
     const float o = std::max(1.0f, pixels * 0.06f);
     // Without a bold face a bold text is drawn twice, a hair apart.
-    const bool fakeBold = bold && fonts_->Pick(pixels, true) == fonts_->Pick(pixels, false);
+    const bool fakeBold = bold && !fonts_->HasBoldFace();
     for (const Line& line : lines_) {
         if (line.begin != line.end) {
             const float w = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.begin, line.end).x;
@@ -220,15 +220,37 @@ void UiRenderer::Render(Engine& engine, TextureCache& textures, int w, int h, fl
 {
     if (!context_) return;
     ImGui::SetCurrentContext(context_);
+    if (engine.SceneLoadCount() != sceneLoads_) {
+        sceneLoads_ = engine.SceneLoadCount();
+        fonts_->ForgetSizes();
+    }
     Gather(engine);
-    if (fonts_->NeedsRebuild()) RebuildFonts();
-
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     io.DeltaTime = std::max(dt, 1e-4f);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui::NewFrame();
+    // A frame that asks for a size not baked yet is thrown away and drawn again once it is baked.
+    for (int pass = 0;; ++pass) {
+        if (fonts_->NeedsRebuild()) RebuildFonts();
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        BuildFrame(engine, textures, w, h);
+        if (pass > 0 || !fonts_->NeedsRebuild()) break;
+        ImGui::EndFrame();
+    }
+    fonts_->FrameDrawn();
+
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    drawCalls_ = 0;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+            if (cmd.ElemCount > 0) ++drawCalls_;
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
+void UiRenderer::BuildFrame(Engine& engine, TextureCache& textures, int w, int h)
+{
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
 
     DrawSceneTexts(engine, dl, w, h);
@@ -267,14 +289,6 @@ void UiRenderer::Render(Engine& engine, TextureCache& textures, int w, int h, fl
         DrawText(dl, l.text, l.style.fontSize, false, l.style.color, Vec4(0.0f), TextAlign::Left,
                  TextBox{p0.x, p0.y, p1.x, p1.y}, false, false);
     }
-
-    ImGui::Render();
-    ImDrawData* data = ImGui::GetDrawData();
-    drawCalls_ = 0;
-    for (int i = 0; i < data->CmdListsCount; ++i)
-        for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
-            if (cmd.ElemCount > 0) ++drawCalls_;
-    ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
 } // namespace engine

@@ -46,6 +46,8 @@ private:
     void Gather(Engine& engine);
     void GatherObject(GameObject& o);
     void DrawSceneTexts(Engine& engine, ImDrawList* dl, int w, int h);
+    // The frame's draw lists: scene texts, the retained UI, the GUI labels.
+    void BuildFrame(Engine& engine, TextureCache& textures, int w, int h);
     void RebuildFonts();
     void UploadFontTexture();
 
@@ -54,6 +56,7 @@ private:
     unsigned fontTexture_ = 0; // the atlas, one byte a texel
     FontAtlas* fonts_ = nullptr;
     int drawCalls_ = 0;
+    int sceneLoads_ = -1; // the engine's scene count the font sizes were last asked for in
     // Per-frame scratch, kept to reuse its memory.
     std::vector<GameObject*> sceneTexts_;
     std::vector<GameObject*> ui_;

@@ -10,6 +10,7 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <stb_image.h>
 
 #include <cstdlib>
@@ -276,6 +277,55 @@ TEST(FontAtlasTest, MissingFontGivesTheInstallHint)
     const auto hint = mj::art::CheckFontsIn("/nonexistent");
     ASSERT_TRUE(hint);
     EXPECT_NE(hint->find("fonts-noto-cjk"), std::string::npos) << *hint;
+}
+
+// Sizes are baked as texts ask for them and let go when a later scene no longer does; until a size is
+// baked its nearest neighbour stands in, of the same face where there is one.
+TEST(FontAtlasTest, BakesTheSizesTextsAskForAndDropsThoseANewSceneDoesNotUse)
+{
+    engine::FontAtlas f;
+    ImFontAtlas atlas;
+    std::string err;
+    ASSERT_TRUE(f.Open(mj::art::GameUiFont(), err)) << err;
+    ASSERT_TRUE(f.Build(atlas, err)) << err;
+    EXPECT_EQ(f.BakedSizes(false), 1) << "the smallest regular size before any text asks";
+    const int smallHeight = atlas.TexHeight;
+    ImFont* small = f.Pick(20.0f, false);
+    ASSERT_NE(small, nullptr);
+    EXPECT_FALSE(f.NeedsRebuild());
+
+    EXPECT_EQ(f.Pick(60.0f, false), small) << "the baked size stands in";
+    EXPECT_TRUE(f.NeedsRebuild());
+    ASSERT_TRUE(f.Build(atlas, err)) << err;
+    EXPECT_EQ(f.BakedSizes(false), 1 | 4);
+    ImFont* large = f.Pick(60.0f, false);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->FontSize, 96.0f);
+    EXPECT_FALSE(f.NeedsRebuild());
+    EXPECT_GT(atlas.TexHeight, smallHeight * 4) << "the large size is most of the atlas";
+
+    // Bold asks for the bold face at that size.
+    f.Want("Bold", true);
+    ASSERT_TRUE(f.Build(atlas, err)) << err;
+    ASSERT_TRUE(f.HasBoldFace());
+    ImFont* stand = f.Pick(40.0f, true);
+    EXPECT_TRUE(stand != nullptr && f.NeedsRebuild());
+    ASSERT_TRUE(f.Build(atlas, err)) << err;
+    EXPECT_EQ(f.BakedSizes(true), 2);
+    EXPECT_EQ(f.Pick(40.0f, true)->FontSize, 48.0f);
+
+    // A new scene whose first frame draws small regular texts only: the rest goes at the next build.
+    f.ForgetSizes();
+    EXPECT_NE(f.Pick(18.0f, false), nullptr);
+    EXPECT_FALSE(f.NeedsRebuild());
+    f.FrameDrawn();
+    EXPECT_TRUE(f.NeedsRebuild());
+    ASSERT_TRUE(f.Build(atlas, err)) << err;
+    EXPECT_EQ(f.BakedSizes(false), 1);
+    EXPECT_EQ(f.BakedSizes(true), 0);
+    EXPECT_EQ(atlas.TexHeight, smallHeight);
+    f.FrameDrawn();
+    EXPECT_FALSE(f.NeedsRebuild()) << "dropped once, not every frame";
 }
 
 TEST(FontAtlasTest, StartsWithTheGameMessagesAndAsksForARebuildOnlyForNewCharacters)

@@ -593,6 +593,43 @@ TEST_P(RendererTest, UiImagesTextsAndGuiLabelsLandOnTheirRects)
     EXPECT_FALSE(Greenish(At(img, 12, 22.0f)));
 }
 
+// Font sizes are baked as texts ask for them: a scene's first frame with a text in a size the atlas does
+// not hold yet is drawn again once it is baked, so that it shows the text as every later frame does
+// (not a smaller size stretched).
+TEST_P(RendererTest, ATextInASizeNotBakedYetIsDrawnAtItsSizeInTheFirstFrame)
+{
+    const auto labelScene = [](float size) {
+        return [size](Engine& en) {
+            AddCameraAndLight(en);
+            GameObject* canvas = en.CreateObject("Canvas");
+            canvas->rect.emplace();
+            canvas->rect->isCanvas = true;
+            GameObject* label = en.CreateObject("Label", canvas);
+            label->rect.emplace();
+            label->rect->size = Vec2(1000, 300);
+            label->text.emplace();
+            label->text->text = "OK 88";
+            label->text->fontSize = size; // the canvas is drawn at a quarter here
+        };
+    };
+    e.RegisterScene("Small", labelScene(60));
+    e.RegisterScene("Large", labelScene(300));
+    e.LoadSceneNow("Small");
+    Draw();
+    Draw(); // the sizes the small scene does not use are dropped
+    e.LoadSceneNow("Large");
+    const ImageData first = Draw();
+    const ImageData second = Draw();
+    ASSERT_EQ(first.rgba.size(), second.rgba.size());
+    size_t differ = 0, lit = 0;
+    for (size_t i = 0; i < first.rgba.size(); i += 4) {
+        if (first.rgba[i] != second.rgba[i] || first.rgba[i + 1] != second.rgba[i + 1]) ++differ;
+        if (second.rgba[i] > 200 && second.rgba[i + 1] > 200) ++lit;
+    }
+    EXPECT_GT(lit, 500u) << "the large text";
+    EXPECT_EQ(differ, 0u) << "pixels of the first frame unlike the next";
+}
+
 TEST_P(RendererTest, TextInASceneIsDrawnAtItsProjectedPoint)
 {
     AddCameraAndLight(e);
