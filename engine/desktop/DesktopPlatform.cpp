@@ -19,22 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 namespace engine {
 
 namespace {
 
 constexpr float kMaxFrameTime = 0.1f;
-
-// Hands the heap's free pages back to the system: called once a scene has been built and drawn, when
-// the blocks of its build (mesh pieces, pictures already uploaded) have been freed.
-void ReturnFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 bool EnvSet(const char* name)
 {
@@ -230,7 +220,7 @@ int DesktopRun::Run(std::string& error)
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     long long frames = 0;
-    bool firstFrame = true, firstStep = true, wasHeld = false;
+    bool firstFrame = true, firstStep = true;
     while (!engine_.QuitRequested()) {
         if (options_.maxFrames >= 0 && frames >= options_.maxFrames) break;
         const Uint64 now = SDL_GetPerformanceCounter();
@@ -253,14 +243,12 @@ int DesktopRun::Run(std::string& error)
         if (engine_.PresentHeld()) {
             // The scene is still being built: nothing to show yet, and no reason to spin.
             SDL_Delay(8);
-            wasHeld = true;
             continue;
         }
         renderer_.Draw(engine_, 0, drawW_, drawH_, dt);
         for (const std::string& file : heldShots_) WriteFrame(file);
         heldShots_.clear();
         window_.Swap();
-        if (std::exchange(wasHeld, false)) ReturnFreedMemory(); // its first frame drew what it built
         ++frames;
         NoteFrame(dt);
         if (firstFrame) {

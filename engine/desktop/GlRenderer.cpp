@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -813,6 +814,8 @@ void GlRenderer::Collect(Engine& engine)
             else ++it;
         }
         textures_.ForgetMissing();
+        sceneFirstFrame_ = textures_.Frame();
+        dropPending_ = true;
     }
     for (GameObject* r : engine.Roots()) CollectObject(engine, *r, Mat4(1.0f));
     if (!lightFound_) {
@@ -1276,6 +1279,7 @@ void GlRenderer::Render(Engine& engine, GLuint fbo, int w, int h)
     textures_.SetAnisotropy(software_ ? 1.0f : settings_.anisotropy);
     // ... and blending two mipmap levels costs it twice the reads of one.
     textures_.SetTrilinear(!software_);
+    textures_.NextFrame();
     Collect(engine);
     BuildBatches(engine);
     UpdateShadowMap(engine);
@@ -1300,18 +1304,20 @@ void GlRenderer::Render(Engine& engine, GLuint fbo, int w, int h)
     for (const CameraRef& c : cameras_) DrawCamera(engine, c, fbo, w, h);
     glViewport(0, 0, w, h);
     if (settings_.checkErrors) stats_.glError = glGetError();
-#ifdef __GLIBC__
-    constexpr int kTrimAfterFrames = 30; // quiet frames after uploads before the heap gives pages back
+    constexpr int kSettleFrames = 30; // quiet frames after uploads: the scene is built and shown
     // Once uploads and redraws of the cached shadow layer have settled (a scene built, a camera
-    // flown in), the heap gives back the pages their passing allocations left free: the pictures
-    // and meshes the art made for upload, a software rasteriser's queued triangles.
+    // flown in), the textures only the scene before used go (the menu's pictures under a level), and
+    // the heap gives back the pages their passing allocations left free: the pictures and meshes the
+    // art made for upload, a software rasteriser's queued triangles.
     if (uploads_ + textures_.Uploads() != lastUploads_ || stats_.shadowRedrawn) {
         lastUploads_ = uploads_ + textures_.Uploads();
-        settleFrames_ = kTrimAfterFrames;
+        settleFrames_ = kSettleFrames;
     } else if (settleFrames_ > 0 && --settleFrames_ == 0) {
+        if (std::exchange(dropPending_, false)) stats_.texturesDropped = textures_.DropUnusedSince(sceneFirstFrame_);
+#ifdef __GLIBC__
         malloc_trim(0);
-    }
 #endif
+    }
 }
 
 } // namespace engine

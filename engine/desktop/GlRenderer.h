@@ -241,6 +241,8 @@ private:
     // Meshes and textures uploaded so far, and the quiet frames still to wait before the heap is trimmed.
     long long uploads_ = 0, lastUploads_ = 0;
     int settleFrames_ = 0;
+    long long sceneFirstFrame_ = 0; // the texture cache's frame the current scene began in
+    bool dropPending_ = false;      // the scene before's textures are let go once this one settles
     Mat4 shadowViewProj_{1.0f};
     float shadowTexel_ = 0.0f; // a shadow-map texel's size in world units
     struct TexelRect {

@@ -33,6 +33,7 @@ struct DrawStats {
     int uiDrawCalls = 0;        // of drawCalls, those of the UI pass
     int culled = 0;             // objects left out by the view-frustum test
     bool shadowRedrawn = false; // the cached shadow layer (casters that keep still) was drawn again
+    int texturesDropped = 0;    // textures that only the scene before used, let go this frame
     unsigned glError = 0;       // with checkErrors: the first GL error the scene passes left, 0 for none
 };
 

@@ -175,6 +175,7 @@ const TextureCache::Texture* TextureCache::Get(Resources& resources, const std::
         if (it->second.id) resources.ReleaseTexture(name);
         ++uploads_;
     }
+    it->second.lastUsed = frame_;
     return it->second.id ? &it->second : nullptr;
 }
 
@@ -195,6 +196,21 @@ void TextureCache::ForgetMissing()
         if (it->second.id == 0) it = textures_.erase(it);
         else ++it;
     }
+}
+
+int TextureCache::DropUnusedSince(long long frame)
+{
+    int dropped = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.id && it->second.lastUsed < frame) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
 }
 
 void TextureCache::Clear()

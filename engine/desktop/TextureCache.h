@@ -17,7 +17,8 @@ public:
     struct Texture {
         GLuint id = 0;
         int width = 0, height = 0;
-        bool plain = false; // nearly one opaque colour: distortions of its mapping cannot be seen
+        bool plain = false;     // nearly one opaque colour: distortions of its mapping cannot be seen
+        long long lastUsed = 0; // the frame it was last asked for in
     };
 
     TextureCache() = default;
@@ -38,6 +39,12 @@ public:
     // Names that were missing are looked up again (a new scene may have registered them).
     void ForgetMissing();
     void Clear();
+    // Frames are counted for DropUnusedSince; call once at the start of each.
+    void NextFrame() { ++frame_; }
+    long long Frame() const { return frame_; }
+    // Lets go of the textures not asked for since `frame` (what a previous scene alone used); they are
+    // made and uploaded again should they be asked for later. Returns how many went.
+    int DropUnusedSince(long long frame);
     // Textures uploaded so far.
     long long Uploads() const { return uploads_; }
 
@@ -49,6 +56,7 @@ private:
     float anisotropy_ = 1.0f;
     bool trilinear_ = true;
     long long uploads_ = 0;
+    long long frame_ = 0;
 };
 
 } // namespace engine

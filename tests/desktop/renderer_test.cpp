@@ -549,6 +549,42 @@ TEST_P(RendererTest, UploadedPicturesLeaveTheResourcesAndAreMadeAgainWhenNeeded)
     EXPECT_EQ(made, 3);
 }
 
+// Once a new scene has settled (no uploads for a while), the textures only the scene before used are
+// let go: they are made again if a later scene asks for them; what the new scene shows stays.
+TEST_P(RendererTest, TexturesOnlyTheSceneBeforeUsedGoOnceTheNewSceneSettles)
+{
+    int made[2] = {0, 0};
+    const char* const names[2] = {"Sky/SceneA", "Sky/SceneB"};
+    const char* const scenes[2] = {"SceneA", "SceneB"};
+    for (int i = 0; i < 2; ++i) {
+        e.GetResources().RegisterTexture(names[i], [&made, i] {
+            ++made[i];
+            return i ? Solid(4, 4, 0, 0, 255) : Solid(4, 4, 255, 0, 0);
+        });
+        e.RegisterScene(scenes[i], [name = names[i]](Engine& en) { AddCameraAndLight(en)->camera->sky = name; });
+    }
+    const auto settle = [&] {
+        int dropped = 0;
+        for (int f = 0; f < 40; ++f) {
+            renderer->Render(e);
+            dropped += renderer->LastStats().texturesDropped;
+        }
+        return dropped;
+    };
+    e.LoadSceneNow("SceneA");
+    EXPECT_TRUE(Reddish(At(Draw(), kW / 2.0f, kH / 2.0f)));
+    EXPECT_EQ(settle(), 0) << "nothing before the first scene";
+    e.LoadSceneNow("SceneB");
+    EXPECT_TRUE(Bluish(At(Draw(), kW / 2.0f, kH / 2.0f)));
+    EXPECT_EQ(settle(), 1) << "scene A's sky";
+    EXPECT_EQ(settle(), 0) << "once per scene";
+    EXPECT_TRUE(Bluish(At(Draw(), kW / 2.0f, kH / 2.0f)));
+    EXPECT_EQ(made[1], 1) << "scene B's sky stays uploaded";
+    e.LoadSceneNow("SceneA");
+    EXPECT_TRUE(Reddish(At(Draw(), kW / 2.0f, kH / 2.0f)));
+    EXPECT_EQ(made[0], 2) << "made again when asked for again";
+}
+
 TEST_P(RendererTest, UiImagesTextsAndGuiLabelsLandOnTheirRects)
 {
     AddCameraAndLight(e);
