@@ -6,6 +6,36 @@ namespace {
 const char* const kKeyNames[] = {"PageUp", "PageDown", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
                                  "Home",   "Escape",   "Return",  "Space",     "F11"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
+
+// One press-release state machine for a button or a key; `upNext` is a release held back to the next frame.
+void Feed(bool pressed, bool& held, bool& down, bool& up, bool& upNext)
+{
+    if (pressed) {
+        if (upNext) upNext = false; // pressed again within the frame: still the same press
+        else if (!held) down = true;
+        held = true;
+        return;
+    }
+    if (!held || upNext) return;
+    if (down) upNext = true; // released in the frame of its own press
+    else {
+        up = true;
+        held = false;
+    }
+}
+
+// Clears the edges of the last frame and delivers the releases held back from it.
+template <size_t N>
+void NextFrame(std::array<bool, N>& held, std::array<bool, N>& down, std::array<bool, N>& up,
+               std::array<bool, N>& upNext)
+{
+    down.fill(false);
+    for (size_t i = 0; i < N; ++i) {
+        up[i] = upNext[i];
+        if (upNext[i]) held[i] = false;
+    }
+    upNext.fill(false);
+}
 } // namespace
 
 Key KeyFromName(const std::string& name)
@@ -33,10 +63,8 @@ float Input::GetAxis(const std::string& name) const
 
 void Input::BeginFrame()
 {
-    down_.fill(false);
-    up_.fill(false);
-    keyDown_.fill(false);
-    keyUp_.fill(false);
+    NextFrame(held_, down_, up_, upNextFrame_);
+    NextFrame(keyHeld_, keyDown_, keyUp_, keyUpNextFrame_);
     frameDelta_ = Vec2(0.0f);
     wheel_ = 0.0f;
 }
@@ -51,9 +79,8 @@ void Input::FeedPointerMove(const Vec2& position)
 void Input::FeedPointerButton(int button, bool down)
 {
     if (!Valid(button)) return;
-    if (down && !held_[button]) down_[button] = true;
-    if (!down && held_[button]) up_[button] = true;
-    held_[button] = down;
+    const size_t b = static_cast<size_t>(button);
+    Feed(down, held_[b], down_[b], up_[b], upNextFrame_[b]);
 }
 
 void Input::FeedWheel(float notches) { wheel_ += notches; }
@@ -62,9 +89,7 @@ void Input::FeedKey(Key k, bool down)
 {
     if (k >= Key::Count) return;
     const size_t i = Index(k);
-    if (down && !keyHeld_[i]) keyDown_[i] = true;
-    if (!down && keyHeld_[i]) keyUp_[i] = true;
-    keyHeld_[i] = down;
+    Feed(down, keyHeld_[i], keyDown_[i], keyUp_[i], keyUpNextFrame_[i]);
 }
 
 } // namespace engine

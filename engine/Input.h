@@ -4,6 +4,12 @@
 // "Mouse Y" are the pointer movement of the frame in pixels times 0.1; "Mouse ScrollWheel" is
 // 0.1 per wheel notch (positive away from the player). Platforms feed events between frames;
 // BeginFrame clears the edges and the axes of the previous frame.
+//
+// A press and its release always show on different frames. A release fed in the frame of its own
+// press (a quick tap, or a slow frame) is held back: that frame shows the press with the button held,
+// and the next BeginFrame delivers the release. So a script that handles the release before the
+// press, or asks whether the button is held on the frame of the press, sees a quick tap whole. Keys
+// behave the same. A press fed again before a held-back release was delivered joins the first one.
 #pragma once
 
 #include "engine/Math.h"
@@ -69,8 +75,8 @@ private:
     Vec2 frameDelta_{0.0f};
     float wheel_ = 0.0f;
     bool pointerSeen_ = false;
-    std::array<bool, 3> held_{}, down_{}, up_{};
-    std::array<bool, static_cast<size_t>(Key::Count)> keyHeld_{}, keyDown_{}, keyUp_{};
+    std::array<bool, 3> held_{}, down_{}, up_{}, upNextFrame_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> keyHeld_{}, keyDown_{}, keyUp_{}, keyUpNextFrame_{};
     std::vector<Touch> touches_;
     bool muted_ = false;
 };

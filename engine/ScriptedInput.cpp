@@ -249,8 +249,7 @@ void ScriptedInput::Tick(Engine& engine, float dt)
             continue;
         }
         if (v == "click" || v == "tap") {
-            // Frame after the move: press; hold 0.1 s (the pick ignores a release right after its
-            // press); then release.
+            // Frame after the move: press; hold 0.1 s, as a finger's tap does; then release.
             if (phase_ == 0) {
                 in.FeedPointerButton(0, true);
                 phase_ = 1;

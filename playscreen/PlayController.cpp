@@ -350,12 +350,15 @@ void PlayController<Shared>::UpdateSmoothZoom(float dtime)
 template <class Shared>
 void PlayController<Shared>::Checkray()
 {
+    if (KeyBusyTime > 0.0f) pressWaitRunning_ = false; // a button took the press; its own pick wait follows
     if (!StartRunFlag || KeyBusyTime > 0.0f) return;
+    const engine::Input& in = GetEngine().GetInput();
     if (CheckRayTime >= 0.0f) {
         CheckRayTime -= DeltaTime();
-        return;
+        // The wait after a press does not swallow that press's release: a quick tap, or one released
+        // on the next frame at a slow frame rate, still picks.
+        if (!(pressWaitRunning_ && MouseDownFlag && in.GetMouseButtonUp(0))) return;
     }
-    const engine::Input& in = GetEngine().GetInput();
     if (Tune.TwoTouchesStopPicks && in.TouchCount() == 2) return;
     if (in.GetMouseButtonUp(0)) {
         if (MouseDownFlag) {
@@ -367,10 +370,12 @@ void PlayController<Shared>::Checkray()
         MouseDownFlag = false;
         MoveingFlag = false;
         MoveTime = 0.0f;
+        pressWaitRunning_ = false;
     }
     if (in.GetMouseButtonDown(0)) {
         MoveTime = 0.0f;
         MouseDownFlag = true;
+        pressWaitRunning_ = true;
         MoveEnableVal = 0.15f;
         CheckRayTime = Tune.PressPickWait;
         CheckTouchTime = 0.25f;

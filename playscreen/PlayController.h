@@ -226,6 +226,9 @@ private:
     void RunStepCounter();
     void HandleMenuFunction();
     void SetCountText(engine::GameObject* text, int count, int& shown);
+
+    // CheckRayTime is the wait set by the press that MouseDownFlag holds (not a button's or a release's).
+    bool pressWaitRunning_ = false;
 };
 
 // Both controllers' code lives in PlayController.cpp.

@@ -402,6 +402,47 @@ TEST(EngineUi, ButtonsFireOnPressAndReleaseOverThemTopmostFirst)
     EXPECT_NE(reports[0].find("line 3"), std::string::npos);
 }
 
+// What scripts see of presses and releases that come close together, for the pointer and for keys
+// alike. Each frame's events are a string: 'D' a press, 'U' a release. Each frame's view: 'v' the
+// press edge, 'h' held, '^' the release edge. A press and its release never share a frame: a
+// release fed in the frame of its own press shows on the next one.
+TEST(EngineInput, APressAndItsReleaseShowOnDifferentFrames)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> events; // per frame
+        std::vector<std::string> seen;   // per frame
+    };
+    const Case cases[] = {
+        {"press, then release a frame later", {"D", "U", ""}, {"vh", "^", ""}},
+        {"press and release in one frame", {"DU", "", ""}, {"vh", "^", ""}},
+        {"press and release in one frame, press again in the next", {"DU", "D", "U"}, {"vh", "v^h", "^"}},
+        {"two taps in one frame are one", {"DUDU", "", ""}, {"vh", "^", ""}},
+        {"held, released and pressed again in one frame", {"D", "UD", "U"}, {"vh", "v^h", "^"}},
+        {"held, released, pressed and released in one frame", {"D", "UDU", ""}, {"vh", "v^h", "^"}},
+        {"a release with nothing held", {"U", ""}, {"", ""}},
+        {"a press while held", {"D", "D", "U"}, {"vh", "h", "^"}},
+    };
+    for (const bool keys : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(keys ? "key: " : "pointer: ") + c.what);
+            Input in;
+            for (size_t f = 0; f < c.events.size(); ++f) {
+                in.BeginFrame();
+                for (const char ev : c.events[f]) {
+                    if (keys) in.FeedKey(Key::Escape, ev == 'D');
+                    else in.FeedPointerButton(0, ev == 'D');
+                }
+                std::string view;
+                if (keys ? in.GetKeyDown(Key::Escape) : in.GetMouseButtonDown(0)) view += 'v';
+                if (keys ? in.GetKeyUp(Key::Escape) : in.GetMouseButtonUp(0)) view += '^';
+                if (keys ? in.GetKey(Key::Escape) : in.GetMouseButton(0)) view += 'h';
+                EXPECT_EQ(view, c.seen[f]) << "frame " << f + 1;
+            }
+        }
+    }
+}
+
 TEST(EngineScriptedInput, RejectsBadLinesWithTheirLineNumber)
 {
     struct Case {

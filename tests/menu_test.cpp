@@ -436,6 +436,26 @@ TEST(MenuBackKey, QuitsFromTheMainPageAndPromptClosesHelpAndPanel)
     }
 }
 
+// A back press released before the next frame (a quick press, a slow frame) is still a back press:
+// the menu asks whether the key is held, and the release shows only on the frame after the press.
+TEST(MenuBackKey, APressReleasedWithinOneFrameStillCounts)
+{
+    MenuWorld w;
+    w.Open();
+    w.Run(ClickLine("PbHelp") + "wait 0.6\n");
+    ASSERT_TRUE(w.Shown("MenuGroup/Canvas/HelpImage"));
+    engine::Input& in = w.e().GetInput();
+    in.BeginFrame();
+    in.FeedKey(engine::Key::Escape, true);
+    in.FeedKey(engine::Key::Escape, false);
+    w.e().Step(kDt);
+    in.BeginFrame();
+    w.e().Step(kDt);
+    EXPECT_FALSE(w.Shown("MenuGroup/Canvas/HelpImage"));
+    EXPECT_EQ(w.s().MenuScript.MainPage, MenuScript::PageMain);
+    EXPECT_FALSE(w.e().QuitRequested());
+}
+
 TEST(MenuBackKey, AHeldKeyClosesThePanelWithoutQuittingNextFrame)
 {
     MenuWorld w;
@@ -452,15 +472,21 @@ TEST(MenuBackKey, TheBackPressThatOpenedTheMenuDoesNotQuitIt)
 {
     MenuWorld w;
     engine::Input& in = w.e().GetInput();
+    // Each frame begins as a platform begins it, so that the press, the release and the new press
+    // fall in frames of their own.
+    const auto frame = [&] {
+        w.e().Step(kDt);
+        in.BeginFrame();
+    };
     in.FeedKey(engine::Key::Escape, true); // still held from the level map's back press
     ASSERT_TRUE(w.e().LoadSceneNow("Menu"));
-    for (int i = 0; i < 10; ++i) w.e().Step(kDt);
+    for (int i = 0; i < 10; ++i) frame();
     EXPECT_FALSE(w.e().QuitRequested());
     EXPECT_EQ(w.s().MenuScript.MainPage, MenuScript::PageMain);
     in.FeedKey(engine::Key::Escape, false);
-    w.e().Step(kDt);
+    frame();
     in.FeedKey(engine::Key::Escape, true); // a new press does quit
-    w.e().Step(kDt);
+    frame();
     EXPECT_TRUE(w.e().QuitRequested());
 }
 

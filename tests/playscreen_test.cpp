@@ -516,6 +516,49 @@ TEST(PlayScreen, ReleaseAfterADragNeverPicksAndTheTapDoes)
     EXPECT_EQ(b.SeledName0, tile->Name());
 }
 
+// Quick taps pick: a press and release that arrive between two frames, and a release that lands on
+// the frame right after its press (a slow frame rate), while the pick wait the press set still runs.
+TEST(PlayScreen, QuickTapsPick)
+{
+    struct Case {
+        const char* what;
+        int holdFrames; // frames between the press and the release; 0: both in one frame
+        float frameTime;
+    };
+    const Case cases[] = {
+        {"press and release in one frame", 0, 1.0f / 60.0f},
+        {"released on the next frame", 1, 1.0f / 60.0f},
+        {"released on the next frame at 30 fps", 1, 1.0f / 30.0f},
+        {"held two frames", 2, 1.0f / 60.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayWorld w;
+        w.Load();
+        ASSERT_TRUE(w.OpenPlay());
+        mj::MakeCube& b = *w.Board();
+        GameObject* tile = FreeTileOfCurrentArea(b);
+        ASSERT_TRUE(tile);
+        auto& in = w.E().GetInput();
+        const auto frame = [&](const std::function<void()>& feed) {
+            in.BeginFrame();
+            if (feed) feed();
+            w.E().Step(c.frameTime);
+        };
+        frame([&] { in.FeedPointerMove(w.ScreenOf(*tile)); });
+        frame([&] {
+            in.FeedPointerButton(0, true);
+            if (c.holdFrames == 0) in.FeedPointerButton(0, false);
+        });
+        for (int i = 1; i < c.holdFrames; ++i) frame({});
+        if (c.holdFrames > 0) frame([&] { in.FeedPointerButton(0, false); });
+        for (int i = 0; i < 3; ++i) frame({});
+        EXPECT_EQ(b.SeledCount, 1);
+        EXPECT_EQ(b.SeledName0, tile->Name());
+        EXPECT_FALSE(w.Play()->MouseDownFlag) << "the release was seen";
+    }
+}
+
 TEST(PlayScreen, MessageLineFlagsTimeoutAndThePickCut)
 {
     PlayWorld w;

@@ -43,8 +43,7 @@ public:
                    b->BusyTime <= 0.0f && b->MaskCanbeSelectTime <= 0.0f && b->RepTime <= 0.0f;
         });
     }
-    // A press held longer than the tutorial's pick wait of 0.25 s after a press; a shorter one's release
-    // is not seen.
+    // A press held longer than the tutorial's pick wait of 0.25 s after a press.
     void HoldAt(Vec2 p)
     {
         auto& in = E().GetInput();

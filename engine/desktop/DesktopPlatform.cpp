@@ -147,6 +147,7 @@ bool DesktopRun::PumpEvents()
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
             else OnWindowEvent(e.window);
+            input_.Handle(e, in); // focus loss and hiding end the touches
             break;
         case SDL_APP_WILLENTERBACKGROUND: GoBackground(); break;
         case SDL_APP_DIDENTERFOREGROUND: GoForeground(); break;

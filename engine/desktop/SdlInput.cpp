@@ -39,29 +39,65 @@ Key SdlInput::MapKey(int32_t k)
     }
 }
 
-SdlInput::Finger* SdlInput::FindFinger(int64_t sdlId)
+namespace {
+bool SdlListsFingerDown(int64_t touchId, int64_t fingerId)
+{
+    const int n = SDL_GetNumTouchFingers(static_cast<SDL_TouchID>(touchId));
+    for (int i = 0; i < n; ++i) {
+        const SDL_Finger* f = SDL_GetTouchFinger(static_cast<SDL_TouchID>(touchId), i);
+        if (f && f->id == fingerId) return true;
+    }
+    return false;
+}
+} // namespace
+
+SdlInput::Finger* SdlInput::FindFinger(int64_t touchId, int64_t sdlId)
 {
     for (Finger& f : fingers_)
-        if (f.sdlId == sdlId && f.phase != TouchPhase::Ended) return &f;
+        if (f.touchId == touchId && f.sdlId == sdlId && Down(f)) return &f;
     return nullptr;
 }
 
-int SdlInput::ActiveFingers() const
-{
-    int n = 0;
-    for (const Finger& f : fingers_)
-        if (f.phase != TouchPhase::Ended) ++n;
-    return n;
-}
+int SdlInput::ActiveFingers() const { return static_cast<int>(std::count_if(fingers_.begin(), fingers_.end(), Down)); }
 
 void SdlInput::BeginFrame(Input&)
 {
     fingers_.erase(
-        std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.phase == TouchPhase::Ended; }),
+        std::remove_if(fingers_.begin(), fingers_.end(),
+                       [](const Finger& f) { return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled; }),
         fingers_.end());
     for (Finger& f : fingers_) {
-        f.phase = TouchPhase::Stationary;
+        f.phase = f.endNextFrame ? f.endPhase : TouchPhase::Stationary;
+        f.endNextFrame = false;
         f.previous = f.position;
+    }
+}
+
+void SdlInput::Lift(Finger& f, TouchPhase how, Input& input)
+{
+    if (f.phase == TouchPhase::Began) {
+        f.endNextFrame = true;
+        f.endPhase = how;
+    } else {
+        f.phase = how;
+    }
+    if (pointerFingerHeld_ && f.touchId == pointerTouch_ && f.sdlId == pointerFinger_) {
+        input.FeedPointerMove(f.position);
+        input.FeedPointerButton(0, false);
+        pointerFingerHeld_ = false;
+    }
+    if (ActiveFingers() == 0) {
+        touchPointerCancelled_ = false;
+        pointerFinger_ = -1;
+    }
+}
+
+void SdlInput::DropLiftedFingers(Input& input)
+{
+    for (Finger& f : fingers_) {
+        if (!Down(f)) continue;
+        const bool listed = fingerDown_ ? fingerDown_(f.touchId, f.sdlId) : SdlListsFingerDown(f.touchId, f.sdlId);
+        if (!listed) Lift(f, TouchPhase::Ended, input);
     }
 }
 
@@ -104,9 +140,11 @@ bool SdlInput::Handle(const SDL_Event& e, Input& input)
                      (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
         int id = 0;
         while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.fingerId == id; })) ++id;
-        fingers_.push_back({static_cast<int64_t>(e.tfinger.fingerId), id, p, p, TouchPhase::Began});
+        fingers_.push_back({static_cast<int64_t>(e.tfinger.touchId), static_cast<int64_t>(e.tfinger.fingerId), id, p, p,
+                            TouchPhase::Began});
         const int active = ActiveFingers();
         if (active == 1 && !touchPointerCancelled_) {
+            pointerTouch_ = static_cast<int64_t>(e.tfinger.touchId);
             pointerFinger_ = static_cast<int64_t>(e.tfinger.fingerId);
             pointerFingerHeld_ = true;
             input.FeedPointerMove(p);
@@ -121,37 +159,41 @@ bool SdlInput::Handle(const SDL_Event& e, Input& input)
         return true;
     }
     case SDL_FINGERMOTION: {
-        Finger* f = FindFinger(static_cast<int64_t>(e.tfinger.fingerId));
+        Finger* f = FindFinger(static_cast<int64_t>(e.tfinger.touchId), static_cast<int64_t>(e.tfinger.fingerId));
         if (!f) return false;
         f->position = Vec2(e.tfinger.x * static_cast<float>(drawableW_),
                            (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
         if (f->phase != TouchPhase::Began) f->phase = TouchPhase::Moved;
-        if (pointerFingerHeld_ && f->sdlId == pointerFinger_) input.FeedPointerMove(f->position);
+        if (pointerFingerHeld_ && f->touchId == pointerTouch_ && f->sdlId == pointerFinger_)
+            input.FeedPointerMove(f->position);
         return true;
     }
     case SDL_FINGERUP: {
-        Finger* f = FindFinger(static_cast<int64_t>(e.tfinger.fingerId));
-        if (!f) return false;
+        Finger* f = FindFinger(static_cast<int64_t>(e.tfinger.touchId), static_cast<int64_t>(e.tfinger.fingerId));
+        if (!f) {
+            // The lift of a finger never seen: our list may be behind SDL's.
+            DropLiftedFingers(input);
+            return true;
+        }
         f->position = Vec2(e.tfinger.x * static_cast<float>(drawableW_),
                            (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
-        f->phase = TouchPhase::Ended;
-        if (pointerFingerHeld_ && f->sdlId == pointerFinger_) {
-            input.FeedPointerMove(f->position);
-            input.FeedPointerButton(0, false);
-            pointerFingerHeld_ = false;
-        }
-        if (ActiveFingers() == 0) {
-            touchPointerCancelled_ = false;
-            pointerFinger_ = -1;
-        }
+        Lift(*f, TouchPhase::Ended, input);
         return true;
     }
+    case SDL_WINDOWEVENT:
+        // A window that lost the focus or went hidden gets no lift of the fingers that were down.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            for (Finger& f : fingers_)
+                if (Down(f)) Lift(f, TouchPhase::Canceled, input);
+        return false;
     default: return false;
     }
 }
 
 void SdlInput::EndFrame(Input& input)
 {
+    if (ActiveFingers() > 0) DropLiftedFingers(input);
     if (fingers_.empty() && report_.empty()) return;
     report_.clear();
     for (const Finger& f : fingers_) {

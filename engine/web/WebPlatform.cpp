@@ -171,11 +171,10 @@ void WebRun::PumpEvents()
     input_.BeginFrame(in);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncSize();
-            continue;
-        }
-        input_.Handle(e, in);
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            SyncSize();
+        input_.Handle(e, in); // also a blur or a hidden page, which end the touches
     }
     input_.EndFrame(in);
 }

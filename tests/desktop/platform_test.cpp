@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,64 @@ TEST_F(DesktopRunTest, FocusPausesAndResumesAndClosingSavesThenEnds)
     EXPECT_GT(times[6], times[5]);
 }
 
+// Touches through SDL's own event queue and finger list, in the desktop loop. Pushed events never
+// enter SDL's finger list, so a pushed finger reads as lifted once its frame's events are in, as one
+// whose lift went missing would: it must still show as one tap, and the next finger must be the
+// pointer again rather than a second finger. A focus loss (passed on by the loop) cancels a touch.
+TEST_F(DesktopRunTest, TouchesFromSdlsQueueTapAndLeaveNoFingerBehind)
+{
+    const auto finger = [](Uint32 type, SDL_FingerID id) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.tfinger.touchId = 3;
+        ev.tfinger.fingerId = id;
+        ev.tfinger.x = 0.5f;
+        ev.tfinger.y = 0.5f;
+        SDL_PushEvent(&ev);
+    };
+    struct Seen {
+        int touches;
+        engine::TouchPhase phase;
+        bool down, held, up;
+    };
+    std::vector<Seen> seen;
+    int frame = 0;
+    o.maxFrames = 8;
+    o.beforeFrame = [&] {
+        const Input& in = e.GetInput();
+        seen.push_back({in.TouchCount(), in.TouchCount() ? in.GetTouch(0).phase : engine::TouchPhase::Stationary,
+                        in.GetMouseButtonDown(0), in.GetMouseButton(0), in.GetMouseButtonUp(0)});
+        ++frame;
+        if (frame == 1) finger(SDL_FINGERDOWN, 7), finger(SDL_FINGERUP, 7);
+        if (frame == 3) finger(SDL_FINGERDOWN, 8);
+        if (frame == 5) {
+            finger(SDL_FINGERDOWN, 9);
+            SDL_Event focus{};
+            focus.type = SDL_WINDOWEVENT;
+            focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&focus);
+        }
+    };
+    std::string err;
+    ASSERT_EQ(engine::RunDesktop(e, o, err), 0) << err;
+    using P = engine::TouchPhase;
+    const Seen want[] = {
+        {0, P::Stationary, false, false, false}, {1, P::Began, true, true, false}, // the tap of finger 7
+        {1, P::Ended, false, false, true},       {1, P::Began, true, true, false}, // finger 8 alone
+        {1, P::Ended, false, false, true},       {1, P::Began, true, true, false}, // finger 9, then the focus loss
+        {1, P::Canceled, false, false, true},    {0, P::Stationary, false, false, false},
+    };
+    ASSERT_EQ(seen.size(), std::size(want));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        EXPECT_EQ(seen[i].touches, want[i].touches);
+        if (want[i].touches) { EXPECT_EQ(seen[i].phase, want[i].phase); }
+        EXPECT_EQ(seen[i].down, want[i].down);
+        EXPECT_EQ(seen[i].held, want[i].held);
+        EXPECT_EQ(seen[i].up, want[i].up);
+    }
+}
+
 TEST_F(DesktopRunTest, EngineQuitEndsTheLoopWithoutClosing)
 {
     int frames = 0, closes = 0;
@@ -134,16 +193,34 @@ TEST_F(DesktopRunTest, EngineQuitEndsTheLoopWithoutClosing)
     EXPECT_EQ(closes, 0);
 }
 
-// SDL events fed straight to the translation, as SDL would deliver them.
+// SDL events fed straight to the translation, as SDL would deliver them. The fixture keeps the list
+// of fingers down that SDL keeps beside its events; a Lost(id) step takes a finger off that list
+// without its lift event, as when the event goes missing.
 class SdlInputTest : public ::testing::Test {
 protected:
-    void SetUp() override { tr.SetGeometry(100, 200, 200, 400); } // a 2x high-DPI window
+    void SetUp() override
+    {
+        tr.SetGeometry(100, 200, 200, 400); // a 2x high-DPI window
+        tr.SetFingerDownQuery([this](int64_t, int64_t id) { return sdlDown.count(id) > 0; });
+    }
     void Frame(const std::vector<SDL_Event>& events)
     {
         in.BeginFrame();
         tr.BeginFrame(in);
-        for (const SDL_Event& ev : events) tr.Handle(ev, in);
+        for (const SDL_Event& ev : events) {
+            if (ev.type == SDL_FINGERDOWN) sdlDown.insert(ev.tfinger.fingerId);
+            if (ev.type == SDL_FINGERUP || ev.type == SDL_USEREVENT) sdlDown.erase(ev.tfinger.fingerId);
+            if (ev.type != SDL_USEREVENT) tr.Handle(ev, in);
+        }
         tr.EndFrame(in);
+    }
+    static SDL_Event Lost(SDL_FingerID id) { return Finger(SDL_USEREVENT, id, 0.0f, 0.0f); }
+    static SDL_Event Window(Uint8 windowEvent)
+    {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = windowEvent;
+        return ev;
     }
     static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0)
     {
@@ -164,6 +241,7 @@ protected:
     }
     engine::SdlInput tr;
     Input in;
+    std::set<SDL_FingerID> sdlDown;
 };
 
 TEST_F(SdlInputTest, MouseIsThePrimaryPointerInDrawablePixelsFromTheBottom)
@@ -235,6 +313,81 @@ TEST_F(SdlInputTest, OneTouchIsThePointerASecondMakesAPinchWithoutAPick)
     // Afterwards a single touch is the pointer again.
     Frame({Finger(SDL_FINGERDOWN, 11, 0.5f, 0.5f)});
     EXPECT_TRUE(in.GetMouseButtonDown(0));
+}
+
+// A finger down and up between two frames is a whole tap: Began with the pointer pressed, then Ended
+// with the pointer released, on two frames. Two such taps in a row stay two taps of one finger.
+TEST_F(SdlInputTest, AFingerLiftedInTheFrameItLandedShowsItsPressThenItsLift)
+{
+    for (int tap = 0; tap < 2; ++tap) {
+        SCOPED_TRACE(tap);
+        Frame({Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f), Finger(SDL_FINGERUP, 7, 0.3f, 0.25f)});
+        ASSERT_EQ(in.TouchCount(), 1);
+        EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Began);
+        EXPECT_TRUE(in.GetMouseButtonDown(0));
+        EXPECT_TRUE(in.GetMouseButton(0));
+        EXPECT_FALSE(in.GetMouseButtonUp(0));
+        EXPECT_NEAR(in.MousePosition().x, 60.0f, 0.01f) << "the pointer is where the finger left";
+        Frame({});
+        ASSERT_EQ(in.TouchCount(), 1);
+        EXPECT_EQ(in.GetTouch(0).phase, engine::TouchPhase::Ended);
+        EXPECT_TRUE(in.GetMouseButtonUp(0));
+        EXPECT_FALSE(in.GetMouseButton(0));
+        Frame({});
+        EXPECT_EQ(in.TouchCount(), 0);
+        EXPECT_FALSE(in.GetMouseButtonUp(0));
+    }
+}
+
+// A lift that never arrives must not leave a finger down for good: the next touch would count as a
+// second finger, a pinch that never picks. Each way the lift goes missing, then a new tap.
+TEST_F(SdlInputTest, AFingerWhoseLiftWentMissingGoesAndTheNextTouchIsATap)
+{
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> loss;
+        engine::TouchPhase phase; // of the lost finger on the frame of the loss
+    };
+    const Case cases[] = {
+        {"SDL no longer lists the finger, its lift event lost", {Lost(7)}, engine::TouchPhase::Ended},
+        {"the window loses the focus with the finger down",
+         {Window(SDL_WINDOWEVENT_FOCUS_LOST)},
+         engine::TouchPhase::Canceled},
+        {"the window is hidden with the finger down", {Window(SDL_WINDOWEVENT_HIDDEN)}, engine::TouchPhase::Canceled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        in = Input();
+        tr = engine::SdlInput();
+        SetUp();
+        sdlDown.clear();
+        Frame({Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f)});
+        Frame({});
+        ASSERT_TRUE(in.GetMouseButton(0));
+        Frame(c.loss);
+        ASSERT_EQ(in.TouchCount(), 1);
+        EXPECT_EQ(in.GetTouch(0).phase, c.phase);
+        EXPECT_TRUE(in.GetMouseButtonUp(0));
+        Frame({});
+        EXPECT_EQ(in.TouchCount(), 0);
+        Frame({Finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f)});
+        EXPECT_EQ(in.TouchCount(), 1);
+        EXPECT_TRUE(in.GetMouseButtonDown(0)) << "the next touch is the pointer, not a second finger";
+        Frame({Finger(SDL_FINGERUP, 8, 0.5f, 0.5f)});
+        EXPECT_TRUE(in.GetMouseButtonUp(0));
+    }
+}
+
+// A lift for a finger the translation never saw tells it that its list is behind SDL's: fingers SDL
+// no longer lists go at once, so a finger landing later in the same frame is the pointer.
+TEST_F(SdlInputTest, ALiftOfAnUnknownFingerDropsTheFingersSdlNoLongerLists)
+{
+    Frame({Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f)});
+    Frame({Lost(7), Finger(SDL_FINGERUP, 5, 0.1f, 0.1f), Finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f)});
+    EXPECT_TRUE(in.GetMouseButtonUp(0));
+    EXPECT_TRUE(in.GetMouseButtonDown(0)) << "finger 8 is the only one down";
+    EXPECT_TRUE(in.GetMouseButton(0));
+    EXPECT_NEAR(in.MousePosition().x, 100.0f, 0.01f);
 }
 
 TEST(SdlAudioTest, ClipsConvertOnceAndOverlapOnTheirOwnChannels)
