@@ -164,9 +164,13 @@ void WriteState(Obj& root, const SharedState& s)
 
 // The live tiles as the player sees them, for tests that click the real window: name, area, face (from
 // the existence string), whether it is free (an empty side along its row and along its column, as the
-// board decides), and where to click it: the first of its centre and the middles of its six sides that
-// the main camera shows (pixels, origin bottom left) with a pick ray through it hitting this tile first.
-// "inSight" is false (and x, y the centre) when no such point is in view.
+// board decides), and where to click it (pixels, origin bottom left): the first of its centre and the
+// middles of its six sides that the main camera shows with a pick ray through it hitting this tile first.
+// "firm" when the rays through the points 2 pixels diagonally around it hit the tile too: a click or a
+// touch lands a little off the point (a browser hands touches on in whole CSS pixels, cut towards the
+// top left: up to 2 pixels at a device pixel ratio of 2), and a point a pixel from the tile's edge then
+// picks its neighbour. Firm points are looked for first, well inside the sides; then any point just
+// inside a side. "inSight" is false (and x, y the centre) when no point is in view.
 void WriteTiles(Obj& root, Game& game)
 {
     struct Tile {
@@ -174,6 +178,7 @@ void WriteTiles(Obj& root, Game& game)
         int f[6];
         engine::Vec3 screen;
         bool inSight = false;
+        bool firm = false;
     };
     std::vector<Tile> tiles;
     std::set<std::tuple<int, int, int>> occupied;
@@ -183,20 +188,30 @@ void WriteTiles(Obj& root, Game& game)
         if (!g.ActiveInHierarchy() || !ParseTileName(g.Name(), t.f)) return;
         t.name = g.Name();
         t.screen = cam ? game.engine.WorldToScreenPoint(*cam, g.Position()) : engine::Vec3(0.0f, 0.0f, -1.0f);
-        // Offsets to just inside the sides of a tile, which sits in a cell of 0.81 world units.
-        constexpr float h = 0.36f;
-        const engine::Vec3 offsets[] = {{0, 0, 0}, {0, h, 0}, {-h, 0, 0}, {h, 0, 0}, {0, 0, -h}, {0, 0, h}, {0, -h, 0}};
-        for (const engine::Vec3& d : offsets) {
-            if (!cam) break;
-            const engine::Vec3 p = game.engine.WorldToScreenPoint(*cam, g.Position() + d);
-            if (p.z <= 0.0f) continue;
-            const engine::Ray ray = game.engine.ScreenPointToRay(*cam, engine::Vec2(p.x, p.y));
-            engine::RaycastHit hit;
-            if (game.engine.GetPhysics().Raycast(ray, 2000.0f, hit) && hit.object == &g) {
-                t.screen = p;
-                t.inSight = true;
-                break;
+        // The middles of the sides at h from the centre (a tile sits in a cell of 0.81 world units).
+        const auto place = [&](float h, float margin) {
+            const engine::Vec3 offsets[] = {{0, 0, 0},  {0, h, 0}, {-h, 0, 0}, {h, 0, 0},
+                                            {0, 0, -h}, {0, 0, h}, {0, -h, 0}};
+            for (const engine::Vec3& d : offsets) {
+                const engine::Vec3 p = game.engine.WorldToScreenPoint(*cam, g.Position() + d);
+                if (p.z <= 0.0f) continue;
+                const auto hits = [&](float dx, float dy) {
+                    const engine::Ray ray = game.engine.ScreenPointToRay(*cam, engine::Vec2(p.x + dx, p.y + dy));
+                    engine::RaycastHit hit;
+                    return game.engine.GetPhysics().Raycast(ray, 2000.0f, hit) && hit.object == &g;
+                };
+                if (hits(0, 0) && (margin <= 0.0f || (hits(-margin, -margin) && hits(margin, -margin) &&
+                                                      hits(-margin, margin) && hits(margin, margin)))) {
+                    t.screen = p;
+                    t.inSight = true;
+                    return true;
+                }
             }
+            return false;
+        };
+        if (cam) {
+            t.firm = place(0.25f, 2.0f);
+            if (!t.firm) place(0.36f, 0.0f);
         }
         occupied.emplace(t.f[3], t.f[4], t.f[5]);
         tiles.push_back(std::move(t));
@@ -219,7 +234,8 @@ void WriteTiles(Obj& root, Game& game)
             .F("free", free)
             .F("x", t.screen.x)
             .F("y", t.screen.y)
-            .F("inSight", t.inSight);
+            .F("inSight", t.inSight)
+            .F("firm", t.firm);
     }
     o << "]";
     root.F("screenWidth", game.engine.ScreenWidth()).F("screenHeight", game.engine.ScreenHeight());

@@ -10,8 +10,10 @@
 #include "engine/ScriptedInput.h"
 #include "state/StateJson.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -556,6 +558,63 @@ TEST(PlayScreen, QuickTapsPick)
         EXPECT_EQ(b.SeledCount, 1);
         EXPECT_EQ(b.SeledName0, tile->Name());
         EXPECT_FALSE(w.Play()->MouseDownFlag) << "the release was seen";
+    }
+}
+
+namespace {
+// The tiles of a dump with a firm tap point: name and point.
+std::vector<std::pair<std::string, Vec2>> FirmTapPoints(const std::string& dump)
+{
+    std::vector<std::pair<std::string, Vec2>> out;
+    const auto field = [&](size_t from, const char* key) {
+        const size_t at = dump.find(key, from);
+        return at == std::string::npos ? std::string::npos : at + std::strlen(key);
+    };
+    for (size_t at = field(0, "\"name\": \"MJ:"); at != std::string::npos; at = field(at, "\"name\": \"MJ:")) {
+        const size_t end = dump.find('}', at);
+        const std::string tile = dump.substr(at - 3, end - at + 3);
+        if (tile.find("\"inSight\": true, \"firm\": true") == std::string::npos) continue;
+        const std::string name = tile.substr(0, tile.find('"'));
+        const float x = std::stof(tile.substr(tile.find("\"x\": ") + 5));
+        const float y = std::stof(tile.substr(tile.find("\"y\": ") + 5));
+        out.emplace_back(name, Vec2(x, y));
+    }
+    return out;
+}
+} // namespace
+
+// The dump tells tests where to tap each tile. A browser hands a touch on in whole CSS pixels, cut
+// towards the top left, so a "firm" point must still pick its tile when cut so, at a device pixel ratio
+// of 1 and of 2, in levels 1-1 and 1-10 from several views.
+TEST(PlayScreen, TheDumpsFirmTapPointsPickTheirTilesInWholeCssPixels)
+{
+    for (const float dpr : {1.0f, 2.0f}) {
+        PlayWorld w(dpr > 1.0f ? 720 : 540, dpr > 1.0f ? 1280 : 960); // a 540 x 960 and a 360 x 640 page
+        w.E().GetResources().SetTextRoot(MJ_TEST_DIR "/../resources");
+        const float height = static_cast<float>(w.E().ScreenHeight());
+        for (const int level : {0, 9}) {
+            SCOPED_TRACE("level 1-" + std::to_string(level + 1) + " at a pixel ratio of " + std::to_string(dpr));
+            w.S().MenuScript.SelLevel = level;
+            w.Load();
+            ASSERT_TRUE(w.OpenPlay());
+            int firm = 0;
+            for (int view = 0; view < 4; ++view) {
+                w.Seconds(0.7f);
+                for (const auto& [name, p] : FirmTapPoints(mj::StateToJson(w.game))) {
+                    ++firm;
+                    const Vec2 touch(std::floor(p.x / dpr) * dpr, height - std::floor((height - p.y) / dpr) * dpr);
+                    engine::RaycastHit hit;
+                    const bool hits = w.E().GetPhysics().Raycast(w.E().ScreenPointToRay(*w.Play()->_camPlayer, touch),
+                                                                 2000.0f, hit);
+                    EXPECT_TRUE(hits && hit.object->Name() == name)
+                        << name << " at " << p.x << ", " << p.y << " (view " << view << ")";
+                }
+                w.S().Rig.RotXVal = 3.0f; // turn the camera a little for the next view
+                w.Frames(5);
+                w.S().Rig.RotXVal = 0.0f;
+            }
+            EXPECT_GE(firm, 40) << "too few tiles with a firm point to tap";
+        }
     }
 }
 

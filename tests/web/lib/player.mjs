@@ -196,14 +196,18 @@ export async function touchTap(page, x, y, holdMs = 80) {
 export { colours as colourCount } from "./harness.mjs";
 
 // Two free tiles of the same face that the camera shows, in the current area; null when there is none.
+// Tiles with a firm point come first: a touch reaches the game in whole CSS pixels, and a point a pixel
+// from a tile's edge can pick its neighbour instead.
 export function freePair(d) {
   const area = d.state.MakeCube.TouchLocShape;
-  const byFace = new Map();
-  for (const t of d.state.tiles) {
-    if (t.area !== area || !t.free || !t.inSight) continue;
-    if (!byFace.has(t.face)) byFace.set(t.face, []);
-    byFace.get(t.face).push(t);
-    if (byFace.get(t.face).length === 2) return byFace.get(t.face);
+  for (const firmOnly of [true, false]) {
+    const byFace = new Map();
+    for (const t of d.state.tiles) {
+      if (t.area !== area || !t.free || !t.inSight || (firmOnly && !t.firm)) continue;
+      if (!byFace.has(t.face)) byFace.set(t.face, []);
+      byFace.get(t.face).push(t);
+      if (byFace.get(t.face).length === 2) return byFace.get(t.face);
+    }
   }
   return null;
 }
