@@ -4,8 +4,9 @@
 //   2. menu -> level map -> level 1-1, then two real touch taps (DevTools touch events at the tiles'
 //      screen points from the game's dump) remove a pair;
 //   3. a reload continues that saved game with the same tiles;
-//   4. going hidden saves the level and pauses it, coming back resumes it, and a browser killed while
-//      hidden keeps what was saved;
+//   4. two quick touch taps (start and end within one frame) remove a pair; going hidden saves
+//      the level and pauses it, coming back resumes it, and a browser killed while hidden keeps what
+//      was saved;
 //   5. navigator.language zh-TW gives the Chinese texts (en-US the English ones);
 //   6. after one visit the service worker serves the whole game with the server stopped.
 // Driven by the same script commands as --script (Module.mjScript). Screenshots go to build-web/shots/.
@@ -97,15 +98,18 @@ async function closeAd(page) {
 
 const tileNames = (d) => new Set(d.state.tiles.map((t) => t.name));
 
-// Two real touch taps on a free pair (see tapPairOnce). Now and then, here, the game loses a tap (the
-// selection mask stays where it was): the pair is then tapped once more from a fresh dump, and the lost
-// tap is printed, so that it stays visible in the test's output.
-async function tapAPair(page, d) {
+// Two real touch taps on a free pair (see tapPairOnce); `quick` taps start and end within one of the
+// game's frames. Taps used to miss now and then: the dump's point a pixel inside a tile's edge, and the
+// touch reaching the game in whole CSS pixels, picked the neighbour (the pairs now go by the dump's
+// firm points). Should a tap still miss (the selection mask stays where it was), the pair is tapped
+// once more from a fresh dump, and the miss is printed, so that it stays visible in the test's output.
+// Quick taps get no second go: the game once lost the first quick tap of a level.
+async function tapAPair(page, d, quick = false) {
   for (let attempt = 1; ; ++attempt) {
     try {
-      return await tapPairOnce(page, d);
+      return await tapPairOnce(page, d, quick);
     } catch (e) {
-      if (attempt === 3 || !/removed no pair/.test(e.message)) throw e;
+      if (attempt === 3 || quick || !/removed no pair/.test(e.message)) throw e;
       console.log("note a tap was lost: " + e.message);
       await h.script(page, "wait 1");
       d = await settled(page);
@@ -115,7 +119,7 @@ async function tapAPair(page, d) {
 
 // Two real touch taps on a free pair; Shuffle (a script click) when none is in sight. Returns the dump
 // after the pair went.
-async function tapPairOnce(page, d) {
+async function tapPairOnce(page, d, quick) {
   const total = d.state.MakeCube.CardAmount;
   let pair = h.freePair(d);
   for (let i = 0; i < 3 && !pair; ++i) {
@@ -127,7 +131,7 @@ async function tapPairOnce(page, d) {
   const seen = [];
   for (const t of pair) {
     const p = await h.toPage(page, t.x, t.y, d.state.screenWidth, d.state.screenHeight);
-    await h.touchTap(page, p.x, p.y);
+    await h.touchTap(page, p.x, p.y, 80, { quick });
     await h.script(page, "wait 0.3");
     const m = (await h.dump(page)).objects.find((o) => o.path === "MJMask0");
     seen.push(`tap at (${p.x.toFixed(0)}, ${p.y.toFixed(0)}): mask ${m && m.active ? "at " + m.position.map((v) => v.toFixed(2)) : "hidden"}`);
@@ -233,8 +237,10 @@ cases.play = async (server) => {
           `a reload continues the saved game with the same tiles (${d.state.MakeCube.CardAmount} left)`,
           `saved ${saved.replace(/0+$/, "")}\n       found ${exists(d).replace(/0+$/, "")} (store syncs before the reload: ${syncs})`);
 
-    // 4. Hidden, then visible again: another tab in front hides this one.
-    await tapAPair(page, d);
+    // 4. Hidden, then visible again: another tab in front hides this one. First a pair by quick taps,
+    // each starting and ending within one of the game's frames.
+    const quick = await tapAPair(page, d, true);
+    check(quick.pair.every((t) => !tileNames(quick.after).has(t.name)), `two quick touch taps removed the pair ${quick.pair[0].name}, ${quick.pair[1].name}`);
     await h.script(page, "wait 1.5");
     const played = await h.dump(page);
     const beforeHide = await page.evaluate(() => ({ syncs: Module.mjStoreSyncs || 0, frames: Module.mjFrames }));

@@ -180,9 +180,25 @@ export async function toPage(page, x, y, screenWidth, screenHeight) {
 
 // A real finger: touch start and touch end at one point, through the DevTools input domain. The finger
 // stays down for at least `holdMs` and two of the game's frames, as a finger does at a phone's frame
-// rate: SwiftShader's frames here can be longer than a quick tap, and the game reads a press and a
-// release that fall into one frame as no tap.
-export async function touchTap(page, x, y, holdMs = 80) {
+// rate (SwiftShader's frames here can be longer than a quick tap). `quick`: a tap that starts and ends
+// between two of the game's frames (a quick finger, a slow frame), as touch events the page dispatches
+// to the canvas at once: DevTools' own take a few frames from one to the next.
+export async function touchTap(page, x, y, holdMs = 80, { quick = false } = {}) {
+  if (quick) {
+    await page.evaluate(
+      (x, y) => {
+        const canvas = document.getElementById("canvas");
+        const touch = new Touch({ identifier: 1, target: canvas, clientX: x, clientY: y, radiusX: 4, radiusY: 4, force: 1 });
+        const send = (type, touches) =>
+          canvas.dispatchEvent(new TouchEvent(type, { bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [touch] }));
+        send("touchstart", [touch]);
+        send("touchend", []);
+      },
+      x,
+      y,
+    );
+    return;
+  }
   const cdp = await page.createCDPSession();
   const frames = await page.evaluate(() => Module.mjFrames);
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
