@@ -169,24 +169,35 @@ void WriteState(Obj& root, const SharedState& s)
 // "firm" when the rays through the points 2 pixels diagonally around it hit the tile too: a click or a
 // touch lands a little off the point (a browser hands touches on in whole CSS pixels, cut towards the
 // top left: up to 2 pixels at a device pixel ratio of 2), and a point a pixel from the tile's edge then
-// picks its neighbour. Firm points are looked for first, well inside the sides; then any point just
-// inside a side. "inSight" is false (and x, y the centre) when no point is in view.
+// picks its neighbour. For free tiles firm points are looked for first, well inside the sides; then any
+// point just inside a side. "inSight" is false (and x, y the centre) when no point is in view.
 void WriteTiles(Obj& root, Game& game)
 {
     struct Tile {
+        engine::GameObject* object;
         std::string name;
         int f[6];
         engine::Vec3 screen;
         bool inSight = false;
         bool firm = false;
+        bool free = false;
     };
     std::vector<Tile> tiles;
     std::set<std::tuple<int, int, int>> occupied;
-    const engine::GameObject* cam = game.engine.MainCamera();
     game.engine.ForEachObject([&](engine::GameObject& g) {
         Tile t;
         if (!g.ActiveInHierarchy() || !ParseTileName(g.Name(), t.f)) return;
+        t.object = &g;
         t.name = g.Name();
+        occupied.emplace(t.f[3], t.f[4], t.f[5]);
+        tiles.push_back(std::move(t));
+    });
+    const auto occ = [&](int x, int y, int z) { return occupied.count({x, y, z}) > 0; };
+    const engine::GameObject* cam = game.engine.MainCamera();
+    for (Tile& t : tiles) {
+        const int x = t.f[3], y = t.f[4], z = t.f[5];
+        t.free = !(occ(x, y, z - 1) && occ(x, y, z + 1)) && !(occ(x - 1, y, z) && occ(x + 1, y, z));
+        const engine::GameObject& g = *t.object;
         t.screen = cam ? game.engine.WorldToScreenPoint(*cam, g.Position()) : engine::Vec3(0.0f, 0.0f, -1.0f);
         // The middles of the sides at h from the centre (a tile sits in a cell of 0.81 world units).
         const auto place = [&](float h, float margin) {
@@ -209,21 +220,17 @@ void WriteTiles(Obj& root, Game& game)
             }
             return false;
         };
+        // Firm points only for free tiles, the ones tests pair up: the search costs many rays.
         if (cam) {
-            t.firm = place(0.25f, 2.0f);
+            t.firm = t.free && place(0.25f, 2.0f);
             if (!t.firm) place(0.36f, 0.0f);
         }
-        occupied.emplace(t.f[3], t.f[4], t.f[5]);
-        tiles.push_back(std::move(t));
-    });
-    const auto occ = [&](int x, int y, int z) { return occupied.count({x, y, z}) > 0; };
+    }
     const std::string& exist = game.state.MakeCube.RemarkCubeExistVal;
     std::ostringstream& o = root.Sub("tiles");
     o << "[";
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const Tile& t = tiles[i];
-        const int x = t.f[3], y = t.f[4], z = t.f[5];
-        const bool free = !(occ(x, y, z - 1) && occ(x, y, z + 1)) && !(occ(x - 1, y, z) && occ(x + 1, y, z));
         const std::size_t idx = static_cast<std::size_t>(t.f[1]);
         const int face = idx < exist.size() ? exist[idx] - '0' : t.f[2];
         if (i > 0) o << ", ";
@@ -231,7 +238,7 @@ void WriteTiles(Obj& root, Game& game)
         b.F("name", t.name)
             .F("area", t.f[0])
             .F("face", face)
-            .F("free", free)
+            .F("free", t.free)
             .F("x", t.screen.x)
             .F("y", t.screen.y)
             .F("inSight", t.inSight)

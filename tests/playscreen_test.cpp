@@ -613,7 +613,7 @@ TEST(PlayScreen, TheDumpsFirmTapPointsPickTheirTilesInWholeCssPixels)
                 w.Frames(5);
                 w.S().Rig.RotXVal = 0.0f;
             }
-            EXPECT_GE(firm, 40) << "too few tiles with a firm point to tap";
+            EXPECT_GE(firm, 20) << "too few tiles with a firm point to tap";
         }
     }
 }
