@@ -21,11 +21,6 @@ fi
 failed=0
 for t in tests/web/*.mjs; do
   echo "== $t"
-  if ! node "$t"; then
-    # The game sometimes loses a DevTools touch tap in headless Chromium (the cause is not found yet): a
-    # file that fails runs once more, and its first failure stays above in the log.
-    echo "== $t failed; running it once more"
-    node "$t" || failed=1
-  fi
+  node "$t" || failed=1
 done
 exit $failed
