@@ -173,14 +173,7 @@ bool DesktopRun::SaveFrame(const std::string& file)
 
 bool DesktopRun::WriteFrame(const std::string& file)
 {
-    const ImageData img = ReadFramebuffer(0, drawW_, drawH_);
-    std::string err;
-    if (!WritePng(img, file, err)) {
-        engine_.GetLog().Write("screenshot: " + err);
-        return false;
-    }
-    engine_.GetLog().Write("screenshot: " + file);
-    return true;
+    return WriteWindowFrame(drawW_, drawH_, file, engine_.GetLog());
 }
 
 int DesktopRun::Run(std::string& error)

@@ -180,11 +180,11 @@ ImFont* FontAtlas::Pick(float pixels, bool bold)
     if (fonts_[face][want]) return fonts_[face][want];
     dirty_ = true;
     // Until the next build: the nearest size baked, of this face or else the other.
-    for (int d = 1; d < kSizeCount; ++d)
+    for (int d = 0; d < kSizeCount; ++d)
         for (const int i : {want + d, want - d})
             for (const int f : {face, 1 - face})
                 if (i >= 0 && i < kSizeCount && fonts_[f][i]) return fonts_[f][i];
-    return fonts_[1 - face][want];
+    return nullptr;
 }
 
 void FontAtlas::ForgetSizes()

@@ -1,5 +1,7 @@
 #include "engine/desktop/Screenshot.h"
 
+#include "engine/Log.h"
+
 #include <stb_image_write.h>
 
 #include <cstring>
@@ -43,6 +45,17 @@ bool WritePng(const ImageData& image, const std::string& path, std::string& erro
         error = "cannot write " + path;
         return false;
     }
+    return true;
+}
+
+bool WriteWindowFrame(int w, int h, const std::string& file, Log& log)
+{
+    std::string err;
+    if (!WritePng(ReadFramebuffer(0, w, h), file, err)) {
+        log.Write("screenshot: " + err);
+        return false;
+    }
+    log.Write("screenshot: " + file);
     return true;
 }
 

@@ -15,4 +15,8 @@ ImageData ReadFramebuffer(GLuint fbo, int w, int h);
 // Writes an RGBA PNG; false with `error` set when the file cannot be written.
 bool WritePng(const ImageData& image, const std::string& path, std::string& error);
 
+class Log;
+// Saves the window's back buffer of w x h as PNG `file` and logs "screenshot: FILE" (or the error).
+bool WriteWindowFrame(int w, int h, const std::string& file, Log& log);
+
 } // namespace engine

@@ -185,17 +185,7 @@ bool WebRun::SaveFrame(const std::string& file)
     return WriteFrame(file);
 }
 
-bool WebRun::WriteFrame(const std::string& file)
-{
-    const ImageData img = ReadFramebuffer(0, drawW_, drawH_);
-    std::string err;
-    if (!WritePng(img, file, err)) {
-        engine_.GetLog().Write("screenshot: " + err);
-        return false;
-    }
-    engine_.GetLog().Write("screenshot: " + file);
-    return true;
-}
+bool WebRun::WriteFrame(const std::string& file) { return WriteWindowFrame(drawW_, drawH_, file, engine_.GetLog()); }
 
 void WebRun::FlushStore(bool now)
 {

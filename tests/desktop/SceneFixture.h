@@ -121,6 +121,26 @@ inline engine::GameObject* AddCube(engine::Engine& e, const std::string& mesh, c
     return o;
 }
 
+// A flat open square of side 2 * half in the plane y = 0, facing up, registered as mesh `name` and shown
+// by an object of that name.
+inline engine::GameObject* AddSquare(engine::Engine& e, const std::string& name, float half,
+                                     engine::MaterialPtr material)
+{
+    e.GetResources().RegisterMesh(name, [half] {
+        engine::MeshData m;
+        m.submeshes.resize(1);
+        for (const Vec2 c : {Vec2(-half, -half), Vec2(half, -half), Vec2(half, half), Vec2(-half, half)})
+            m.vertices.push_back({Vec3(c.x, 0, c.y), Vec3(0, 1, 0), Vec2(0)});
+        m.submeshes[0] = {0, 2, 1, 0, 3, 2};
+        return m;
+    });
+    engine::GameObject* o = e.CreateObject(name);
+    o->meshRenderer.emplace();
+    o->meshRenderer->mesh = name;
+    o->meshRenderer->materials = {std::move(material)};
+    return o;
+}
+
 struct Rgb {
     int r, g, b;
 };

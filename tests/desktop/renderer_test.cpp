@@ -310,18 +310,7 @@ TEST_P(RendererTest, StillAndMovingCastersShadowTheGroundWhereTheLightFallsFromT
     cam->SetEulerAngles(Vec3(90, 0, 0)); // looking down
     GameObject* sun = e.Find("Sun");
     sun->SetEulerAngles(Vec3(60, 0, 0));
-    e.GetResources().RegisterMesh("Plane", [] {
-        engine::MeshData m;
-        m.submeshes.resize(1);
-        for (const Vec2 c : {Vec2(-10, -10), Vec2(10, -10), Vec2(10, 10), Vec2(-10, 10)})
-            m.vertices.push_back({Vec3(c.x, 0, c.y), Vec3(0, 1, 0), Vec2(0)});
-        m.submeshes[0] = {0, 2, 1, 0, 3, 2};
-        return m;
-    });
-    GameObject* ground = e.CreateObject("Ground");
-    ground->meshRenderer.emplace();
-    ground->meshRenderer->mesh = "Plane";
-    ground->meshRenderer->materials = {Mat({0.8f, 0.8f, 0.8f, 1})};
+    AddSquare(e, "Ground", 10, Mat({0.8f, 0.8f, 0.8f, 1}));
     const auto grey = Mat({0.5f, 0.5f, 0.5f, 1});
     GameObject* still = AddCube(e, "CubeCcw", Vec3(-1.5f, 3, -2), 1.0f, grey, grey);
     GameObject* moving = AddCube(e, "CubeCcw", Vec3(1.5f, 3, -2), 1.0f, grey, grey);
@@ -357,18 +346,7 @@ TEST_P(RendererTest, AnOpenSurfaceIsLitOnTheSideTheLightFallsOn)
     GameObject* cam = AddCameraAndLight(e);
     GameObject* sun = e.Find("Sun");
     renderer->Settings().shadows = false;
-    e.GetResources().RegisterMesh("Sheet", [] {
-        engine::MeshData m;
-        m.submeshes.resize(1);
-        for (const Vec2 c : {Vec2(-4, -4), Vec2(4, -4), Vec2(4, 4), Vec2(-4, 4)})
-            m.vertices.push_back({Vec3(c.x, 0, c.y), Vec3(0, 1, 0), Vec2(0)});
-        m.submeshes[0] = {0, 2, 1, 0, 3, 2};
-        return m;
-    });
-    GameObject* sheet = e.CreateObject("Sheet");
-    sheet->meshRenderer.emplace();
-    sheet->meshRenderer->mesh = "Sheet";
-    sheet->meshRenderer->materials = {Mat({0.8f, 0.8f, 0.8f, 1})};
+    AddSquare(e, "Sheet", 4, Mat({0.8f, 0.8f, 0.8f, 1}));
     const auto brightness = [&](float side) { // +1: camera and light above, -1: both below
         cam->SetPosition(Vec3(0, 10 * side, 0));
         cam->SetEulerAngles(Vec3(90 * side, 0, 0));
@@ -392,18 +370,7 @@ TEST_P(RendererTest, ShadowEdgesStaySharpBesideAHugeCaster)
     cam->SetPosition(Vec3(0, 12, 0));
     cam->SetEulerAngles(Vec3(90, 0, 0)); // looking down
     e.Find("Sun")->SetEulerAngles(Vec3(60, 0, 0));
-    e.GetResources().RegisterMesh("Plane", [] {
-        engine::MeshData m;
-        m.submeshes.resize(1);
-        for (const Vec2 c : {Vec2(-400, -400), Vec2(400, -400), Vec2(400, 400), Vec2(-400, 400)})
-            m.vertices.push_back({Vec3(c.x, 0, c.y), Vec3(0, 1, 0), Vec2(0)});
-        m.submeshes[0] = {0, 2, 1, 0, 3, 2};
-        return m;
-    });
-    GameObject* ground = e.CreateObject("Ground");
-    ground->meshRenderer.emplace();
-    ground->meshRenderer->mesh = "Plane";
-    ground->meshRenderer->materials = {Mat({0.8f, 0.8f, 0.8f, 1})};
+    AddSquare(e, "Ground", 400, Mat({0.8f, 0.8f, 0.8f, 1}));
     const auto grey = Mat({0.5f, 0.5f, 0.5f, 1});
     // The cube's shadow falls towards -z; a huge block stands off to the side, its corner in view.
     AddCube(e, "CubeCcw", Vec3(0, 2, 0), 2.0f, grey, grey);
