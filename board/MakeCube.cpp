@@ -606,7 +606,10 @@ void MakeCube::SeledObject(const std::string& str)
         play.PlayAudioIndex = static_cast<int>(r.Sound);
         HideMasks();
         break;
-    case PickOutcome::Refused: CreateShakeCube(r.Tile, r.Shake); break;
+    case PickOutcome::Refused:
+        CreateShakeCube(r.Tile, r.Shake);
+        play.VibrateMs = PlayScriptShared::VibrateBlockedMs;
+        break;
     case PickOutcome::Selected:
         SeledName0 = str;
         SeledPos0 = pos;

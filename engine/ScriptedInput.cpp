@@ -315,6 +315,12 @@ std::string DumpJson(const Engine& engine, const std::string& stateJson)
           << ", \"frame\": " << s.frame << "}";
         first = false;
     }
+    o << "],\n  \"vibrations\": [";
+    first = true;
+    for (const auto& [ms, frame] : engine.GetAudio().Vibrations()) {
+        o << (first ? "" : ", ") << "{\"ms\": " << ms << ", \"frame\": " << frame << "}";
+        first = false;
+    }
     o << "],\n  \"log\": [";
     const auto& lines = engine.GetLog().Lines();
     const size_t from = lines.size() > 200 ? lines.size() - 200 : 0;

@@ -338,25 +338,29 @@ void Autoplay::Adjust(bool offScreen)
         return;
     }
     static constexpr float kTilts[] = {28.0f, 8.0f, 52.0f, -20.0f, 72.0f};
-    // Degrees the rig turns per pixel of drag: axis 0.1 per pixel, times 1.25, times its turn speed.
+    // Degrees the rig turns per pixel of drag: axis 0.1 per pixel, times 1.25, times its turn speed,
+    // with the movement counted on the 540 x 960 window.
     const float perPixel = 0.1f * 1.25f * MouseScale() * rig->m_TurnSpeed;
+    const float perPixelX = perPixel * 540.0f / static_cast<float>(e.ScreenWidth());
+    const float perPixelY = perPixel * 960.0f / static_cast<float>(e.ScreenHeight());
     for (int tries = 0; tries < 2; ++tries) {
         if (viewReached_) {
             ++viewIndex_;
             viewReached_ = false;
         }
-        const float tilt = kTilts[(viewIndex_ / 8) % 5];
+        // A tilt the ground does not allow is looked from as low as the rig goes.
+        const float tilt = std::max(kTilts[(viewIndex_ / 8) % 5], rig->LowestTilt());
         const float yaw = 45.0f * static_cast<float>(viewIndex_ % 8);
         const float dTilt = tilt - rig->m_TiltAngle;
         float dYaw = std::fmod(yaw - rig->m_LookAngle, 360.0f);
         if (dYaw > 180.0f) dYaw -= 360.0f;
         if (dYaw < -180.0f) dYaw += 360.0f;
         if (std::fabs(dTilt) > 3.0f) {
-            StartDrag(Vec2(0.0f, -dTilt / perPixel));
+            StartDrag(Vec2(0.0f, -dTilt / perPixelY));
             return;
         }
         if (std::fabs(dYaw) > 3.0f) {
-            StartDrag(Vec2(dYaw / perPixel, 0.0f));
+            StartDrag(Vec2(dYaw / perPixelX, 0.0f));
             return;
         }
         viewReached_ = true;

@@ -1,6 +1,7 @@
 #include "playscreen/OrbitCameraRig.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace mj {
@@ -64,6 +65,7 @@ void OrbitCameraRig::HandleRotationMovement()
     } else {
         m_TiltAngle = std::clamp(m_TiltAngle - y * m_TurnSpeed, -m_TiltMin, m_TiltMax);
     }
+    m_TiltAngle = std::max(m_TiltAngle, LowestTilt());
     m_PivotTargetRot = engine::EulerToQuat(m_TiltAngle, m_PivotEulers.y, m_PivotEulers.z);
 
     if (m_TurnSmoothing > 0.0f) {
@@ -78,6 +80,19 @@ void OrbitCameraRig::HandleRotationMovement()
     // With the cursor lock on, a release of the left button locks the cursor again; like the turn,
     // this waits while the clock is stopped.
     if (m_LockCursor && GetEngine().GetInput().GetMouseButtonUp(0)) cursorLocked_ = true;
+}
+
+float OrbitCameraRig::LowestTilt() const
+{
+    const float lowest = -m_TiltMin;
+    if (!std::isfinite(m_GroundY) || !engine::Exists(m_Pivot) || !engine::Exists(m_Cam)) return lowest;
+    // The camera stands at distance d behind the pivot along its forward axis, so at tilt t it is
+    // d * sin(t) above the pivot.
+    const float d = glm::length(m_Cam->LocalPosition());
+    if (d <= 0.0f) return lowest;
+    const float s = (m_GroundY + m_GroundClearance - m_Pivot->Position().y) / d;
+    const float t = glm::degrees(std::asin(std::clamp(s, -1.0f, 1.0f)));
+    return std::min(std::max(lowest, t), m_TiltMax);
 }
 
 void OrbitCameraRig::FollowTarget(float deltaTime)

@@ -10,6 +10,8 @@
 
 #include "state/GameScript.h"
 
+#include <limits>
+
 namespace mj {
 
 class OrbitCameraRig : public GameScript {
@@ -26,6 +28,10 @@ public:
     float m_TiltMin = 45.0f;
     bool m_LockCursor = false;
     bool m_VerticalAutoReturn = false;
+    // The ground under the scene (world y) and how far above it the camera must stay: the tilt never
+    // takes the camera below it, whatever the drag or the zoom. No ground: -infinity.
+    float m_GroundY = -std::numeric_limits<float>::infinity();
+    float m_GroundClearance = 1.0f;
 
     float m_LookAngle = 0.0f;
     float m_TiltAngle = 0.0f;
@@ -38,6 +44,9 @@ public:
     // Follows the target by one step of `deltaTime`; called by the engine step chosen in
     // m_UpdateType, or by the owner when that is ManualUpdate.
     void ManualUpdate(float deltaTime) { FollowTarget(deltaTime); }
+    // The lowest tilt the camera may take now: -m_TiltMin, or higher where the ground would come
+    // within m_GroundClearance of the camera at its present distance.
+    float LowestTilt() const;
     // Whether the cursor is currently locked and hidden (m_LockCursor).
     bool CursorLocked() const { return cursorLocked_; }
 

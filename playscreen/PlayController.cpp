@@ -456,11 +456,17 @@ void PlayController<Shared>::CheckMouse()
         rig.RotYVal = 0.0f;
         return;
     }
-    const float ax = in.GetAxis("Mouse X");
-    const float ay = in.GetAxis("Mouse Y");
-    // Movement on a 720-pixel screen.
-    const float nx = std::fabs(ax) * 720.0f / static_cast<float>(e.ScreenWidth());
-    const float ny = std::fabs(ay) * 720.0f / static_cast<float>(e.ScreenHeight());
+    const float rawX = in.GetAxis("Mouse X");
+    const float rawY = in.GetAxis("Mouse Y");
+    // The drag's window: movement on a 720-pixel screen per 1/60 s, so that a brisk drag at a low frame
+    // rate (a large move per frame) is not taken for a jump.
+    const float perTick = dt > 0.0f ? 1.0f / (dt * 60.0f) : 1.0f;
+    const float nx = std::fabs(rawX) * 720.0f / static_cast<float>(e.ScreenWidth()) * perTick;
+    const float ny = std::fabs(rawY) * 720.0f / static_cast<float>(e.ScreenHeight()) * perTick;
+    // The turn follows the movement as a share of the screen, counted in pixels of the default 540 x 960
+    // window, so that one finger path turns the view alike at any size and pixel density.
+    const float ax = rawX * 540.0f / static_cast<float>(e.ScreenWidth());
+    const float ay = rawY * 960.0f / static_cast<float>(e.ScreenHeight());
     if (nx > MoveEnableVal && nx < 3.5f) {
         rig.RotXVal = ax * Tune.DragScale * MouseMoveScale;
         MoveEnableVal = 0.1f;

@@ -337,6 +337,8 @@ void BuildCameraRig(Engine& e, GameObject* target, int theme)
     rig.m_TiltMax = 75.0f;
     rig.m_TiltMin = 45.0f;
     rig.m_TiltAngle = tilt;
+    // A themed scene stands on its ground: no drag or zoom takes the camera under it.
+    if (theme >= 0) rig.m_GroundY = art::kGroundY;
     rigObj->AddScript<CameraWallClip>();
 }
 

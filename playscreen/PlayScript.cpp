@@ -242,10 +242,18 @@ void PlayScript::PlayClip(const Clip& clip, float volume)
 
 void PlayScript::CheckPlaySound()
 {
+    // A vibration goes with the sound setting and is never kept for later.
+    const long long frame = GetEngine().GetTime().frameCount;
+    int& buzz = S().PlayScript.VibrateMs;
+    if (buzz > 0 && S().MenuScript.SelSoundFlag) GetEngine().GetAudio().Vibrate(buzz, frame);
+    buzz = 0;
     if (!S().MenuScript.SelSoundFlag) return;
     int& req = S().PlayScript.PlayAudioIndex;
     switch (req) {
-    case PlayScriptShared::AudioIdPaired: PlayClip(AudioPaired, 0.5f); break;
+    case PlayScriptShared::AudioIdPaired:
+        PlayClip(AudioPaired, 0.5f);
+        GetEngine().GetAudio().Vibrate(PlayScriptShared::VibratePairMs, frame);
+        break;
     case PlayScriptShared::AudioIdDick: PlayClip(AudioDick, 1.0f); break;
     case PlayScriptShared::AudioIdReshuffle: PlayClip(AudioReshuffle, 0.4f); break;
     case PlayScriptShared::AudioIdCompleted: PlayClip(AudioCompleted, 0.1f); break;

@@ -41,6 +41,9 @@ struct PlayScriptShared {
     static constexpr int AudioIdHint = 9;
     static constexpr int AudioIdNoPair = 10;
     static constexpr int AudioIdChange = 11;
+    // Vibrations on a phone, with the sound setting: a pair (with its sound), a blocked pick (no sound).
+    static constexpr int VibratePairMs = 15;
+    static constexpr int VibrateBlockedMs = 40;
     // A level's allowances, and the longest play time a saved game can hold: far beyond any real game,
     // short of a time no clock reaches (a damaged store can hold 3.4e38).
     static constexpr int HintsPerLevel = 5;
@@ -48,6 +51,7 @@ struct PlayScriptShared {
     static constexpr float MaxSavedRunTime = 1.0e7f;
 
     int PlayAudioIndex = 0;
+    int VibrateMs = 0; // a vibration asked for besides the sound, in milliseconds (a blocked pick)
     bool LockStatusFlag = false;
     int ReqSetLockStatus = 0;
     int GameOverType = 0;

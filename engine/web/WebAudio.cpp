@@ -10,6 +10,13 @@ EM_JS(void, mj_js_audio_close, (), { Module["mjAudio"].close(); });
 EM_JS(void, mj_js_audio_upload, (int id, const int16_t* samples, int count, int rate),
       { Module["mjAudio"].upload(id, HEAP16.subarray(samples >> 1, (samples >> 1) + count), rate); });
 EM_JS(void, mj_js_audio_play, (int id, float volume), { Module["mjAudio"].play(id, volume); });
+// Where the browser and the device have it; a page that has not been touched yet gets none.
+EM_JS(void, mj_js_vibrate, (int ms), {
+    try {
+        if (navigator.vibrate) navigator.vibrate(ms);
+    } catch (e) {
+    }
+});
 
 namespace engine {
 
@@ -43,5 +50,7 @@ void WebAudio::Play(const SoundClip& clip, float volume)
     const float v = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f; // also NaN
     if (v > 0.0f) mj_js_audio_play(it->second, v);
 }
+
+void WebAudio::Vibrate(int ms) { mj_js_vibrate(ms); }
 
 } // namespace engine

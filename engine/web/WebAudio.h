@@ -2,7 +2,7 @@
 // name) and every play is a buffer source through a gain node, so sounds overlap and the browser
 // mixes them. Browsers start audio only from a user gesture: the page resumes the context at the
 // first touch, click or key (pre.js), and sounds asked for before that are dropped, not queued.
-// Without Web Audio, Open() says so and the game runs silent.
+// Without Web Audio, Open() says so and the game runs silent. Vibrations go to navigator.vibrate.
 #pragma once
 
 #include "engine/Audio.h"
@@ -19,6 +19,8 @@ public:
     void Close();
     // Volume is clamped to 0..1, as on the desktop.
     void Play(const SoundClip& clip, float volume) override;
+    // navigator.vibrate, with or without Web Audio.
+    void Vibrate(int ms) override;
 
 private:
     bool open_ = false;

@@ -63,6 +63,7 @@ public:
     bool Start(std::string& error);
     void Frame();
     void SetHidden(bool hidden, bool leaving);
+    void Back() { backPending_ = true; }
     bool AddScript(const std::string& text, std::string& error);
     void StoreWritten() { storeDirty_ = true; }
 
@@ -91,6 +92,7 @@ private:
     bool hidden_ = false;
     bool storeDirty_ = false;
     bool ended_ = false;
+    bool backPending_ = false;
     double last_ = 0.0;
     float lastDt_ = 1.0f / 60.0f;
     long long frames_ = 0; // frames drawn
@@ -123,8 +125,9 @@ bool WebRun::Start(std::string& error)
     if (!renderer_.Init(fonts_, options_.render, error)) return false;
     engine_.GetLog().Write("web: " + GlRendererName());
 
-    if (audio_.Open()) engine_.GetAudio().SetOutput(&audio_);
-    else engine_.GetLog().Write("web: no Web Audio in this browser, running silent");
+    // Set even without Web Audio: the output also carries the vibrations.
+    if (!audio_.Open()) engine_.GetLog().Write("web: no Web Audio in this browser, running silent");
+    engine_.GetAudio().SetOutput(&audio_);
 
     if (!options_.script) {
         std::string unused;
@@ -235,6 +238,12 @@ void WebRun::Frame()
 
     engine_.GetInput().BeginFrame();
     PumpEvents();
+    if (backPending_) {
+        // A press and its release: the release shows on the next frame.
+        engine_.GetInput().FeedKey(Key::Escape, true);
+        engine_.GetInput().FeedKey(Key::Escape, false);
+        backPending_ = false;
+    }
     if (options_.beforeFrame) options_.beforeFrame();
     script_->Tick(engine_, dt);
     if (engine_.QuitRequested()) {
@@ -304,6 +313,12 @@ EMSCRIPTEN_KEEPALIVE int mj_web_script(const char* text)
     if (engine::gRun->AddScript(text ? text : "", error)) return 0;
     mj_js_report(error.c_str());
     return 1;
+}
+
+// The browser's back: the game's back key on the next frame.
+EMSCRIPTEN_KEEPALIVE void mj_web_back()
+{
+    if (engine::gRun) engine::gRun->Back();
 }
 
 // 0: the page is visible; 1: hidden; 2: the page is going away (pagehide).

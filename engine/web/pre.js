@@ -37,7 +37,7 @@
       box.id = "mj-notice";
       box.setAttribute("role", "status");
       box.style.cssText =
-        "position:fixed;left:0;right:0;top:0;padding:4px 8px;font:14px sans-serif;color:#fff;" +
+        "position:fixed;left:0;right:0;top:env(safe-area-inset-top,0px);padding:4px 8px;font:14px sans-serif;color:#fff;" +
         "background:rgba(120,20,20,0.85);text-align:center;white-space:nowrap;overflow:hidden;" +
         "text-overflow:ellipsis;pointer-events:none;z-index:10";
       document.body.appendChild(box);
@@ -246,6 +246,20 @@
     window.addEventListener("pageshow", (e) => {
       if (e.persisted && !document.hidden) tell(0);
     });
+    // The browser's back (a phone's back gesture or button) is the game's back key: it closes panels and
+    // leaves screens as Escape does. One history entry of our own stands above the page's, and each back
+    // that lands below it puts it back; when the back leaves the game (its main menu quits), the page
+    // goes back past both, as the browser would have.
+    if (!(history.state && history.state.mjGame)) {
+      history.replaceState({ mjBase: true }, "");
+      history.pushState({ mjGame: true }, "");
+    }
+    window.addEventListener("popstate", () => {
+      if (Module["mjLeaving"] || (history.state && history.state.mjGame)) return;
+      history.pushState({ mjGame: true }, "");
+      Module["mjBackAt"] = performance.now();
+      Module["_mj_web_back"]();
+    });
     window.dispatchEvent(new Event("mj-started"));
   };
   Module["mjFirstFrame"] = function () {
@@ -254,6 +268,12 @@
     window.dispatchEvent(new Event("mj-first-frame"));
   };
   Module["mjEnded"] = function () {
+    // Ended by a back from the main menu: leave the page, as the back would have without the game.
+    if (Module["mjBackAt"] && performance.now() - Module["mjBackAt"] < 2000) {
+      Module["mjLeaving"] = true;
+      history.go(-2);
+      return;
+    }
     Module["mjShowNotice"]("The game has ended. Reload the page to play again.");
   };
   Module["printErr"] = Module["printErr"] || ((text) => console.warn(text));
