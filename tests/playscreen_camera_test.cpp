@@ -113,8 +113,8 @@ TEST(PlayCamera, APairAndABlockedPickVibrateWithTheSoundOn)
         bool sound;
         std::vector<int> expected; // milliseconds, in order
     };
-    for (const Case& c : {Case{true, {mj::PlayScriptShared::VibrateBlockedMs, mj::PlayScriptShared::VibratePairMs}},
-                          Case{false, {}}}) {
+    for (const Case& c :
+         {Case{true, {mj::PlayScriptShared::VibrateBlockedMs, mj::PlayScriptShared::VibratePairMs}}, Case{false, {}}}) {
         SCOPED_TRACE(c.sound);
         PlayWorld w(540, 960);
         w.Load();
