@@ -1,11 +1,13 @@
 #include "board/MakeCube.h"
 
+#include "board/SavedGame.h"
 #include "board/model/ProgressCheck.h"
 #include "catalogue/TableName.h"
 #include "engine/Store.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -228,8 +230,8 @@ void MakeCube::Update()
     CheckShakeCube(dt);
 
     if (mc.RunStatus == MakeCubeShared::RunStatusSaveAndLeave) {
-        WriteProgressStart();
         mc.RunStatus = 0;
+        WriteProgressStart(); // asks again for the next frame while another program holds the store
     }
 
     EngineRandom rnd(GetEngine().GetRandom());
@@ -322,10 +324,11 @@ void MakeCube::CreateObjects()
 
 bool MakeCube::ProgressFitsLevel(int rel)
 {
-    const auto [levelText, shapes] = LevelTexts(rel);
-    const ProgressFit fit = CheckProgressFits(LevelFields(levelText), *shapes, S().MakeCube.RemarkCubeExistVal);
-    if (!fit.Fits) Log("Saved progress: " + fit.Reason);
-    return fit.Fits;
+    std::string reason;
+    const bool fits = SavedGameFitsLevel(Res(), SelThemes, rel, S().MenuScript.DemoRunFlag,
+                                         S().MakeCube.RemarkCubeExistVal, reason);
+    if (!fits) Log("Saved progress: " + reason);
+    return fits;
 }
 
 void MakeCube::SetLevel0(int amount)
@@ -800,12 +803,31 @@ void MakeCube::WriteProgressStart()
     WriteSetting();
     const int over = S().PlayScript.GameOverType;
     if (over == 0 && mc.CardAmount >= 1 && BoardBuilt) {
-        // A slot the store refused would lose the game in progress: stay in the level, have the play
-        // screen say so, and let the next exit or pause try again.
-        if (!WriteProgress()) {
+        // Another program holding the store is waited for in short steps, one a frame, up to the store's
+        // own wait, so that the screen keeps drawing meanwhile.
+        constexpr std::chrono::milliseconds kStep{40};
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (!WriteProgress(kStep)) {
+            engine::Store& store = Store();
+            if (store.LastWriteBusy()) {
+                if (ExitBusySince < 0.0) ExitBusySince = now;
+                if (now - ExitBusySince < std::chrono::duration<double>(engine::Store::kBusyWait).count()) {
+                    mc.RunStatus = MakeCubeShared::RunStatusSaveAndLeave;
+                    return;
+                }
+            }
+            ExitBusySince = -1.0;
+            // A slot the store refused would lose the game in progress: stay in the level, have the play
+            // screen say why, and let the next exit or pause try again.
             S().PlayScript.SaveFailedFlag = true;
+            S().PlayScript.SaveFailedBusy = store.LastWriteBusy();
+            GetEngine().GetLog().Report("could not save the game in slot " + std::to_string(SaveSlot()) + ": " +
+                                        store.LastWriteError() +
+                                        (store.LastWriteBusy() ? " (another program holds the saved games)" : ""));
             return;
         }
+        ExitBusySince = -1.0;
+        WriteUnsavedWin(Store(), S()); // the store works again: a win it refused earlier goes in now
         mc.ProgressWritedFlag = true;
         GetEngine().LoadScene("Menu");
     } else if (over == 2) {
@@ -819,46 +841,52 @@ void MakeCube::WriteProgressStart()
     }
 }
 
-bool MakeCube::WriteProgress()
+int MakeCube::SaveSlot() const
 {
     const auto& menu = S().MenuScript;
-    const auto& play = S().PlayScript;
+    return menu.SelProgress != -1 ? menu.SelProgress : (menu.MinProgressIdx < 0 ? 4 : menu.MinProgressIdx);
+}
+
+bool MakeCube::WriteProgress(std::chrono::milliseconds busyWait)
+{
+    const auto& menu = S().MenuScript;
+    auto& play = S().PlayScript;
     if (menu.DemoRunFlag) return true;
-    const int p = menu.SelProgress != -1 ? menu.SelProgress : (menu.MinProgressIdx < 0 ? 4 : menu.MinProgressIdx);
-    const std::string slot = std::to_string(p);
+    const int p = SaveSlot();
     const engine::Clock& clock = GetEngine().GetClock();
 
+    SavedGame game;
+    game.Year = clock.Now().year;
+    game.Month = clock.Now().month;
+    game.Day = clock.Now().day;
+    game.Hour = clock.Now().hour;
+    game.Minute = clock.Now().minute;
+    game.Second = clock.Now().second;
+    game.LastLevel = menu.SelLevel;
+    game.RunTime = play.CurrentRunTime;
+    game.Theme = menu.SelThemes;
+    game.Level = menu.SelLevel;
+    game.Hints = play.HintCount;
+    game.Reshuffles = play.ReshuffleCount;
+    game.Existence = S().MakeCube.RemarkCubeExistVal;
+    game.Existence.resize(DefChildCubeObjectsObjMax, '0');
     engine::Store::Batch batch;
-    batch.SetInt("RecordLastCheck", p + 90);
-    batch.SetInt("RecordDateYY" + slot, clock.Now().year);
-    batch.SetInt("RecordDateMM" + slot, clock.Now().month);
-    batch.SetInt("RecordDateDD" + slot, clock.Now().day);
-    batch.SetInt("RecordTimeHH" + slot, clock.Now().hour);
-    batch.SetInt("RecordTimeMM" + slot, clock.Now().minute);
-    batch.SetInt("RecordTimeSS" + slot, clock.Now().second);
-    batch.SetInt("RecordLastLevel" + slot, menu.SelLevel);
-    batch.SetFloat("RecordLastTime" + slot, play.CurrentRunTime);
-    batch.SetInt("RecordSelThemes" + slot, menu.SelThemes);
-    batch.SetInt("RecordSelLevel" + slot, menu.SelLevel);
-    batch.SetInt("RecordHintCount" + slot, play.HintCount);
-    batch.SetInt("RecordReshuffleCount" + slot, play.ReshuffleCount);
-    std::string exist = S().MakeCube.RemarkCubeExistVal;
-    exist.resize(DefChildCubeObjectsObjMax, '0');
-    batch.SetString("RecordProgressVal" + slot, exist);
-    if (!Store().Write(batch)) {
+    WriteSlot(batch, p, game);
+    if (!Store().Write(batch, busyWait)) {
         // Nothing was stored: leave the flag clear so that the next pause tries again.
-        Log("WriteProgress failed for slot " + slot);
+        Log("WriteProgress failed for slot " + std::to_string(p));
         return false;
     }
+    play.SavedSlot = p; // this level's win frees it
     CheckedProgressFlag = true;
     return true;
 }
 
+// The slot of a won level is freed together with its win; what is left here is a win the store refused.
 void MakeCube::CleanFinalProgress()
 {
-    const auto& menu = S().MenuScript;
-    if (menu.DemoRunFlag) return;
-    if (menu.SelProgress != -1) Store().SetInt("RecordDateYY" + std::to_string(menu.SelProgress), 0);
+    if (S().MenuScript.DemoRunFlag) return;
+    WriteUnsavedWin(Store(), S());
 }
 
 void MakeCube::ClearProgress()
@@ -881,6 +909,7 @@ void MakeCube::OnApplicationPause(bool /*paused*/)
     const auto& menu = S().MenuScript;
     if (menu.DemoRunFlag || menu.ScriptPage != 100) return;
     WriteSetting();
+    WriteUnsavedWin(Store(), S());
     if (!CheckedProgressFlag && BoardBuilt && S().PlayScript.GameOverType == 0 && S().MakeCube.CardAmount >= 1)
         WriteProgress();
 }
@@ -892,6 +921,7 @@ void MakeCube::SaveOnAppClose()
     const auto& menu = S().MenuScript;
     if (menu.DemoRunFlag || menu.ScriptPage != 100) return;
     WriteSetting();
+    WriteUnsavedWin(Store(), S());
     if (BoardBuilt && S().PlayScript.GameOverType == 0 && S().MakeCube.CardAmount >= 1) WriteProgress();
 }
 

@@ -21,9 +21,11 @@
 #pragma once
 
 #include "board/model/BoardModel.h"
+#include "engine/Store.h"
 #include "state/GameScript.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,9 +123,13 @@ public:
 
     // Saved progress.
     void WriteProgressStart();
-    // False when the store refused the slot (disk full, read-only store): nothing of it was kept.
-    bool WriteProgress();
+    // False when the store refused the slot (disk full, read-only store, held by another program): nothing
+    // of it was kept. busyWait: how long to wait for a store another program holds (the exit waits in short
+    // steps over several frames, so that the screen keeps drawing).
+    bool WriteProgress(std::chrono::milliseconds busyWait = engine::Store::kBusyWait);
     void CleanFinalProgress();
+    // The slot a save of this level goes into: the continued game's own, else the one the menu chose.
+    int SaveSlot() const;
     void ClearProgress();
     void WriteSetting();
     // The desktop window is being closed: save a level in progress whatever an earlier pause saved.
@@ -241,6 +247,9 @@ public:
     // Set once "Start0" or "StartContinue" has built this level's board. Before that the shared
     // counts and the existence string still hold the previous level's board, so nothing is saved.
     bool BoardBuilt = false;
+    // When the exit's save first found the store held by another program (steady-clock seconds), -1 while
+    // it did not.
+    double ExitBusySince = -1.0;
 
 private:
     void HideMasks();

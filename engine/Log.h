@@ -10,6 +10,9 @@ namespace engine {
 class Log {
 public:
     void Write(const std::string& line);
+    // A line the player should see whether or not echo is on (a record or a game that could not be
+    // saved): kept like any other and always written to stderr, once.
+    void Report(const std::string& line);
     void SetEcho(bool echo) { echo_ = echo; }
     const std::deque<std::string>& Lines() const { return lines_; }
     bool Contains(const std::string& fragment) const;

@@ -411,7 +411,19 @@ struct Store::Impl {
     bool fallback = false;      // in memory because the file could not be used
     bool inTransaction = false; // inside Update(): writes join the open transaction
     std::string problem;
+    fs::path setAsidePath;
+    std::string lastWriteError; // of the last write that failed
+    bool lastWriteBusy = false;
+    int busyWaitMs = 0;            // the connection's wait for a busy store
     std::function<void()> onWrite; // told of every write that was kept
+
+    // Keeps what a failed statement said, for LastWriteError().
+    void Failed(int rc)
+    {
+        lastWriteError = sqlite3_errmsg(db.get());
+        const int primary = rc & 0xff;
+        lastWriteBusy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    }
 
     void Note(const std::string& line) const
     {
@@ -447,6 +459,7 @@ struct Store::Impl {
         StmtUse use(stmt);
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        Failed(rc);
         Note("Store: " + what + " failed: " + sqlite3_errmsg(db.get()));
         return false;
     }
@@ -518,6 +531,7 @@ struct Store::Impl {
         }
         const int rc = sqlite3_step(put.get());
         if (rc == SQLITE_DONE) return true;
+        Failed(rc);
         Note("Store: writing \"" + key + "\" failed: " + sqlite3_errmsg(db.get()));
         return false;
     }
@@ -563,6 +577,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& dataDir, Log* log, std::chron
     const auto deadline = std::chrono::steady_clock::now() + busyWait;
     const int busyWaitMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(busyWait.count(), 0));
     std::string setAside; // the problem line once a file has been set aside
+    fs::path setAsidePath;
     // A second failure right after setting a file aside means the fault is not the file's.
     for (int attempt = 0; attempt < 2;) {
         std::vector<std::string> notes;
@@ -574,9 +589,11 @@ std::unique_ptr<Store> Store::Open(const fs::path& dataDir, Log* log, std::chron
             impl->path = path;
             for (const std::string& n : notes) impl->Note(n);
             if (!impl->Prepare()) return inMemory("cannot prepare statements on " + path.string());
+            impl->busyWaitMs = busyWaitMs;
             if (!setAside.empty()) {
                 impl->health = Health::SetAside;
                 impl->problem = setAside;
+                impl->setAsidePath = setAsidePath;
             }
             return std::unique_ptr<Store>(new Store(std::move(impl)));
         }
@@ -593,6 +610,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& dataDir, Log* log, std::chron
         std::string error;
         if (!SetAside(path, newPath, error))
             return inMemory("cannot read " + path.string() + " (" + r.reason + ") nor set it aside (" + error + ")");
+        setAsidePath = newPath;
         setAside = "cannot read " + path.string() + " (" + r.reason + "); set it aside as " + newPath.string() +
                    " and started a fresh store";
         if (log != nullptr) log->Write("Store: " + setAside);
@@ -655,6 +673,17 @@ bool Store::Write(const Batch& batch)
     return Update([&](Batch& into) { into = batch; });
 }
 
+bool Store::Write(const Batch& batch, std::chrono::milliseconds busyWait)
+{
+    Impl& s = *impl_;
+    if (!s.db || s.inTransaction) return Write(batch);
+    const int ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(busyWait.count(), 0));
+    sqlite3_busy_timeout(s.db.get(), ms);
+    const bool ok = Write(batch);
+    sqlite3_busy_timeout(s.db.get(), s.busyWaitMs);
+    return ok;
+}
+
 bool Store::Update(const std::function<void(Batch&)>& change)
 {
     Impl& s = *impl_;
@@ -665,7 +694,12 @@ bool Store::Update(const std::function<void(Batch&)>& change)
             if (!s.Put(key, value)) return false;
         return true;
     }
-    if (!s.begin || !s.Run(s.begin.get(), "starting a transaction")) return s.Wrote(false);
+    if (!s.begin) {
+        s.lastWriteError = "the store could not be opened";
+        s.lastWriteBusy = false;
+        return s.Wrote(false);
+    }
+    if (!s.Run(s.begin.get(), "starting a transaction")) return s.Wrote(false);
     s.inTransaction = true;
     change(batch); // its reads see the latest committed values, and nobody writes until the commit
     s.inTransaction = false;
@@ -677,6 +711,12 @@ bool Store::Update(const std::function<void(Batch&)>& change)
     if (!ok && sqlite3_get_autocommit(s.db.get()) == 0) s.Run(s.rollback.get(), "rolling back a transaction");
     return s.Wrote(ok);
 }
+
+const std::string& Store::LastWriteError() const { return impl_->lastWriteError; }
+
+bool Store::LastWriteBusy() const { return impl_->lastWriteBusy; }
+
+const fs::path& Store::SetAsidePath() const { return impl_->setAsidePath; }
 
 Store::Health Store::GetHealth() const { return impl_->health; }
 

@@ -76,10 +76,17 @@ public:
     // Returns false (and writes nothing) when the transaction could not be committed. A float that is
     // no finite number is refused with a log line (that key keeps its value; the rest is written).
     bool Write(const Batch& batch);
+    // The same, waiting at most busyWait for a store another program holds (instead of kBusyWait), for a
+    // caller on the frame that tries again on a later frame.
+    bool Write(const Batch& batch, std::chrono::milliseconds busyWait);
     // A read-modify-write: change(batch) runs inside one transaction that holds the write lock, so the
     // values it reads through this store are the latest and stay so until its batch is committed.
     // Returns false (and writes nothing) when the transaction could not be committed.
     bool Update(const std::function<void(Batch&)>& change);
+
+    // Why the last write that failed did: SQLite's words, and whether another program held the store.
+    const std::string& LastWriteError() const;
+    bool LastWriteBusy() const;
 
     Health GetHealth() const;
     // False while what the game writes will not be kept: a store in memory after a failure, or a
@@ -88,6 +95,8 @@ public:
     // One line for the player about a problem met at opening (a file set aside, a store in memory);
     // empty when there was none.
     const std::string& Problem() const;
+    // The name the unreadable file was given when it was set aside (Health::SetAside); empty otherwise.
+    const std::filesystem::path& SetAsidePath() const;
 
     // Called after every write that reached the file (a whole batch counts once); the web build
     // copies the file to the browser's storage from here.

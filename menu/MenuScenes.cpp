@@ -400,12 +400,27 @@ void BuildMenuScene(Engine& e)
     engine::SetImage(title, kWhite, 0.0f, "Menu/title_en");
     // A store that cannot keep what the player does (a file it could not use, a failing write) says so,
     // small, on a dark strip along the top edge, above the title.
+    float noticeY = 926.0f;
     if (!e.GetStore().KeepsProgress()) {
-        GameObject* notice = ui.Rect("StoreNotice", canvas, Vec2(0.5f), Vec2(0.0f, 926.0f), Vec2(820.0f, 60.0f));
+        GameObject* notice = ui.Rect("StoreNotice", canvas, Vec2(0.5f), Vec2(0.0f, noticeY), Vec2(820.0f, 60.0f));
         engine::SetImage(notice, Vec4(0.05f, 0.08f, 0.16f, 0.72f), 30.0f);
         engine::SetLabel(ui.Rect("Text", notice, Vec2(0.0f), Vec2(800.0f, 56.0f)),
                          ui.Pick("Saving is off: progress will not be kept", "無法存檔：本次進度不會保留"), 34.0f,
                          kWhite, TextAlign::Center, false);
+        noticeY -= 100.0f;
+    }
+    // A store file that could not be read was renamed aside at start: the first menu of the run says so and
+    // under which name, since the saved games and records it held are no longer shown.
+    if (!e.GetStore().SetAsidePath().empty() && !s.MenuScript.SetAsideNoticeShown) {
+        e.Context<SharedState>()->MenuScript.SetAsideNoticeShown = true;
+        const std::string name = e.GetStore().SetAsidePath().filename().string();
+        GameObject* notice = ui.Rect("SetAsideNotice", canvas, Vec2(0.5f), Vec2(0.0f, noticeY - 20.0f),
+                                     Vec2(980.0f, 100.0f));
+        engine::SetImage(notice, Vec4(0.05f, 0.08f, 0.16f, 0.72f), 30.0f);
+        engine::SetLabel(
+            ui.Rect("Text", notice, Vec2(0.0f), Vec2(960.0f, 96.0f)),
+            ui.Pick("The saved data could not be read; it was kept aside as\n", "無法讀取存檔資料，已另存為\n") + name,
+            32.0f, kWhite, TextAlign::Center, false);
     }
 
     GameObject* themeName = nullptr;

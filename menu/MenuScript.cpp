@@ -1,7 +1,6 @@
 #include "menu/MenuScript.h"
 
-#include "board/model/ProgressCheck.h"
-#include "catalogue/TableName.h"
+#include "board/SavedGame.h"
 #include "engine/Store.h"
 
 #include <cstdlib>
@@ -23,30 +22,6 @@ std::string Padded(int value, int digits)
     std::string s = std::to_string(std::abs(static_cast<long long>(value)));
     if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
     return value < 0 ? "-" + s : s;
-}
-
-// Whether slot n holds what the game itself saves: a date and time of the clock, a level of the
-// catalogue, a play time and an existence string of one character per tile index, each "0" or a face,
-// with at least one tile left. Any other slot (a damaged or hand-edited store) is shown as empty.
-bool SlotHoldsAGame(engine::Store& store, const std::string& n, int month, int day, int hour, int minute, int second)
-{
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-        second < 0 || second > 60)
-        return false;
-    const int theme = store.GetInt("RecordSelThemes" + n);
-    const int level = store.GetInt("RecordSelLevel" + n);
-    if (level < 0 || level >= TableName::LevelCount(theme)) return false; // no level count for a bad theme
-    const float time = store.GetFloat("RecordLastTime" + n);
-    if (!(time >= 0.0f && time <= PlayScriptShared::MaxSavedRunTime)) return false;
-    const std::string exist = store.GetString("RecordProgressVal" + n);
-    if (exist.size() != static_cast<size_t>(MakeCubeShared::DefChildCubeObjectsObjMax)) return false;
-    bool tile = false;
-    for (const char c : exist) {
-        if (c == '0') continue;
-        if (!IsFaceType(c - '0')) return false;
-        tile = true;
-    }
-    return tile;
 }
 
 void SetChildText(GameObject* parent, const char* child, const std::string& text)
@@ -95,6 +70,7 @@ void MenuScript::Start()
 {
     MenuScriptShared& m = S().MenuScript;
     m.ScriptPage = 0;
+    WriteUnsavedWin(Store(), S()); // a win the store refused in play: the store may work again
     ChangeSprite();
     InitMenuObject();
     m.MinProgressIdx = 0;
@@ -166,7 +142,10 @@ void MenuScript::SwapProgress(int a, int b)
     for (auto* arr : all) std::swap((*arr)[static_cast<size_t>(a)], (*arr)[static_cast<size_t>(b)]);
 }
 
-int MenuScript::CheckProgressStatus() { return ReadProgress(Store(), S().MenuScript.MinProgressIdx); }
+int MenuScript::CheckProgressStatus()
+{
+    return ReadProgress(Store(), S().MenuScript.MinProgressIdx, &GetEngine().GetLog());
+}
 
 int MenuScript::NewGameSlot(engine::Store& store)
 {
@@ -176,28 +155,32 @@ int MenuScript::NewGameSlot(engine::Store& store)
     return slot;
 }
 
-int MenuScript::ReadProgress(engine::Store& store, int& newGameSlot)
+int MenuScript::ReadProgress(engine::Store& store, int& newGameSlot, engine::Log* log)
 {
     for (int i = 0; i < PbProgressMax; ++i) ProgressIdx[static_cast<size_t>(i)] = i;
 
     int valid = 0;
     for (int i = 0; i < PbProgressMax; ++i) {
         const size_t k = static_cast<size_t>(i);
-        const std::string n = std::to_string(i);
-        ProgressDateYY[k] = store.GetInt("RecordDateYY" + n);
-        ProgressDateMM[k] = store.GetInt("RecordDateMM" + n);
-        ProgressDateDD[k] = store.GetInt("RecordDateDD" + n);
-        ProgressTimeHH[k] = store.GetInt("RecordTimeHH" + n);
-        ProgressTimeMM[k] = store.GetInt("RecordTimeMM" + n);
-        ProgressTimeSS[k] = store.GetInt("RecordTimeSS" + n);
-        if (ProgressDateYY[k] < 2020 || ProgressDateYY[k] > 2299 ||
-            !SlotHoldsAGame(store, n, ProgressDateMM[k], ProgressDateDD[k], ProgressTimeHH[k], ProgressTimeMM[k],
-                            ProgressTimeSS[k])) {
-            ProgressDateYY[k] = 0; // an empty slot
+        const SavedGame g = ReadSlot(store, i);
+        ProgressDateYY[k] = g.Year;
+        ProgressDateMM[k] = g.Month;
+        ProgressDateDD[k] = g.Day;
+        ProgressTimeHH[k] = g.Hour;
+        ProgressTimeMM[k] = g.Minute;
+        ProgressTimeSS[k] = g.Second;
+        // A slot that holds no game the game could have saved (a damaged or hand-edited store) is shown
+        // as empty; one that was written and no longer reads says why, once per reading of the slots.
+        if (SlotIsFree(g)) continue;
+        if (const std::string why = SlotProblem(g); !why.empty()) {
+            ProgressDateYY[k] = 0;
+            if (log != nullptr)
+                log->Write("Saved game " + std::to_string(i + 1) + " (slot " + std::to_string(i) +
+                           ") cannot be read: " + why + "; it is shown as empty");
             continue;
         }
-        ProgressRegSelThemes[k] = store.GetInt("RecordSelThemes" + n);
-        ProgressRegSelLevel[k] = store.GetInt("RecordSelLevel" + n);
+        ProgressRegSelThemes[k] = g.Theme;
+        ProgressRegSelLevel[k] = g.Level;
         ProgressIdx[k] = i;
         ++valid;
     }

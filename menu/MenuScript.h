@@ -45,7 +45,8 @@ public:
     int CheckProgressStatus();
     // Reads and orders the saved-game slots of a store (newest first) and sets `newGameSlot` to the slot a
     // new game saves into: the last in that order, an empty slot before the oldest game. Needs no scene.
-    int ReadProgress(engine::Store& store, int& newGameSlot);
+    // `log` gets one line for each slot that was written but no longer holds a game.
+    int ReadProgress(engine::Store& store, int& newGameSlot, engine::Log* log = nullptr);
     // The slot a new game started without the menu (from the command line) saves into.
     static int NewGameSlot(engine::Store& store);
     bool CheckDataMore(int a, int b) const;

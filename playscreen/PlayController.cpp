@@ -613,7 +613,7 @@ void PlayController<Shared>::UpdateShowMessage(float dtime)
     if constexpr (requires { own.SaveFailedFlag; }) {
         if (own.SaveFailedFlag) {
             own.SaveFailedFlag = false;
-            ShowMessageStart(MessageSaveFailed, 1.0f, 5.0f);
+            ShowMessageStart(own.SaveFailedBusy ? MessageSaveBusy : MessageSaveFailed, 1.0f, 5.0f);
         }
     }
     if (ShowMessageTime > 0.0f) {

@@ -75,6 +75,7 @@ public:
     static constexpr int MessageLocked = 3;
     static constexpr int MessageAreaClear = 5;
     static constexpr int MessageSaveFailed = 20; // the game's own, after the board's messages
+    static constexpr int MessageSaveBusy = 21;   // the same, while another program holds the saved games
 
     // --- Controller ---
     engine::GameObject* CubeManager = nullptr;

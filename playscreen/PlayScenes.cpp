@@ -244,6 +244,10 @@ void BuildFinalPanel(UiBuilder& ui, GameObject* root, const PlayControls& k, Vec
                                     kShuffle, ui.Pick("Play again", "再玩一次"), 48.0f, k.Again));
     levelDialog.push_back(ui.Button("ButtonExit", canvas, Vec2(0.5f), Vec2(200.0f, -170.0f), Vec2(360.0f, 150.0f),
                                     kButtonBlue, ui.Pick("Menu", "回選單"), 48.0f, k.Exit));
+    // Empty unless the store refused the win: then one line says that the record was not saved.
+    GameObject* note = ui.Rect("TextRecordNote", canvas, Vec2(0.5f), Vec2(0.0f, -282.0f), Vec2(820.0f, 56.0f));
+    engine::SetLabel(note, "", 36.0f, Vec4(1.0f, 0.62f, 0.45f, 1.0f), TextAlign::Center, false);
+    levelDialog.push_back(note);
     if (demo)
         for (GameObject* o : levelDialog) o->SetActive(false);
 

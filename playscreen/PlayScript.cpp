@@ -1,8 +1,6 @@
 #include "playscreen/PlayScript.h"
 
-#include "board/model/LevelFormat.h"
-#include "board/model/ProgressCheck.h"
-#include "catalogue/TableName.h"
+#include "board/SavedGame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +43,9 @@ std::string PlayScript::MessageText(int idx, bool zh)
     case MessageSaveFailed:
         return zh ? "無法儲存遊戲進度！\n請騰出儲存空間後再按離開"
                   : "Could not save the game!\nFree some space,\nthen press Exit again.";
+    case MessageSaveBusy:
+        return zh ? "遊戲存檔正被其他程式使用，\n請稍後再試"
+                  : "The saved games are in use by another program; try again";
     default: return {};
     }
 }
@@ -85,10 +86,13 @@ void PlayScript::StartupDecision()
     auto& menu = S().MenuScript;
     auto& ps = S().PlayScript;
     menu.ScriptPage = 100;
+    ps.SavedSlot = -1;
+    WriteUnsavedWin(Store(), S()); // a win the store refused before: the store may work again
     if (menu.SelContinue) {
         // A saved string that does not fit the level is no game to continue: the level starts new, with
         // a new clock, new counts and the start sound, not only a new board.
         if (ReadProgress() && SavedProgressFits()) {
+            ps.SavedSlot = menu.SelProgress;
             StepCount = 0.3f;
             RunStep = PlayStep::ContinueGame;
         } else {
@@ -127,6 +131,8 @@ void PlayScript::InitFinalDialog()
         FinalDialogObject = e.Find("UiPanel/FinalPanel");
         ObjTextFinal = e.Find("UiPanel/FinalPanel/Canvas/TextFinal");
         SetText(ObjTextFinal, "");
+        ObjTextRecordNote = e.Find("UiPanel/FinalPanel/Canvas/TextRecordNote");
+        SetText(ObjTextRecordNote, "");
     } else {
         GameObject* zh = e.Find("UiPanel/FinalPanel/Canvas/DemoZhGroup");
         GameObject* en = e.Find("UiPanel/FinalPanel/Canvas/DemoEnGroup");
@@ -171,24 +177,29 @@ void PlayScript::ReadRecord(int ret, int rel)
 
 void PlayScript::WriteRecord(int ret, int rel, float val)
 {
-    if (val < 5.0f) return;
-    const std::string level = Num(ret) + "_" + Num(rel);
-    // One transaction from the first read to the write: another game on the same store cannot count
-    // in between.
-    Store().Update([&](engine::Store::Batch& batch) {
-        const float best = Store().GetFloat("RecordTime" + level);
-        if (best < 2.0f || val < best) {
-            batch.SetFloat("RecordTime" + level, val);
-            RecordTimeFormatted = FormatMinSec(val);
-        }
-        const int count = Store().GetInt("RecordCount" + level);
-        if (count <= 999998) batch.SetInt("RecordCount" + level, count + 1);
-        const int all = Store().GetInt("RecordAllCount");
-        if (all <= 999998) batch.SetInt("RecordAllCount", all + 1);
-    });
+    auto& ps = S().PlayScript;
+    WriteUnsavedWin(Store(), S()); // an earlier refused win first, so the counts keep their order
+    const WinRecord win{ret, rel, val, ps.SavedSlot};
+    bool best = false;
+    if (WriteWin(Store(), win, &best)) {
+        ps.SavedSlot = -1; // freed with the win
+        if (best) RecordTimeFormatted = FormatMinSec(val);
+        SetText(ObjTextRecordNote, "");
+    } else {
+        // Kept for the next chance: the exit, a pause, the menu, the next level.
+        ps.UnsavedWins.push_back(win);
+        SetText(ObjTextRecordNote, RecordNotSavedText(LangZhFlag));
+        GetEngine().GetLog().Report("could not record the win of level " + Num(ret + 1) + "-" + Num(rel + 1) + ": " +
+                                    Store().LastWriteError() + "; it is written when the saved games can be");
+    }
     std::ostringstream line;
     line << "Write b " << rel << " " << val << " " << S().MenuScript.SelPageMax;
     Log(line.str());
+}
+
+std::string PlayScript::RecordNotSavedText(bool zh)
+{
+    return zh ? "無法儲存本關紀錄" : "The record could not be saved";
 }
 
 void PlayScript::WriteDemoRecord() { CountWonLevel(); }
@@ -196,40 +207,28 @@ void PlayScript::WriteDemoRecord() { CountWonLevel(); }
 bool PlayScript::ReadProgress()
 {
     if (S().MenuScript.DemoRunFlag) return false;
-    if (Store().GetInt("RecordLastCheck") < 90) return false;
-    const std::string p = Num(S().MenuScript.SelProgress);
+    if (!AnySlotWritten(Store())) return false;
+    const SavedGame saved = ReadSlot(Store(), S().MenuScript.SelProgress);
     auto& ps = S().PlayScript;
-    RecordLastTime = Store().GetFloat("RecordLastTime" + p);
+    RecordLastTime = saved.RunTime;
     // A damaged store can hold anything: a time that is not a count of seconds the clock can reach reads
     // 0, and the allowances are clamped to what a level grants.
     if (!(RecordLastTime >= 0.0f && RecordLastTime <= PlayScriptShared::MaxSavedRunTime)) RecordLastTime = 0.0f;
-    ps.HintCount = std::clamp(Store().GetInt("RecordHintCount" + p), 0, PlayScriptShared::HintsPerLevel);
-    ps.ReshuffleCount = std::clamp(Store().GetInt("RecordReshuffleCount" + p), 0, PlayScriptShared::ReshufflesPerLevel);
-    const std::string saved = Store().GetString("RecordProgressVal" + p);
+    ps.HintCount = std::clamp(saved.Hints, 0, PlayScriptShared::HintsPerLevel);
+    ps.ReshuffleCount = std::clamp(saved.Reshuffles, 0, PlayScriptShared::ReshufflesPerLevel);
     std::string& exist = S().MakeCube.RemarkCubeExistVal;
-    if (saved.size() <= exist.size()) exist.replace(0, saved.size(), saved);
+    if (saved.Existence.size() <= exist.size()) exist.replace(0, saved.Existence.size(), saved.Existence);
     return true;
 }
 
 bool PlayScript::SavedProgressFits()
 {
-    std::string levelText;
-    std::vector<std::string> shapes;
-    if (SelLevel == -1) {
-        // The development files, as the board reads them for level -1.
-        levelText = ParseLevelFileText(Res().ReadWorkingFile("mj_level.txt").value_or(std::string()));
-        shapes = SplitShapeList(ParseShapeFileText(Res().ReadWorkingFile("mj_shape.txt").value_or(std::string())));
-    } else {
-        const std::string levelPath = TableName::LevelTextPath(SelThemes, SelLevel);
-        const std::string shapePath = TableName::ShapeTextPath(SelThemes, SelLevel);
-        levelText = MyTrimA(levelPath.empty() ? std::string() : Res().LoadText(levelPath));
-        shapes = ShapeListFromResource(shapePath.empty() ? std::string() : Res().LoadText(shapePath));
-    }
-    const ProgressFit fit = CheckProgressFits(LevelFields(levelText), shapes, S().MakeCube.RemarkCubeExistVal);
-    if (!fit.Fits)
-        Log("Saved progress does not fit level " + Num(SelThemes) + "-" + Num(SelLevel) + " (" + fit.Reason +
+    std::string reason;
+    const bool fits = SavedGameFitsLevel(Res(), SelThemes, SelLevel, false, S().MakeCube.RemarkCubeExistVal, reason);
+    if (!fits)
+        Log("Saved progress does not fit level " + Num(SelThemes) + "-" + Num(SelLevel) + " (" + reason +
             "); starting it new");
-    return fit.Fits;
+    return fits;
 }
 
 // ---------------------------------------------------------------------------------------------------------

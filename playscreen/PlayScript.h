@@ -27,6 +27,9 @@ public:
 
     // The text of a message in one language; empty for an unknown index.
     static std::string MessageText(int idx, bool zh);
+    // The final panel's line when the store refused the win.
+    static std::string RecordNotSavedText(bool zh);
+    engine::GameObject* ObjTextRecordNote = nullptr;
 
     // Controller operations.
     void ReadSetting();

@@ -9,6 +9,14 @@
 
 namespace mj {
 
+// A level won: its best time and counts, and the slot that holds its saved game (-1 for none), which the
+// same transaction frees.
+struct WinRecord {
+    int Theme = 0, Level = 0;
+    float Time = 0.0f;
+    int Slot = -1;
+};
+
 // Board engine.
 struct MakeCubeShared {
     static constexpr int DefChildCubeObjectsObjMax = 1570;
@@ -63,8 +71,15 @@ struct PlayScriptShared {
     std::string ErrorMessage;
     bool UnablePairFlag = false;
     bool AreaClearFlag = false;
-    // The board could not save the level on exit: the play screen tells the player.
+    // The board could not save the level on exit: the play screen tells the player (SaveFailedBusy: the
+    // store was held by another program, else it could not be written).
     bool SaveFailedFlag = false;
+    bool SaveFailedBusy = false;
+    // The slot this level's game was last saved into, -1 while it has none; its win frees that slot.
+    int SavedSlot = -1;
+    // Wins the store refused to record, oldest first: written again at the next chance (the exit, a pause,
+    // the menu, the next level).
+    std::vector<WinRecord> UnsavedWins;
 };
 
 // Tutorial screen: fields of the same names as the play screen's, written only by the tutorial.
@@ -97,6 +112,8 @@ struct MenuScriptShared {
     bool SelSoundFlag = false;
     int SelProgress = 0;
     int MinProgressIdx = 0;
+    // The menu has said that the store file could not be read and was set aside (it says so once a run).
+    bool SetAsideNoticeShown = false;
     // Copied in by the level map: its theme's stored last selected level and the stored highest level.
     std::array<int, 8> LastSelLevel{};
     int RunMaxLevel = 0;

@@ -120,7 +120,10 @@ void WriteState(Obj& root, const SharedState& s)
             .F("HintCount", p.HintCount)
             .F("ErrorMessage", p.ErrorMessage)
             .F("UnablePairFlag", p.UnablePairFlag)
-            .F("AreaClearFlag", p.AreaClearFlag);
+            .F("AreaClearFlag", p.AreaClearFlag)
+            .F("SaveFailedFlag", p.SaveFailedFlag)
+            .F("SavedSlot", p.SavedSlot)
+            .F("UnsavedWins", static_cast<int>(p.UnsavedWins.size()));
     }
     {
         const auto& d = s.DemoScript;

@@ -122,6 +122,8 @@ TEST(BoardSave, OnlyTheFirstPauseSavesAndClosingSavesTheLatest)
     EXPECT_EQ(CountNonZero(w.Store().GetString("RecordProgressVal0")), 140);
 }
 
+// The slot of a won level is freed together with its win (the play screen records it). Here the store had
+// refused the win, so it is still held: the exit from the final dialog writes it, and frees the slot with it.
 TEST(BoardSave, WonContinuedGameFreesItsSlot)
 {
     BoardWorld w;
@@ -143,9 +145,12 @@ TEST(BoardSave, WonContinuedGameFreesItsSlot)
     w.E().SendMessage("Scripts", "SaveOnAppClose");
     EXPECT_EQ(w.Store().GetInt("RecordLastCheck"), 0);
 
+    w.S().PlayScript.UnsavedWins.push_back({0, 0, 30.0f, 1});
     w.S().PlayScript.GameOverType = 2;
     Exit(w);
     EXPECT_EQ(w.Store().GetInt("RecordDateYY1"), 0);
+    EXPECT_EQ(w.Store().GetInt("RecordCount0_0"), 1);
+    EXPECT_TRUE(w.S().PlayScript.UnsavedWins.empty());
     EXPECT_EQ(w.E().ActiveScene(), "Menu");
     EXPECT_FALSE(menu.SelContinue);
 }

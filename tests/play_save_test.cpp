@@ -1,6 +1,9 @@
 // Saving and continuing from the play screen's side, in the whole game: nothing is saved before the
 // level's board is built, a saved game that does not fit its level starts the level new in every
-// respect, and an exit whose save the store refuses keeps the player in the level.
+// respect, an exit whose save the store refuses keeps the player in the level and says why, and a won
+// level leaves no saved game behind, also when the store refused its win for a while.
+#include "board/BoardBot.h"
+#include "menu/MenuScript.h"
 #include "tests/support/PlayWorld.h"
 
 #include <sqlite3.h>
@@ -66,7 +69,157 @@ struct RawDb {
     sqlite3* db = nullptr;
 };
 
+// Level 1-1 as a new game builds it, for a slot to continue.
+std::string FixtureBoard()
+{
+    PlayWorld w;
+    w.Load();
+    EXPECT_TRUE(w.OpenPlay());
+    return w.S().MakeCube.RemarkCubeExistVal;
+}
+
+void SaveSlot2(engine::Store& st, const std::string& board)
+{
+    st.SetInt("RecordLastCheck", 92);
+    st.SetInt("RecordDateYY2", 2025);
+    st.SetInt("RecordDateMM2", 3);
+    st.SetInt("RecordDateDD2", 4);
+    st.SetInt("RecordTimeHH2", 5);
+    st.SetInt("RecordSelThemes2", 0);
+    st.SetInt("RecordSelLevel2", 0);
+    st.SetFloat("RecordLastTime2", 20.0f);
+    st.SetInt("RecordHintCount2", 5);
+    st.SetInt("RecordReshuffleCount2", 3);
+    st.SetString("RecordProgressVal2", board);
+}
+
+// Plays the level to its end past the 5 s a record needs, up to the final dialog.
+void WinIt(PlayWorld& w)
+{
+    w.Seconds(6.0f);
+    mj::BoardBot bot(w.game);
+    const mj::BoardBotResult r = bot.Play(60 * 600);
+    ASSERT_TRUE(r.Won) << r.Failure;
+    ASSERT_TRUE(w.RunUntil([&] { return w.S().PlayScript.GameOverType == 2; }, 300));
+}
+
+int ListedGames(engine::Store& st)
+{
+    mj::MenuScript reader;
+    int slot = 0;
+    return reader.ReadProgress(st, slot);
+}
+
+constexpr const char* kFinalExit = "UiPanel/FinalPanel/Canvas/ButtonExit";
+constexpr const char* kRecordNote = "UiPanel/FinalPanel/Canvas/TextRecordNote";
+
+std::string TextOf(PlayWorld& w, const char* path)
+{
+    engine::GameObject* o = w.E().Find(path);
+    return engine::Exists(o) && o->text ? o->text->text : std::string("<missing>");
+}
+
+int LogLinesWith(PlayWorld& w, const std::string& fragment)
+{
+    int n = 0;
+    for (const std::string& l : w.E().GetLog().Lines()) n += l.find(fragment) != std::string::npos;
+    return n;
+}
+
 } // namespace
+
+// A won level's slot is freed in the same transaction as its win, however the level was started (a new
+// game a pause saved, a continued game) and left (the final dialog's Menu, the window closed on it): the
+// menu lists no game afterwards, so the same game cannot be won and counted again.
+TEST(PlaySave, AWonLevelLeavesNoSavedGame)
+{
+    enum class Begin { NewSavedByAPause, Continued };
+    enum class Leave { Menu, WindowClosed };
+    struct Case {
+        const char* what;
+        Begin begin;
+        Leave leave;
+        int slot;
+    };
+    const Case cases[] = {
+        {"new game saved by a pause, then Menu", Begin::NewSavedByAPause, Leave::Menu, 0},
+        {"new game saved by a pause, window closed", Begin::NewSavedByAPause, Leave::WindowClosed, 0},
+        {"continued game, then Menu", Begin::Continued, Leave::Menu, 2},
+        {"continued game, window closed", Begin::Continued, Leave::WindowClosed, 2},
+    };
+    const std::string board = FixtureBoard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayWorld w;
+        const std::string year = "RecordDateYY" + std::to_string(c.slot);
+        if (c.begin == Begin::Continued) {
+            SaveSlot2(w.Store(), board);
+            w.S().MenuScript.SelProgress = 2;
+            w.S().MenuScript.SelContinue = true;
+        }
+        w.Load();
+        ASSERT_TRUE(w.OpenPlay());
+        if (c.begin == Begin::NewSavedByAPause) {
+            w.E().SetPaused(true);
+            w.E().SetPaused(false);
+        }
+        ASSERT_EQ(ListedGames(w.Store()), 1);
+        WinIt(w);
+        EXPECT_EQ(w.Store().GetInt(year), 0) << "freed with the win";
+        EXPECT_EQ(w.Store().GetInt("RecordCount0_0"), 1);
+        if (c.leave == Leave::Menu) {
+            w.Click(kFinalExit);
+            ASSERT_TRUE(w.RunUntil([&] { return w.E().ActiveScene() == "Menu"; }, 120));
+        } else {
+            w.E().SendMessage("Scripts", "SaveOnAppClose");
+        }
+        EXPECT_EQ(w.Store().GetInt(year), 0);
+        EXPECT_EQ(ListedGames(w.Store()), 0);
+        EXPECT_EQ(w.Store().GetInt("RecordCount0_0"), 1);
+        EXPECT_EQ(w.Store().GetInt("RecordAllCount"), 1);
+    }
+}
+
+// A win the store refuses (a full disk): the final dialog says so in one line and the log (stderr) why;
+// neither the counts nor the freed slot are written. The win is kept and goes in, with the slot, when the
+// store works again: at the exit from the final dialog.
+TEST(PlaySave, AWinTheStoreRefusesIsSaidAndWrittenLater)
+{
+    for (const bool zh : {false, true}) {
+        SCOPED_TRACE(zh ? "zh" : "en");
+        ScratchDir dir;
+        PlayWorld w(1080, 1920, zh);
+        w.E().SetStore(engine::Store::Open(dir.Path(), &w.E().GetLog()));
+        w.Load();
+        ASSERT_TRUE(w.OpenPlay());
+        w.E().SetPaused(true); // saves the new game into slot 0
+        w.E().SetPaused(false);
+        ASSERT_EQ(ListedGames(w.Store()), 1);
+        RawDb raw(dir.Path() / "prefs.sqlite3");
+        for (const char* when : {"INSERT", "UPDATE"})
+            raw.Exec(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                     " ON prefs WHEN NEW.key LIKE 'RecordCount%' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+        WinIt(w);
+        EXPECT_EQ(TextOf(w, kRecordNote), PlayScript::RecordNotSavedText(zh));
+        EXPECT_TRUE(w.E().Find(kRecordNote)->ActiveInHierarchy());
+        EXPECT_EQ(LogLinesWith(w, "could not record the win of level 1-1: disk full"), 1);
+        EXPECT_EQ(w.Store().GetInt("RecordCount0_0"), 0);
+        EXPECT_EQ(w.Store().GetInt("RecordAllCount"), 0);
+        EXPECT_NE(w.Store().GetInt("RecordDateYY0"), 0) << "neither the win nor the freed slot";
+        EXPECT_EQ(w.S().PlayScript.UnsavedWins.size(), 1u);
+
+        raw.Exec("DROP TRIGGER refuse_INSERT");
+        raw.Exec("DROP TRIGGER refuse_UPDATE");
+        w.Click(kFinalExit);
+        ASSERT_TRUE(w.RunUntil([&] { return w.E().ActiveScene() == "Menu"; }, 120));
+        EXPECT_EQ(w.Store().GetInt("RecordCount0_0"), 1);
+        EXPECT_EQ(w.Store().GetInt("RecordAllCount"), 1);
+        EXPECT_GE(w.Store().GetFloat("RecordTime0_0"), 5.0f);
+        EXPECT_EQ(w.Store().GetInt("RecordDateYY0"), 0);
+        EXPECT_TRUE(w.S().PlayScript.UnsavedWins.empty());
+    }
+}
 
 // In the ~0.3 s between the play screen's start-up decision and "Start0" the shared counts and the
 // existence string still hold the board played before: neither a pause nor an exit may save them.
@@ -226,6 +379,7 @@ TEST(PlaySave, AnExitWhoseSaveFailsStaysInTheLevelAndSaysSo)
         EXPECT_EQ(w.PanelText("TextMessage"), PlayScript::MessageText(PlayScript::MessageSaveFailed, zh));
         EXPECT_FALSE(w.PanelText("TextMessage").empty());
         EXPECT_TRUE(w.E().GetLog().Contains("WriteProgress failed for slot 0"));
+        EXPECT_EQ(LogLinesWith(w, "could not save the game in slot 0: disk full"), 1);
         // Play goes on.
         EXPECT_TRUE(w.Play()->StartRunFlag);
         EXPECT_EQ(w.S().PlayScript.GameOverType, 0);
@@ -242,5 +396,47 @@ TEST(PlaySave, AnExitWhoseSaveFailsStaysInTheLevelAndSaysSo)
         w.Click(std::string(PlayScript::PanelPrefix) + "ButtonExit");
         ASSERT_TRUE(w.RunUntil([&] { return w.E().ActiveScene() == "Menu"; }, 120));
         EXPECT_TRUE(w.S().MakeCube.ProgressWritedFlag);
+    }
+}
+
+// Another program holds the store: the exit waits for it in short steps over many frames, so the screen
+// keeps drawing, then says that the saved games are in use (not that the disk is full), with one line in
+// the log (stderr); once the other program lets go, the exit saves and leaves.
+TEST(PlaySave, AnExitWhileAnotherProgramHoldsTheStoreSaysSo)
+{
+    // The wait lasts the store's 5 s: one language runs it, the other's text is checked beside it.
+    EXPECT_NE(PlayScript::MessageText(PlayScript::MessageSaveBusy, true), "");
+    EXPECT_NE(PlayScript::MessageText(PlayScript::MessageSaveBusy, true),
+              PlayScript::MessageText(PlayScript::MessageSaveFailed, true));
+    for (const bool zh : {false}) {
+        ScratchDir dir;
+        PlayWorld w(1080, 1920, zh);
+        w.E().SetStore(engine::Store::Open(dir.Path(), &w.E().GetLog()));
+        w.Load();
+        ASSERT_TRUE(w.OpenPlay());
+        RawDb raw(dir.Path() / "prefs.sqlite3");
+        raw.Exec("BEGIN IMMEDIATE");
+
+        w.Click(std::string(PlayScript::PanelPrefix) + "ButtonExit");
+        int frames = 0;
+        ASSERT_TRUE(w.RunUntil(
+            [&] {
+                ++frames;
+                return !w.PanelText("TextMessage").empty();
+            },
+            2000));
+        EXPECT_GT(frames, 20) << "the wait is spread over frames";
+        EXPECT_EQ(w.PanelText("TextMessage"), PlayScript::MessageText(PlayScript::MessageSaveBusy, zh));
+        EXPECT_NE(w.PanelText("TextMessage"), PlayScript::MessageText(PlayScript::MessageSaveFailed, zh));
+        EXPECT_EQ(LogLinesWith(w, "could not save the game in slot 0"), 1);
+        EXPECT_EQ(LogLinesWith(w, "another program holds the saved games"), 1);
+        EXPECT_EQ(w.E().ActiveScene(), "MainGame_Paradise");
+        EXPECT_EQ(w.S().MakeCube.RunStatus, 0) << "the exit has given up";
+
+        raw.Exec("COMMIT");
+        w.Seconds(2.0f); // the exit button's lock-out
+        w.Click(std::string(PlayScript::PanelPrefix) + "ButtonExit");
+        ASSERT_TRUE(w.RunUntil([&] { return w.E().ActiveScene() == "Menu"; }, 120));
+        EXPECT_EQ(CountFaces(w.Store().GetString("RecordProgressVal0")), 20);
     }
 }

@@ -1,0 +1,150 @@
+#include "board/SavedGame.h"
+
+#include "board/model/LevelFormat.h"
+#include "board/model/ProgressCheck.h"
+#include "catalogue/TableName.h"
+#include "engine/Resources.h"
+#include "state/SharedState.h"
+
+#include <vector>
+
+namespace mj {
+
+namespace {
+
+std::string Key(const char* prefix, int slot) { return prefix + std::to_string(slot); }
+
+constexpr const char* kLastCheck = "RecordLastCheck";
+constexpr const char* kYear = "RecordDateYY";
+
+} // namespace
+
+bool AnySlotWritten(engine::Store& store) { return store.GetInt(kLastCheck) >= SavedSlotCheckBase; }
+
+SavedGame ReadSlot(engine::Store& store, int slot)
+{
+    SavedGame g;
+    g.Year = store.GetInt(Key(kYear, slot));
+    g.Month = store.GetInt(Key("RecordDateMM", slot));
+    g.Day = store.GetInt(Key("RecordDateDD", slot));
+    g.Hour = store.GetInt(Key("RecordTimeHH", slot));
+    g.Minute = store.GetInt(Key("RecordTimeMM", slot));
+    g.Second = store.GetInt(Key("RecordTimeSS", slot));
+    g.Theme = store.GetInt(Key("RecordSelThemes", slot));
+    g.Level = store.GetInt(Key("RecordSelLevel", slot));
+    g.LastLevel = store.GetInt(Key("RecordLastLevel", slot));
+    g.RunTime = store.GetFloat(Key("RecordLastTime", slot));
+    g.Hints = store.GetInt(Key("RecordHintCount", slot));
+    g.Reshuffles = store.GetInt(Key("RecordReshuffleCount", slot));
+    g.Existence = store.GetString(Key("RecordProgressVal", slot));
+    return g;
+}
+
+void WriteSlot(engine::Store::Batch& batch, int slot, const SavedGame& g)
+{
+    batch.SetInt(kLastCheck, slot + SavedSlotCheckBase);
+    batch.SetInt(Key(kYear, slot), g.Year);
+    batch.SetInt(Key("RecordDateMM", slot), g.Month);
+    batch.SetInt(Key("RecordDateDD", slot), g.Day);
+    batch.SetInt(Key("RecordTimeHH", slot), g.Hour);
+    batch.SetInt(Key("RecordTimeMM", slot), g.Minute);
+    batch.SetInt(Key("RecordTimeSS", slot), g.Second);
+    batch.SetInt(Key("RecordLastLevel", slot), g.LastLevel);
+    batch.SetFloat(Key("RecordLastTime", slot), g.RunTime);
+    batch.SetInt(Key("RecordSelThemes", slot), g.Theme);
+    batch.SetInt(Key("RecordSelLevel", slot), g.Level);
+    batch.SetInt(Key("RecordHintCount", slot), g.Hints);
+    batch.SetInt(Key("RecordReshuffleCount", slot), g.Reshuffles);
+    batch.SetString(Key("RecordProgressVal", slot), g.Existence);
+}
+
+void FreeSlot(engine::Store::Batch& batch, int slot) { batch.SetInt(Key(kYear, slot), 0); }
+
+std::string SlotProblem(const SavedGame& g)
+{
+    if (g.Year < 2020 || g.Year > 2299) return "year " + std::to_string(g.Year) + " is out of range";
+    if (g.Month < 1 || g.Month > 12 || g.Day < 1 || g.Day > 31 || g.Hour < 0 || g.Hour > 23 || g.Minute < 0 ||
+        g.Minute > 59 || g.Second < 0 || g.Second > 60)
+        return "its date or time is no time of day";
+    // No level count for a theme out of range either.
+    if (g.Level < 0 || g.Level >= TableName::LevelCount(g.Theme))
+        return "level " + std::to_string(g.Theme) + "-" + std::to_string(g.Level) + " is no level of the game";
+    if (!(g.RunTime >= 0.0f && g.RunTime <= PlayScriptShared::MaxSavedRunTime))
+        return "its play time " + std::to_string(g.RunTime) + " is out of range";
+    if (g.Existence.size() != static_cast<size_t>(MakeCubeShared::DefChildCubeObjectsObjMax))
+        return "its board holds " + std::to_string(g.Existence.size()) + " characters, not " +
+               std::to_string(MakeCubeShared::DefChildCubeObjectsObjMax);
+    bool tile = false;
+    for (size_t i = 0; i < g.Existence.size(); ++i) {
+        const char c = g.Existence[i];
+        if (c == '0') continue;
+        if (!IsFaceType(c - '0')) return "its board holds a character that is no face at tile " + std::to_string(i);
+        tile = true;
+    }
+    return tile ? std::string() : "its board holds no tile";
+}
+
+bool SavedGameFitsLevel(engine::Resources& res, int theme, int level, bool tutorial, std::string_view existence,
+                        std::string& reason)
+{
+    std::string levelText;
+    std::vector<std::string> shapes;
+    if (level == -1 && !tutorial) {
+        // The development files, as the board reads them for level -1.
+        levelText = ParseLevelFileText(res.ReadWorkingFile("mj_level.txt").value_or(std::string()));
+        shapes = SplitShapeList(ParseShapeFileText(res.ReadWorkingFile("mj_shape.txt").value_or(std::string())));
+    } else {
+        const std::string levelPath = tutorial ? std::string(TableName::DemoLevelTextPath)
+                                               : TableName::LevelTextPath(theme, level);
+        const std::string shapePath = tutorial ? std::string(TableName::DemoShapeTextPath)
+                                               : TableName::ShapeTextPath(theme, level);
+        levelText = MyTrimA(levelPath.empty() ? std::string() : res.LoadText(levelPath));
+        shapes = ShapeListFromResource(shapePath.empty() ? std::string() : res.LoadText(shapePath));
+    }
+    const ProgressFit fit = CheckProgressFits(LevelFields(levelText), shapes, existence);
+    reason = fit.Reason;
+    return fit.Fits;
+}
+
+bool WriteWin(engine::Store& store, const WinRecord& win, bool* newBest)
+{
+    const bool record = win.Time >= 5.0f; // a shorter time is no record and no count
+    if (newBest != nullptr) *newBest = false;
+    if (!record && win.Slot < 0) return true;
+    bool best = false;
+    // One transaction from the first read to the write: another game on the same store cannot count in
+    // between, and the win and the freed slot land together or not at all.
+    const bool ok = store.Update([&](engine::Store::Batch& batch) {
+        if (record) {
+            const std::string level = std::to_string(win.Theme) + "_" + std::to_string(win.Level);
+            const float old = store.GetFloat("RecordTime" + level);
+            if (old < 2.0f || win.Time < old) {
+                batch.SetFloat("RecordTime" + level, win.Time);
+                best = true;
+            }
+            const int count = store.GetInt("RecordCount" + level);
+            if (count <= 999998) batch.SetInt("RecordCount" + level, count + 1);
+            const int all = store.GetInt("RecordAllCount");
+            if (all <= 999998) batch.SetInt("RecordAllCount", all + 1);
+        }
+        // Only while the slot still holds this level: another game on the same store may have saved into it.
+        if (win.Slot >= 0 && win.Slot < SavedSlotCount) {
+            const SavedGame held = ReadSlot(store, win.Slot);
+            if (!SlotIsFree(held) && held.Theme == win.Theme && held.Level == win.Level) FreeSlot(batch, win.Slot);
+        }
+    });
+    if (ok && newBest != nullptr) *newBest = best;
+    return ok;
+}
+
+bool WriteUnsavedWin(engine::Store& store, SharedState& state)
+{
+    std::vector<WinRecord>& wins = state.PlayScript.UnsavedWins;
+    while (!wins.empty()) {
+        if (!WriteWin(store, wins.front())) return false;
+        wins.erase(wins.begin());
+    }
+    return true;
+}
+
+} // namespace mj
