@@ -17,7 +17,9 @@
 #include <functional>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <variant>
@@ -45,6 +47,24 @@ public:
         OnMessage("SeledObject", [this](int v) { Seen.push_back(v); });
     }
 };
+
+int LinesWith(const engine::Log& log, const std::string& fragment)
+{
+    int n = 0;
+    for (const std::string& l : log.Lines()) n += l.find(fragment) != std::string::npos;
+    return n;
+}
+
+std::string FileBytes(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes)
+{
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 // The menu scene in a game of its own, with empty stand-ins for the scenes it leaves to.
 class MenuWorld {
@@ -257,6 +277,8 @@ TEST(MenuSavedGames, SlotsTheGameCouldNotHaveWrittenAreShownAsEmpty)
         EXPECT_EQ(m.RecordLastCheck, c.listed ? 2 : 1);
         EXPECT_EQ(w.Find(std::string(kPanel) + "PbProgress1") != nullptr, c.listed);
         EXPECT_EQ(m.ProgressIdx[0], c.listed ? 1 : 0);
+        // A slot that was written and no longer reads says so in one line, naming the slot.
+        EXPECT_EQ(LinesWith(w.e().GetLog(), "Saved game 2 (slot 1) cannot be read: "), c.listed ? 0 : 1);
         if (!c.listed) {
             EXPECT_EQ(m.ProgressStr0[0], "Level: 1-5");
             EXPECT_NE(w.s().MenuScript.MinProgressIdx, 0) << "the next new game goes to an empty slot";
@@ -287,6 +309,69 @@ TEST(MenuSavedGames, ANoticeSaysWhenProgressWillNotBeKept)
         }
     }
     std::remove(blocker.c_str());
+}
+
+// Damage inside a page that the store's quick check passes: slot 1's board now holds bytes that are no
+// faces. The slot is shown as empty and the log says which slot and why, in one line; slot 0 stays.
+TEST(MenuSavedGames, DamageTheQuickCheckMissesIsOneLineNamingTheSlot)
+{
+    const std::filesystem::path dir = testing::TempDir() + "/menu_test_damage";
+    std::filesystem::remove_all(dir);
+    std::string board1(1570, '0');
+    board1.replace(0, 8, "55443322");
+    {
+        MenuWorld w;
+        w.e().SetStore(engine::Store::Open(dir, nullptr));
+        w.Save({0, 2024, 5, 3, 13, 0, 0, 0, 4});
+        w.Save({1, 2025, 5, 3, 13, 0, 0, 2, 11});
+        w.store().SetString("RecordProgressVal1", board1);
+    }
+    std::string bytes = FileBytes(dir / "prefs.sqlite3");
+    const size_t at = bytes.find(board1);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 2, 3, "\x9c\x01\xfe");
+    WriteFileBytes(dir / "prefs.sqlite3", bytes);
+
+    MenuWorld w;
+    w.e().SetStore(engine::Store::Open(dir, &w.e().GetLog()));
+    ASSERT_EQ(w.store().GetHealth(), engine::Store::Health::Sound) << "the quick check passed";
+    w.Open();
+    EXPECT_EQ(w.Menu().RecordLastCheck, 1);
+    EXPECT_EQ(LinesWith(w.e().GetLog(), "cannot be read"), 1);
+    EXPECT_EQ(LinesWith(w.e().GetLog(), "Saved game 2 (slot 1) cannot be read: its board holds a character that is "
+                                        "no face at tile 2"),
+              1);
+    std::filesystem::remove_all(dir);
+}
+
+// A store file that could not be read was set aside at start: the first menu of the run says so, with the
+// name it was kept under, in the session's language; a later menu of the same run says nothing.
+TEST(MenuSavedGames, AStoreSetAsideIsSaidOnceWithItsName)
+{
+    for (const bool zh : {false, true}) {
+        SCOPED_TRACE(zh ? "zh" : "en");
+        const std::filesystem::path dir = testing::TempDir() + "/menu_test_setaside";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        WriteFileBytes(dir / "prefs.sqlite3", "not a database at all, only words");
+        MenuWorld w;
+        w.s().StartScript.LangZhFlag = zh;
+        w.e().SetStore(engine::Store::Open(dir, nullptr));
+        const std::string name = w.store().SetAsidePath().filename().string();
+        ASSERT_EQ(name.rfind("prefs.sqlite3.bad-", 0), 0u) << name;
+        EXPECT_EQ(FileBytes(dir / name), "not a database at all, only words");
+        w.Open();
+        GameObject* text = w.Find("MenuGroup/Canvas/SetAsideNotice/Text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->ActiveInHierarchy());
+        EXPECT_EQ(text->text->text, std::string(zh ? "無法讀取存檔資料，已另存為\n"
+                                                   : "The saved data could not be read; it was kept aside as\n") +
+                                        name);
+        EXPECT_EQ(w.Find("MenuGroup/Canvas/StoreNotice"), nullptr) << "the fresh store keeps progress";
+        w.Open();
+        EXPECT_EQ(w.Find("MenuGroup/Canvas/SetAsideNotice"), nullptr) << "said once a run";
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(MenuSavedGames, EntryTextsAndPlacesFollowTheSortedSlots)
