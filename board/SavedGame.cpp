@@ -14,8 +14,21 @@ namespace {
 
 std::string Key(const char* prefix, int slot) { return prefix + std::to_string(slot); }
 
+// The stored keys, as the game has always written them; each slot's key is the name and the slot's digit.
 constexpr const char* kLastCheck = "RecordLastCheck";
 constexpr const char* kYear = "RecordDateYY";
+constexpr const char* kMonth = "RecordDateMM";
+constexpr const char* kDay = "RecordDateDD";
+constexpr const char* kHour = "RecordTimeHH";
+constexpr const char* kMinute = "RecordTimeMM";
+constexpr const char* kSecond = "RecordTimeSS";
+constexpr const char* kTheme = "RecordSelThemes";
+constexpr const char* kLevel = "RecordSelLevel";
+constexpr const char* kLastLevel = "RecordLastLevel";
+constexpr const char* kRunTime = "RecordLastTime";
+constexpr const char* kHints = "RecordHintCount";
+constexpr const char* kReshuffles = "RecordReshuffleCount";
+constexpr const char* kExistence = "RecordProgressVal";
 
 } // namespace
 
@@ -25,18 +38,18 @@ SavedGame ReadSlot(engine::Store& store, int slot)
 {
     SavedGame g;
     g.Year = store.GetInt(Key(kYear, slot));
-    g.Month = store.GetInt(Key("RecordDateMM", slot));
-    g.Day = store.GetInt(Key("RecordDateDD", slot));
-    g.Hour = store.GetInt(Key("RecordTimeHH", slot));
-    g.Minute = store.GetInt(Key("RecordTimeMM", slot));
-    g.Second = store.GetInt(Key("RecordTimeSS", slot));
-    g.Theme = store.GetInt(Key("RecordSelThemes", slot));
-    g.Level = store.GetInt(Key("RecordSelLevel", slot));
-    g.LastLevel = store.GetInt(Key("RecordLastLevel", slot));
-    g.RunTime = store.GetFloat(Key("RecordLastTime", slot));
-    g.Hints = store.GetInt(Key("RecordHintCount", slot));
-    g.Reshuffles = store.GetInt(Key("RecordReshuffleCount", slot));
-    g.Existence = store.GetString(Key("RecordProgressVal", slot));
+    g.Month = store.GetInt(Key(kMonth, slot));
+    g.Day = store.GetInt(Key(kDay, slot));
+    g.Hour = store.GetInt(Key(kHour, slot));
+    g.Minute = store.GetInt(Key(kMinute, slot));
+    g.Second = store.GetInt(Key(kSecond, slot));
+    g.Theme = store.GetInt(Key(kTheme, slot));
+    g.Level = store.GetInt(Key(kLevel, slot));
+    g.LastLevel = store.GetInt(Key(kLastLevel, slot));
+    g.RunTime = store.GetFloat(Key(kRunTime, slot));
+    g.Hints = store.GetInt(Key(kHints, slot));
+    g.Reshuffles = store.GetInt(Key(kReshuffles, slot));
+    g.Existence = store.GetString(Key(kExistence, slot));
     return g;
 }
 
@@ -44,18 +57,18 @@ void WriteSlot(engine::Store::Batch& batch, int slot, const SavedGame& g)
 {
     batch.SetInt(kLastCheck, slot + SavedSlotCheckBase);
     batch.SetInt(Key(kYear, slot), g.Year);
-    batch.SetInt(Key("RecordDateMM", slot), g.Month);
-    batch.SetInt(Key("RecordDateDD", slot), g.Day);
-    batch.SetInt(Key("RecordTimeHH", slot), g.Hour);
-    batch.SetInt(Key("RecordTimeMM", slot), g.Minute);
-    batch.SetInt(Key("RecordTimeSS", slot), g.Second);
-    batch.SetInt(Key("RecordLastLevel", slot), g.LastLevel);
-    batch.SetFloat(Key("RecordLastTime", slot), g.RunTime);
-    batch.SetInt(Key("RecordSelThemes", slot), g.Theme);
-    batch.SetInt(Key("RecordSelLevel", slot), g.Level);
-    batch.SetInt(Key("RecordHintCount", slot), g.Hints);
-    batch.SetInt(Key("RecordReshuffleCount", slot), g.Reshuffles);
-    batch.SetString(Key("RecordProgressVal", slot), g.Existence);
+    batch.SetInt(Key(kMonth, slot), g.Month);
+    batch.SetInt(Key(kDay, slot), g.Day);
+    batch.SetInt(Key(kHour, slot), g.Hour);
+    batch.SetInt(Key(kMinute, slot), g.Minute);
+    batch.SetInt(Key(kSecond, slot), g.Second);
+    batch.SetInt(Key(kLastLevel, slot), g.LastLevel);
+    batch.SetFloat(Key(kRunTime, slot), g.RunTime);
+    batch.SetInt(Key(kTheme, slot), g.Theme);
+    batch.SetInt(Key(kLevel, slot), g.Level);
+    batch.SetInt(Key(kHints, slot), g.Hints);
+    batch.SetInt(Key(kReshuffles, slot), g.Reshuffles);
+    batch.SetString(Key(kExistence, slot), g.Existence);
 }
 
 void FreeSlot(engine::Store::Batch& batch, int slot) { batch.SetInt(Key(kYear, slot), 0); }
