@@ -503,3 +503,19 @@ TEST(EngineScriptedInput, LoadRefusesWhatIsNoScriptFile)
     }
     std::filesystem::remove_all(dir);
 }
+
+// A reported line reaches stderr once whether or not the log echoes, and stays in the log like any other.
+TEST(EngineLog, AReportedLineReachesStderrOnceWithOrWithoutEcho)
+{
+    for (const bool echo : {false, true}) {
+        SCOPED_TRACE(echo ? "echo" : "no echo");
+        engine::Log log;
+        log.SetEcho(echo);
+        testing::internal::CaptureStderr();
+        log.Report("could not record the win");
+        log.Write("an ordinary line");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, std::string("mahjong3d: could not record the win\n") + (echo ? "[log] an ordinary line\n" : ""));
+        EXPECT_TRUE(log.Contains("could not record the win"));
+    }
+}
