@@ -873,8 +873,10 @@ bool MakeCube::WriteProgress(std::chrono::milliseconds busyWait)
     engine::Store::Batch batch;
     WriteSlot(batch, p, game);
     if (!Store().Write(batch, busyWait)) {
-        // Nothing was stored: leave the flag clear so that the next pause tries again.
-        Log("WriteProgress failed for slot " + std::to_string(p));
+        // Nothing was stored: leave the flag clear so that the next pause tries again. A short wait on a
+        // held store is tried again next frame and said once by the exit when it gives up.
+        if (!(Store().LastWriteBusy() && busyWait < engine::Store::kBusyWait))
+            Log("WriteProgress failed for slot " + std::to_string(p));
         return false;
     }
     play.SavedSlot = p; // this level's win frees it

@@ -127,6 +127,7 @@ public:
     // of it was kept. busyWait: how long to wait for a store another program holds (the exit waits in short
     // steps over several frames, so that the screen keeps drawing).
     bool WriteProgress(std::chrono::milliseconds busyWait = engine::Store::kBusyWait);
+    // Leaving a won level: its slot was freed with its win; a win the store refused is tried again here.
     void CleanFinalProgress();
     // The slot a save of this level goes into: the continued game's own, else the one the menu chose.
     int SaveSlot() const;

@@ -415,6 +415,7 @@ struct Store::Impl {
     std::string lastWriteError; // of the last write that failed
     bool lastWriteBusy = false;
     int busyWaitMs = 0;            // the connection's wait for a busy store
+    bool quietBusy = false;        // a caller that tries again on later frames says itself when it gives up
     std::function<void()> onWrite; // told of every write that was kept
 
     // Keeps what a failed statement said, for LastWriteError().
@@ -460,7 +461,7 @@ struct Store::Impl {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
         Failed(rc);
-        Note("Store: " + what + " failed: " + sqlite3_errmsg(db.get()));
+        if (!(quietBusy && lastWriteBusy)) Note("Store: " + what + " failed: " + sqlite3_errmsg(db.get()));
         return false;
     }
 
@@ -679,7 +680,9 @@ bool Store::Write(const Batch& batch, std::chrono::milliseconds busyWait)
     if (!s.db || s.inTransaction) return Write(batch);
     const int ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(busyWait.count(), 0));
     sqlite3_busy_timeout(s.db.get(), ms);
+    s.quietBusy = true;
     const bool ok = Write(batch);
+    s.quietBusy = false;
     sqlite3_busy_timeout(s.db.get(), s.busyWaitMs);
     return ok;
 }

@@ -77,7 +77,8 @@ public:
     // no finite number is refused with a log line (that key keeps its value; the rest is written).
     bool Write(const Batch& batch);
     // The same, waiting at most busyWait for a store another program holds (instead of kBusyWait), for a
-    // caller on the frame that tries again on a later frame.
+    // caller on the frame that tries again on a later frame; a busy store is not logged (the caller says
+    // when it gives up).
     bool Write(const Batch& batch, std::chrono::milliseconds busyWait);
     // A read-modify-write: change(batch) runs inside one transaction that holds the write lock, so the
     // values it reads through this store are the latest and stay so until its batch is committed.

@@ -430,6 +430,8 @@ TEST(PlaySave, AnExitWhileAnotherProgramHoldsTheStoreSaysSo)
         EXPECT_NE(w.PanelText("TextMessage"), PlayScript::MessageText(PlayScript::MessageSaveFailed, zh));
         EXPECT_EQ(LogLinesWith(w, "could not save the game in slot 0"), 1);
         EXPECT_EQ(LogLinesWith(w, "another program holds the saved games"), 1);
+        EXPECT_EQ(LogLinesWith(w, "database is locked"), 1) << "the tries of the wait are not logged one by one";
+        EXPECT_EQ(LogLinesWith(w, "WriteProgress failed"), 0);
         EXPECT_EQ(w.E().ActiveScene(), "MainGame_Paradise");
         EXPECT_EQ(w.S().MakeCube.RunStatus, 0) << "the exit has given up";
 
