@@ -148,7 +148,7 @@ void LevelMapScript::InitMenuPanel()
 {
     engine::Engine& e = GetEngine();
     const std::string number = std::to_string(SelThemes + 1);
-    SetText(e.Find(LevelTextPath), Zh() ? "關卡 " + number : "Level: " + number);
+    SetText(e.Find(LevelTextPath), Zh() ? "主題 " + number : "Theme " + number);
     Show(e.Find(SaveButtonPath), EDITOR_MODE != 0);
 
     if (RateWH >= 0.51f) return;

@@ -69,7 +69,8 @@ void MenuShiftScript::InitThemesMenuObject()
         if (!button->button) button->button.emplace();
         button->button->onClick.push_back([this, button] { TaskOnClick(button->Name()); });
         LowerSiblingIndex(button);
-        if (GameObject* t = button->FindChild("Text"); t && t->text) t->text->text = "Level:" + std::to_string(b + 1);
+        if (GameObject* t = button->FindChild("Text"); t && t->text)
+            t->text->text = (S().StartScript.LangZhFlag ? "主題 " : "Theme ") + std::to_string(b + 1);
         PbThemesObject[k] = button;
     }
 }

@@ -284,7 +284,7 @@ void PlayController<Shared>::OnGui()
 template <class Shared>
 void PlayController<Shared>::ShowUI_OneTime()
 {
-    if (TutorialRun()) SetText(ObjTextLevel, "Demo");
+    if (TutorialRun()) SetText(ObjTextLevel, LangZhFlag ? "教學" : "Tutorial");
     else SetText(ObjTextLevel, Num(SelThemes + 1) + ":" + Num(SelLevel + 1));
     SetText(ObjTextBest, RecordTime >= 5.0f ? RecordTimeFormatted : std::string());
 }

@@ -38,7 +38,7 @@ std::string PlayScript::MessageText(int idx, bool zh)
     switch (idx) {
     case MessageNoPair: return zh ? "此區域無可選擇的方塊\n請先選擇其它區域" : "No available now.\nChoose other area.";
     case MessageLocked:
-        return zh ? "己鎖定，如要選其它區請先解鎖" : "Locked!!\nUnlock it,\nand then you can choose other area.";
+        return zh ? "已鎖定，如要選其它區請先解鎖" : "Locked!!\nUnlock it,\nand then you can choose other area.";
     case MessageAreaClear: return zh ? "此區已消除完畢\n請選擇其他區域！" : "All clear!\nPlease choose another area.";
     case MessageSaveFailed:
         return zh ? "無法儲存遊戲進度！\n請騰出儲存空間後再按離開"

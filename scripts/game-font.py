@@ -20,8 +20,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The folders whose code draws texts: the game's layers and the engine with its platforms.
 SOURCE_DIRS = ["app", "art", "board", "catalogue", "engine", "levelselect", "menu", "playscreen", "startup",
                "state", "tutorial"]
-# Full-width punctuation a Chinese text may use, kept whether or not a text uses it today.
-PUNCTUATION = "，。、？！：；（）「」『』…—～·"
+# Full-width punctuation a Chinese text may use, kept whether or not a text uses it today, and the
+# no-break space that keeps a key's name ("Page Up") on one line.
+PUNCTUATION = "，。、？！：；（）「」『』…—～·\u00a0"
 NOTO_DIR = "/usr/share/fonts/opentype/noto"
 TC_FACE = 3  # Noto Sans CJK TC inside Debian's collections (JP, KR, SC, TC, HK, then the Mono ones)
 FACES = {"NotoSansCJKtc-Regular.otf": "NotoSansCJK-Regular.ttc", "NotoSansCJKtc-Bold.otf": "NotoSansCJK-Bold.ttc"}

@@ -202,7 +202,7 @@ TEST_F(MapWorld, PinLooksFollowTheStoredRecordsAndTheCurrentLevelWins)
     EXPECT_EQ(game.state.MenuScript.RunMaxLevel, 11);
     EXPECT_EQ(e.Find("PushPinGroup/PushPin11/NameText")->text->text, "12");
     EXPECT_EQ(e.Find("PushPinGroup/PushPin11/ValText")->text->text, "");
-    EXPECT_EQ(e.Find("MenuPanel/Canvas/LevelText")->text->text, "Level: 4");
+    EXPECT_EQ(e.Find("MenuPanel/Canvas/LevelText")->text->text, "Theme 4");
     EXPECT_NE(e.Find("MenuPanel/Canvas/InfoText")->text->text.find("Best 01:05"), std::string::npos);
     EXPECT_FALSE(e.Find("MenuPanel/Canvas/SaveButton")->ActiveSelf());
     EXPECT_TRUE(game.state.StartScript.BannerViewCloseFlag);

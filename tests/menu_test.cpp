@@ -682,7 +682,7 @@ TEST(MenuCarousel, StoredThemeChoosesTheCentredButton)
         ASSERT_NE(centre, nullptr);
         EXPECT_EQ(centre->Name(), "PbThemes" + std::to_string(c.centred));
         EXPECT_EQ(centre->image->sprite, "Menu/Themes/pb_rides_0" + std::to_string(c.centred + 1));
-        EXPECT_EQ(centre->FindChild("Text")->text->text, "Level:" + std::to_string(c.centred + 1));
+        EXPECT_EQ(centre->FindChild("Text")->text->text, "Theme " + std::to_string(c.centred + 1));
     }
 }
 

@@ -180,7 +180,7 @@ TEST(PlayLevel, TutorialModeDialogsRecordAndExit)
         GameObject* o = w.E().Find(path);
         return engine::Exists(o) && o->ActiveInHierarchy();
     };
-    EXPECT_EQ(w.PanelText("TextLevel"), "Demo");
+    EXPECT_EQ(w.PanelText("TextLevel"), "Tutorial");
     EXPECT_FALSE(shown(panel + "DemoZhGroup"));
     w.Frames(10);
     EXPECT_TRUE(shown(panel + "DemoEnGroup/DemoHint"));
@@ -361,9 +361,9 @@ TEST(PlayLevel, ButtonLockOutsAndSoundHeldBack)
     EXPECT_NE(ps.SelSoundFlago, w.S().MenuScript.SelSoundFlag); // the next settings write stores it
 
     p.ShowMessageStart(PlayScript::MessageLocked, 1.0f, 5.0f);
-    EXPECT_EQ(w.PanelText("TextMessage"), "己鎖定，如要選其它區請先解鎖");
+    EXPECT_EQ(w.PanelText("TextMessage"), "已鎖定，如要選其它區請先解鎖");
     p.ShowMessageStart(7, 1.0f, 5.0f);
-    EXPECT_EQ(w.PanelText("TextMessage"), "己鎖定，如要選其它區請先解鎖");
+    EXPECT_EQ(w.PanelText("TextMessage"), "已鎖定，如要選其它區請先解鎖");
 }
 
 TEST(PlayScreen, TallScreensLowerThePanelAndThePickLimit)
@@ -821,7 +821,10 @@ TEST(PlayRecords, BestTimesCountsAndSavedProgress)
     w.S().MenuScript.DemoRunFlag = true;
     EXPECT_FALSE(p.ReadProgress());
     p.ShowUI_OneTime();
-    EXPECT_EQ(w.PanelText("TextLevel"), "Demo");
+    EXPECT_EQ(w.PanelText("TextLevel"), "Tutorial");
+    p.LangZhFlag = true;
+    p.ShowUI_OneTime();
+    EXPECT_EQ(w.PanelText("TextLevel"), "教學");
 }
 
 TEST(PlayLevel, StartFlyOutAndTheWinCheckWaitForPlay)

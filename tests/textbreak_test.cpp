@@ -37,8 +37,9 @@ TEST(TextBreak, LinesFollowTheRulesOfBothLanguages)
         {"Every level gives you 5 hints.", 24.0f, {"Every level gives you", "5 hints."}},
         // Brackets hold on to what they enclose.
         {"（提示）很好", 4.0f, {"（提", "示）", "很好"}},
-        // English breaks at spaces only, and drops them.
+        // English breaks at spaces only, and drops them; a no-break space keeps a key's name whole.
         {"Tap two free tiles", 9.0f, {"Tap two", "free", "tiles"}},
+        {"Page\u00a0Up / Page\u00a0Down", 14.0f, {"Page\u00a0Up /", "Page\u00a0Down"}},
         // A word wider than the line breaks inside, still keeping its full stop with a letter.
         {"abcdefghij", 4.0f, {"abcd", "efgh", "ij"}},
         {"abc.", 3.0f, {"ab", "c."}},
@@ -55,11 +56,11 @@ TEST(TextBreak, LinesFollowTheRulesOfBothLanguages)
 TEST(TextBreak, HelpTextsNeverStartALineWithClosingPunctuationNorSplitACount)
 {
     const char* texts[] = {"方塊在同一層中，左右至少一側、前後至少一側沒有方塊時，才能選取。",
-                           "點選兩張圖案相同的可選方塊即可消除，清空所有方塊就過關。",
+                           "點選兩張圖案相同的可選方塊即可消除；緊貼在已選同圖方塊旁的方塊也能一起消除。",
                            "每堆方塊只有目前這一堆會顯示圖案；點選其他堆即可切換。",
                            "顯示一組可以消除的方塊，每關有 5 次提示。",
                            "重新排列這一區的圖案，每關 3 次；沒有可消除的配對時會自動洗牌。",
-                           "拖曳畫面旋轉視角；雙指縮放、滑鼠滾輪或 Page Up / Page Down 可拉近拉遠。"};
+                           "拖曳畫面旋轉視角；雙指縮放、滑鼠滾輪或 Page\u00a0Up / Page\u00a0Down 可拉近拉遠。"};
     const std::u32string closers = U"。，、！？：；」』）》";
     for (const char* text : texts) {
         for (float width = 6.0f; width <= 60.0f; width += 1.0f) {

@@ -139,7 +139,7 @@ TEST(Tutorial, BuildsTheTutorialLevelWithCountsByTheMenusLevel)
         EXPECT_EQ(w.S().DemoScript.HintCount, c.hints);
         EXPECT_EQ(w.PanelText("ButtonHint/Text"), std::to_string(c.hints));
         EXPECT_EQ(w.PanelText("ButtonReshuffle/Text"), std::to_string(c.reshuffles));
-        EXPECT_EQ(w.PanelText("TextLevel"), "Demo");
+        EXPECT_EQ(w.PanelText("TextLevel"), "Tutorial");
         EXPECT_EQ(w.PanelText("TextBest"), "");
         EXPECT_TRUE(w.E().GetLog().Contains("SelThemeS + " + std::to_string(c.theme)));
         EXPECT_NE(w.S().MenuScript.ScriptPage, 100);
