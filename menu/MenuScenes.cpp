@@ -264,7 +264,8 @@ struct HelpRow {
 const HelpRow kHelpRowsText[art::kHelpRows] = {
     {"Free tiles", "A tile is free when, in its layer, a side along the rows and a side along the columns are open.",
      "可選方塊", "方塊在同一層中，左右至少一側、前後至少一側沒有方塊時，才能選取。"},
-    {"Pairs", "Tap two free tiles with the same face to remove them. A tile beside its selected twin can be taken with it.",
+    {"Pairs",
+     "Tap two free tiles with the same face to remove them. A tile beside its selected twin can be taken with it.",
      "配對消除", "點選兩張圖案相同的可選方塊即可消除；緊貼在已選同圖方塊旁的方塊也能一起消除。"},
     {"Areas", "A level has several stacks. Only the current one shows its faces; tap another stack to play there.",
      "區域", "每關有數堆方塊，只有目前這一堆會顯示圖案；點選其他堆即可切換。"},
@@ -274,8 +275,8 @@ const HelpRow kHelpRowsText[art::kHelpRows] = {
      "顯示一組可以消除的方塊，每關有 5 次提示。"},
     {"Reshuffle", "Deals the faces of this area again, 3 times a level. With no pair left it reshuffles by itself.",
      "洗牌", "重新排列這一區的圖案，每關 3 次；沒有可消除的配對時會自動洗牌。"},
-    {"Camera", "Drag to turn the view. Pinch, the mouse wheel or Page\u00a0Up / Page\u00a0Down zoom in and out.", "視角",
-     "拖曳畫面旋轉視角；雙指縮放、滑鼠滾輪或 Page\u00a0Up / Page\u00a0Down 可拉近拉遠。"}};
+    {"Camera", "Drag to turn the view. Pinch, the mouse wheel or Page\u00a0Up / Page\u00a0Down zoom in and out.",
+     "視角", "拖曳畫面旋轉視角；雙指縮放、滑鼠滾輪或 Page\u00a0Up / Page\u00a0Down 可拉近拉遠。"}};
 
 GameObject* BuildHelp(UiBuilder& ui, GameObject* canvas, bool zh, Vec2 full)
 {
