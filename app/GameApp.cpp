@@ -7,6 +7,7 @@
 #include "playscreen/Autoplay.h"
 #include "menu/MenuScript.h"
 #include "startup/GameSetup.h"
+#include "state/GameSettings.h"
 #include "state/StateJson.h"
 #include "state/Game.h"
 
@@ -113,10 +114,12 @@ int RunGame(const Options& o)
             return 2;
         }
     }
+    game->state.StartScript.LangFromCommandLine = !o.lang.empty();
     if (bot || first != "StartUp") {
         // The start-up scene, which decides the language, is skipped: decide it the same way here.
-        const std::string& lang = e.SystemLanguage();
-        game->state.StartScript.LangZhFlag = lang == "ChineseTraditional" || lang == "ChineseSimplified";
+        const settings::Language choice = o.lang.empty() ? settings::LanguageChoice(e.GetStore())
+                                                         : settings::Language::System;
+        game->state.StartScript.LangZhFlag = settings::ShowsChinese(e.SystemLanguage(), choice);
     }
 
     bool useDesktop = !o.headless;

@@ -123,11 +123,14 @@ bool WriteWin(engine::Store& store, const WinRecord& win, bool* newBest)
 {
     const bool record = win.Time >= 5.0f; // a shorter time is no record and no count
     if (newBest != nullptr) *newBest = false;
-    if (!record && win.Slot < 0) return true;
+    if (!record && win.Slot < 0 && !win.Stats.Open) return true;
     bool best = false;
     // One transaction from the first read to the write: another game on the same store cannot count in
     // between, and the win and the freed slot land together or not at all.
     const bool ok = store.Update([&](engine::Store::Batch& batch) {
+        // The statistics count every win, the records only those of at least 5 s.
+        stats::Run run = win.Stats;
+        stats::CountWin(store, batch, run, win.Time);
         if (record) {
             const std::string level = std::to_string(win.Theme) + "_" + std::to_string(win.Level);
             const float old = store.GetFloat("RecordTime" + level);

@@ -8,6 +8,9 @@
 #include "menu/MenuAniProc.h"
 #include "menu/MenuScript.h"
 #include "menu/MenuShiftScript.h"
+#include "menu/MenuUi.h"
+#include "menu/SettingsPanel.h"
+#include "menu/StatisticsPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,7 @@ using engine::Vec4;
 namespace {
 
 using namespace ui_colours;
+using namespace menu_ui;
 
 // Dresses the screen round the scripts: the name of the carousel's centred theme under it and that
 // theme's sky in the 3D view, a dim behind the help picture while it is open, and the help button
@@ -89,66 +93,6 @@ private:
     float phase_;
     float t_ = 0.0f;
     Vec3 home_{0.0f};
-};
-
-// Colours, shared in spirit with the play screen's display.
-const Vec4 kDialog{0.09f, 0.13f, 0.25f, 1.0f};
-const Vec4 kCaption{0.78f, 0.85f, 0.97f, 1.0f};
-const Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const Vec4 kPlay{0.95f, 0.56f, 0.13f, 1.0f};
-const Vec4 kContinue{0.20f, 0.52f, 0.92f, 1.0f};
-const Vec4 kHelp{0.45f, 0.36f, 0.78f, 1.0f};
-const Vec4 kYes{0.16f, 0.62f, 0.45f, 1.0f};
-const Vec4 kNo{0.33f, 0.38f, 0.50f, 1.0f};
-
-class UiBuilder {
-public:
-    UiBuilder(Engine& e, bool zh) : e_(e), zh_(zh) {}
-
-    const char* Pick(const char* en, const char* zh) const { return zh_ ? zh : en; }
-
-    GameObject* Rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size)
-    {
-        return engine::UiNode(e_, parent, name, size, anchor, Vec3(pos, 0.0f));
-    }
-    GameObject* Rect(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size)
-    {
-        return Rect(name, parent, Vec2(0.5f), pos, size);
-    }
-    GameObject* Full(const std::string& name, GameObject* parent, Vec2 size)
-    {
-        GameObject* o = Rect(name, parent, Vec2(0.0f), size);
-        o->AddScript<engine::FillParentRect>();
-        return o;
-    }
-    // A full-screen layer that takes every press meant for what lies under an overlay.
-    GameObject* Blocker(GameObject* parent, float alpha)
-    {
-        GameObject* o = Rect("Dim", parent, Vec2(0.0f), Vec2(6000.0f, 8000.0f));
-        engine::SetImage(o, Vec4(0.0f, 0.0f, 0.0f, alpha), 0.0f);
-        engine::SetOnClick(o, [] {});
-        return o;
-    }
-    // A button: a soft shadow, a rounded face with a lighter upper band, and a bold label. The root
-    // holds the click area, so hiding it hides everything.
-    GameObject* Button(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color,
-                       const std::string& label, float fontSize, std::function<void()> f)
-    {
-        GameObject* o = Rect(name, parent, anchor, pos, size);
-        engine::SetOnClick(o, std::move(f));
-        const float radius = std::min(size.y * 0.5f, 44.0f);
-        engine::SetImage(Rect("Shadow", o, Vec2(0.0f, -9.0f), size), Vec4(0.0f, 0.0f, 0.0f, 0.35f), radius);
-        engine::SetImage(Rect("Face", o, Vec2(0.0f), size), color, radius);
-        engine::SetImage(Rect("Gloss", o, Vec2(0.0f, size.y * 0.2f), Vec2(size.x - 24.0f, size.y * 0.48f)),
-                         Vec4(1.0f, 1.0f, 1.0f, 0.13f), radius - 8.0f);
-        engine::SetLabel(Rect("Label", o, Vec2(0.0f, 2.0f), size), label, fontSize, kWhite, TextAlign::Center, true,
-                         Vec4(0.0f, 0.0f, 0.0f, 0.45f));
-        return o;
-    }
-
-private:
-    Engine& e_;
-    bool zh_;
 };
 
 // The 3D view behind the UI: its camera swings round a target under a themed sky.
@@ -435,9 +379,15 @@ void BuildMenuScene(Engine& e)
                                  ui.Pick("Continue", "繼續遊戲"), 54.0f, [&menu] { menu.OnButtonContinue(); });
     GameObject* help = ui.Button("PbHelp", canvas, centre, Vec2(250.0f, -755.0f), Vec2(280.0f, 140.0f), kHelp,
                                  ui.Pick("Help", "說明"), 54.0f, [&menu] { menu.OnButtonHelp(); });
+    GameObject* stats = ui.Button("PbStatistics", canvas, centre, Vec2(-200.0f, -912.0f), Vec2(380.0f, 120.0f),
+                                  kStatistics, ui.Pick("Statistics", "統計"), 48.0f,
+                                  [&menu] { menu.OnButtonStatistics(); });
+    GameObject* settings = ui.Button("PbSettings", canvas, centre, Vec2(200.0f, -912.0f), Vec2(380.0f, 120.0f),
+                                     kSettings, ui.Pick("Settings", "設定"), 48.0f,
+                                     [&menu] { menu.OnButtonSettings(); });
 
     FitAboveBanner({title, canvas->FindChild("ThemesPanel"), canvas->FindChild("StyleGroup"),
-                    canvas->FindChild("PbPlay"), cont, help},
+                    canvas->FindChild("PbPlay"), cont, help, stats, settings},
                    full, static_cast<float>(s.StartScript.BannerHeight) / scale);
 
     // Overlays, last so they lie on top.
@@ -446,6 +396,8 @@ void BuildMenuScene(Engine& e)
     parts.help = canvas->FindChild("HelpImage");
     BuildProgressPanel(ui, canvas, &menu, full);
     BuildDemoPanel(ui, canvas, &menu, full);
+    BuildStatisticsPanel(ui, canvas, &menu, full);
+    BuildSettingsPanel(ui, canvas, &menu, full);
 
     parts.themeName = themeName;
     parts.camera = cam;

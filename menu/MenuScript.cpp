@@ -83,6 +83,11 @@ void MenuScript::Start()
     m.MainPage = PageMain;
     RunStep = 0;
     m.SelLevel = 0;
+    // Built again in a new language from the settings panel: the panel comes back open.
+    if (S().SettingsPanel.ReopenAtStart) {
+        S().SettingsPanel.ReopenAtStart = false;
+        OpenOverlay(PageSettings);
+    }
 }
 
 void MenuScript::ChangeSprite()
@@ -260,6 +265,9 @@ void MenuScript::Checkray()
             Show(HelpDialogObject, false);
             m.MainPage = PageMain;
             CheckRayTime = 0.5f;
+        } else if (m.MainPage == PageStatistics || m.MainPage == PageSettings) {
+            CloseOverlay();
+            CheckRayTime = 0.5f;
         } else if (m.MainPage == PageProgress) {
             m.MainPage = PageMain;
             Show(ProgressDialogObject, false);
@@ -356,6 +364,49 @@ void MenuScript::OnButtonReturn()
     m.MainPage = PageMain;
     Show(ProgressDialogObject, false);
     KeyBusyTime = 0.3f;
+}
+
+GameObject* MenuScript::OverlayOf(int page) const
+{
+    const char* path = page == PageStatistics ? StatisticsPath : page == PageSettings ? SettingsPath : nullptr;
+    return path ? GetEngine().Find(path) : nullptr;
+}
+
+void MenuScript::OpenOverlay(int page)
+{
+    if (KeyBusyTime > 0.0f) return;
+    MenuScriptShared& m = S().MenuScript;
+    if (m.MainPage != PageMain) return;
+    m.MainPage = page;
+    Show(OverlayOf(page), true);
+    KeyBusyTime = 0.3f;
+}
+
+void MenuScript::CloseOverlay()
+{
+    MenuScriptShared& m = S().MenuScript;
+    Show(OverlayOf(m.MainPage), false);
+    m.MainPage = PageMain;
+    KeyBusyTime = 0.3f;
+}
+
+void MenuScript::OnButtonStatistics() { OpenOverlay(PageStatistics); }
+
+void MenuScript::OnButtonSettings() { OpenOverlay(PageSettings); }
+
+void MenuScript::OnButtonCloseOverlay()
+{
+    if (KeyBusyTime > 0.0f) return;
+    const int page = S().MenuScript.MainPage;
+    if (page == PageStatistics || page == PageSettings) CloseOverlay();
+}
+
+void MenuScript::ReloadKeepingChoices()
+{
+    SharedState& s = S();
+    s.MenuScript.SelThemes = 7 - s.MenuShiftScript.PbThemesShiftIdx[3];
+    WriteSetting();
+    GetEngine().LoadScene("Menu");
 }
 
 void MenuScript::TaskProgressOnClick(const std::string& selectedName)

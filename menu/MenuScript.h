@@ -23,12 +23,16 @@ public:
     static constexpr const char* ProgressListPath = "MenuGroup/Canvas/ProgressPanel/Panel";
     static constexpr const char* ProgressOrgLocPath = "MenuGroup/Canvas/ProgressPanel/Panel/PbOrgLoc";
     static constexpr const char* ProgressTemplate = "Menu/Progress/PbProgressObject";
+    static constexpr const char* StatisticsPath = "MenuGroup/Canvas/StatisticsPanel";
+    static constexpr const char* SettingsPath = "MenuGroup/Canvas/SettingsPanel";
 
     // Pages of MenuScript.MainPage.
     static constexpr int PageMain = 0;
     static constexpr int PageProgress = 1;
     static constexpr int PageDemo = 30;
     static constexpr int PageHelp = 40;
+    static constexpr int PageStatistics = 50;
+    static constexpr int PageSettings = 60;
 
     static constexpr int PbProgressMax = 5;
 
@@ -61,6 +65,12 @@ public:
     void OnButtonDemoYes();
     void OnButtonDemoNo();
     void OnButtonReturn();
+    void OnButtonStatistics();
+    void OnButtonSettings();
+    // Back on the statistics or the settings panel.
+    void OnButtonCloseOverlay();
+    // Keeps the centred theme and the style, and builds the menu again (in a new language).
+    void ReloadKeepingChoices();
     // The listener of every saved-progress entry; `selectedName` is the name of the pressed entry.
     void TaskProgressOnClick(const std::string& selectedName);
 
@@ -106,6 +116,9 @@ public:
 
 private:
     void SwapProgress(int a, int b);
+    engine::GameObject* OverlayOf(int page) const;
+    void OpenOverlay(int page);
+    void CloseOverlay();
 };
 
 } // namespace mj

@@ -1,6 +1,7 @@
 #include "playscreen/PlayController.h"
 
 #include "engine/Ui.h"
+#include "state/GameSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,8 @@ void PlayController<Shared>::Start()
     LangZhFlag = S().StartScript.LangZhFlag;
     SelThemes = S().MenuScript.SelThemes;
     SelLevel = S().MenuScript.SelLevel;
+    DragSpeedSetting = static_cast<float>(settings::DragSpeed(Store())) / 100.0f;
+    MouseMoveScale = DragSpeedSetting;
 
     if (!engine::Exists(_camPlayer)) _camPlayer = e.Find(MainCameraPath);
     if (!engine::Exists(_camPlayer)) _camPlayer = e.MainCamera();
@@ -334,7 +337,7 @@ void PlayController<Shared>::CheckKeyboard()
     }
     if (in.GetKeyDown(Key::UpArrow) && MouseMoveScale <= 2.0f) MouseMoveScale += 0.1f;
     if (in.GetKeyDown(Key::DownArrow) && MouseMoveScale > 0.1f) MouseMoveScale -= 0.1f;
-    if (in.GetKeyDown(Key::Home)) MouseMoveScale = 1.0f;
+    if (in.GetKeyDown(Key::Home)) MouseMoveScale = DragSpeedSetting;
 }
 
 template <class Shared>

@@ -113,6 +113,8 @@ public:
     float MoveTime = 0.0f;
     float MoveEnableVal = 0.75f;
     float MouseMoveScale = 1.0f;
+    // The drag speed setting, which Home returns MouseMoveScale to.
+    float DragSpeedSetting = 1.0f;
     float SmoothZoomTime = 0.0f;
     int SmoothZoomIdx = 0;
     engine::Touch ScrTouch0, ScrTouch1;

@@ -1,6 +1,7 @@
 #include "playscreen/PlayScript.h"
 
 #include "board/SavedGame.h"
+#include "state/GameSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +114,19 @@ void PlayScript::StartupDecision()
     ReadRecord(SelThemes, SelLevel);
     ShowUI_OneTime();
     menu.SelContinue = false;
+    if (!menu.DemoRunFlag)
+        StatsRun = stats::BeginRun(Store(), SelThemes, SelLevel, RunStep == PlayStep::NewGame, RecordLastTime);
+}
+
+void PlayScript::OnApplicationPause(bool paused)
+{
+    if (paused) stats::CountTime(Store(), StatsRun, S().PlayScript.CurrentRunTime);
+}
+
+void PlayScript::OnDestroy()
+{
+    const engine::Engine& e = GetEngine();
+    stats::CountLeave(Store(), StatsRun, S().PlayScript.CurrentRunTime, !e.Paused() && !e.QuitRequested());
 }
 
 void PlayScript::RecordWin()
@@ -163,6 +177,7 @@ void PlayScript::ReadSetting()
     const bool on = v != 2;
     S().MenuScript.SelSoundFlag = on;
     S().PlayScript.SelSoundFlago = on;
+    SoundGain = settings::SoundGain(Store());
     Log("ReadSetting " + Num(v));
 }
 
@@ -179,7 +194,10 @@ void PlayScript::WriteRecord(int ret, int rel, float val)
 {
     auto& ps = S().PlayScript;
     WriteUnsavedWin(Store(), S()); // an earlier refused win first, so the counts keep their order
-    const WinRecord win{ret, rel, val, ps.SavedSlot};
+    WinRecord win{ret, rel, val, ps.SavedSlot};
+    // The win's statistics go in the win's own transaction, now or with the win when it is written later.
+    win.Stats = StatsRun;
+    StatsRun.Open = false;
     bool best = false;
     if (WriteWin(Store(), win, &best)) {
         ps.SavedSlot = -1; // freed with the win
@@ -236,7 +254,7 @@ bool PlayScript::SavedProgressFits()
 
 void PlayScript::PlayClip(const Clip& clip, float volume)
 {
-    GetEngine().GetAudio().PlayOneShot(clip, volume, GetEngine().GetTime().frameCount);
+    GetEngine().GetAudio().PlayOneShot(clip, volume * SoundGain, GetEngine().GetTime().frameCount);
 }
 
 void PlayScript::CheckPlaySound()

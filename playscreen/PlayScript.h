@@ -8,6 +8,7 @@
 #pragma once
 
 #include "playscreen/PlayController.h"
+#include "state/PlayStats.h"
 
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ public:
         AudioHint, AudioNoPair, AudioChange;
     engine::GameObject* ObjButtonSoundOn = nullptr;
     engine::GameObject* ObjButtonSoundOff = nullptr;
+    // The sound effects' volume setting, as a factor.
+    float SoundGain = 1.0f;
+    // The level's run as the statistics follow it.
+    stats::Run StatsRun;
 
     // The text of a message in one language; empty for an unknown index.
     static std::string MessageText(int idx, bool zh);
@@ -51,6 +56,11 @@ public:
     void OnButtonSound(bool flag);
     void OnButtonExit() override;
     void OnButtonExitToMenu();
+
+    // The statistics: time played so far when the app goes to the background, a leave without a win
+    // when the scene goes (not when the game itself is closing).
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
 
 protected:
     float CameraFieldOfView() const override { return 24.0f; }

@@ -1,6 +1,7 @@
 #include "startup/StartScript.h"
 
 #include "engine/LocalAdsService.h"
+#include "state/GameSettings.h"
 
 #include <sstream>
 
@@ -54,9 +55,10 @@ void StartScript::Awake()
     GetEngine().DontDestroyOnLoad(&Object());
 
     auto& st = S().StartScript;
-    st.LangZhFlag = false;
-    const std::string& language = GetEngine().SystemLanguage();
-    if (language == "ChineseTraditional" || language == "ChineseSimplified") st.LangZhFlag = true;
+    // The system's language, unless the player chose one in the settings (and the command line did not).
+    const settings::Language choice = st.LangFromCommandLine ? settings::Language::System
+                                                             : settings::LanguageChoice(Store());
+    st.LangZhFlag = settings::ShowsChinese(GetEngine().SystemLanguage(), choice);
 
     // Ad settings: a stored text overrides the default.
     auto setting = [this](const char* key, const char* fallback) {

@@ -3,6 +3,8 @@
 // below once; scene loads do not reset it. Scripts reset the fields they own at their creation.
 #pragma once
 
+#include "state/PlayStats.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -10,11 +12,12 @@
 namespace mj {
 
 // A level won: its best time and counts, and the slot that holds its saved game (-1 for none), which the
-// same transaction frees.
+// same transaction frees, and the statistics of its run, written in that transaction too.
 struct WinRecord {
     int Theme = 0, Level = 0;
     float Time = 0.0f;
     int Slot = -1;
+    stats::Run Stats; // the level's run, counted as won with the win
 };
 
 // Board engine.
@@ -194,6 +197,8 @@ struct StartScriptShared {
     static constexpr int ST_FAIL = 4;
 
     bool LangZhFlag = false;
+    // The language was given on the command line: it wins over the stored language setting.
+    bool LangFromCommandLine = false;
     bool BannerViewCloseFlag = false;
     bool BannerViewReloadFlag = false;
     bool InterstitialShowFlag = false;
@@ -249,6 +254,12 @@ struct CameraRigShared {
     float closestDistance1 = 0.5f;
 };
 
+// The menu's settings panel.
+struct SettingsPanelShared {
+    // The menu is being built again in a new language: the panel opens with it.
+    bool ReopenAtStart = false;
+};
+
 struct SharedState {
     MakeCubeShared MakeCube;
     PlayScriptShared PlayScript;
@@ -265,6 +276,7 @@ struct SharedState {
     PlayHintLevelMessShared PlayHintLevelMess;
     UI_ScriptShared UI_Script;
     CameraRigShared Rig;
+    SettingsPanelShared SettingsPanel;
 };
 
 } // namespace mj
