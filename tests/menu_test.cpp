@@ -439,7 +439,9 @@ TEST(MenuButtons, RefusedWhileAnOverlayIsOpen)
     };
     const Case cases[] = {{"saved games", MenuScript::PageProgress, [](MenuScript& m) { m.OnButtonContinue(); }},
                           {"tutorial prompt", MenuScript::PageDemo, [](MenuScript& m) { m.OnButtonPlay(0); }},
-                          {"help", MenuScript::PageHelp, [](MenuScript& m) { m.OnButtonHelp(); }}};
+                          {"help", MenuScript::PageHelp, [](MenuScript& m) { m.OnButtonHelp(); }},
+                          {"statistics", MenuScript::PageStatistics, [](MenuScript& m) { m.OnButtonStatistics(); }},
+                          {"settings", MenuScript::PageSettings, [](MenuScript& m) { m.OnButtonSettings(); }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MenuWorld w;
@@ -452,6 +454,8 @@ TEST(MenuButtons, RefusedWhileAnOverlayIsOpen)
         m.OnButtonPlay(0);
         m.OnButtonHelp();
         m.OnButtonContinue();
+        m.OnButtonStatistics();
+        m.OnButtonSettings();
         m.OnButtonStyle(2);
         w.Shift().OnButtonThemesRight();
         w.Shift().OnButtonThemesLeft();
@@ -504,7 +508,9 @@ TEST(MenuBackKey, QuitsFromTheMainPageAndPromptClosesHelpAndPanel)
     const Case cases[] = {{"main page", "", nullptr},
                           {"tutorial prompt", ClickLine("PbPlay"), nullptr},
                           {"help", ClickLine("PbHelp"), "MenuGroup/Canvas/HelpImage"},
-                          {"saved games", ClickLine("PbContinue"), "MenuGroup/Canvas/ProgressPanel"}};
+                          {"saved games", ClickLine("PbContinue"), "MenuGroup/Canvas/ProgressPanel"},
+                          {"statistics", ClickLine("PbStatistics"), "MenuGroup/Canvas/StatisticsPanel"},
+                          {"settings", ClickLine("PbSettings"), "MenuGroup/Canvas/SettingsPanel"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MenuWorld w;
@@ -519,6 +525,55 @@ TEST(MenuBackKey, QuitsFromTheMainPageAndPromptClosesHelpAndPanel)
             EXPECT_EQ(w.s().MenuScript.MainPage, MenuScript::PageMain);
         }
     }
+}
+
+// The statistics and the settings open from their buttons and close with their own Back button, after
+// which the main page's buttons work again.
+TEST(MenuPanels, StatisticsAndSettingsOpenFromTheMenuAndCloseWithBack)
+{
+    const char* panels[] = {"StatisticsPanel", "SettingsPanel"};
+    const char* buttons[] = {"PbStatistics", "PbSettings"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(panels[i]);
+        MenuWorld w;
+        w.Open();
+        const std::string panel = std::string("MenuGroup/Canvas/") + panels[i];
+        EXPECT_FALSE(w.Shown(panel));
+        w.Run(ClickLine(buttons[i]) + "wait 0.4\n");
+        EXPECT_TRUE(w.Shown(panel));
+        w.Run(ClickLine(std::string(panels[i]) + "/Panel/PbReturn") + "wait 0.4\n");
+        EXPECT_FALSE(w.Shown(panel));
+        EXPECT_EQ(w.s().MenuScript.MainPage, MenuScript::PageMain);
+        w.Run(ClickLine("PbHelp"));
+        EXPECT_EQ(w.s().MenuScript.MainPage, MenuScript::PageHelp);
+    }
+}
+
+// A language chosen on the settings panel shows at once: the menu is built again in it, with the panel
+// open, the theme in the carousel's centre and the style kept; choosing it again changes nothing.
+TEST(MenuPanels, ALanguageChosenInTheSettingsRebuildsTheMenuInIt)
+{
+    MenuWorld w;
+    w.Open();
+    const std::string lang = "SettingsPanel/Panel/Language/";
+    w.Run(ClickLine("StyleGroup/PbStyleGem") + "wait 0.4\n" + ClickLine("ThemesPanel/PbThemesRight") + "wait 1\n" +
+          ClickLine("PbSettings") + "wait 0.4\n" + ClickLine(lang + "PbChinese") + "wait 0.2\n");
+    EXPECT_TRUE(w.s().StartScript.LangZhFlag);
+    EXPECT_EQ(w.store().GetInt("SelLanguage"), 2);
+    EXPECT_EQ(w.Find("MenuGroup/Canvas/PbPlay/Label")->text->text, "開始遊戲");
+    EXPECT_TRUE(w.Shown("MenuGroup/Canvas/SettingsPanel"));
+    EXPECT_EQ(w.s().MenuScript.MainPage, MenuScript::PageSettings);
+    EXPECT_EQ(w.Shift().CenteredTheme(), 1);
+    EXPECT_EQ(w.s().MenuScript.SelStyle, 2);
+    const int loads = w.e().SceneLoadCount();
+    w.Run(ClickLine(lang + "PbChinese") + "wait 0.2\n" + ClickLine(lang + "PbEnglish") + "wait 0.2\n");
+    EXPECT_EQ(w.e().SceneLoadCount(), loads + 1);
+    EXPECT_FALSE(w.s().StartScript.LangZhFlag);
+    EXPECT_EQ(w.Find("MenuGroup/Canvas/PbPlay/Label")->text->text, "PLAY");
+    // The system's language: English here.
+    w.Run(ClickLine(lang + "PbSystem") + "wait 0.2\n");
+    EXPECT_EQ(w.store().GetInt("SelLanguage"), 0);
+    EXPECT_FALSE(w.s().StartScript.LangZhFlag);
 }
 
 // A back press released before the next frame (a quick press, a slow frame) is still a back press:

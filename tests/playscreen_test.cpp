@@ -662,6 +662,22 @@ TEST(PlayScreen, MessageLineFlagsTimeoutAndThePickCut)
     EXPECT_EQ(w.PanelText("TextMessage"), "");
 }
 
+// The stored drag speed is where play starts and where Home returns to; the keys still change it.
+TEST(PlayScreen, TheStoredDragSpeedSetsTheSpeedFactorAndHomeReturnsToIt)
+{
+    PlayWorld w;
+    w.E().GetStore().SetInt("DragSpeed", 150);
+    w.Load();
+    ASSERT_TRUE(w.OpenPlay());
+    PlayScript& p = *w.Play();
+    EXPECT_NEAR(p.MouseMoveScale, 1.5f, 1e-5f);
+    for (engine::Key key : {engine::Key::UpArrow, engine::Key::Home}) {
+        w.Frame([&] { w.E().GetInput().FeedKey(key, true); });
+        w.Frame([&] { w.E().GetInput().FeedKey(key, false); });
+        EXPECT_NEAR(p.MouseMoveScale, key == engine::Key::Home ? 1.5f : 1.6f, 1e-5f) << static_cast<int>(key);
+    }
+}
+
 TEST(PlayScreen, SpeedFactorKeysAndTileNames)
 {
     PlayWorld w;

@@ -1,6 +1,6 @@
 // What the screens share: no presented frame shows a screen as built before its scripts have set it
 // up (hidden panels, the other language's texts), and a theme is called by one name on the menu's
-// carousel, on the level map and on the browsers' titles, in both languages.
+// carousel, on the level map and on the browsers' titles, in both languages, and numbered as a theme.
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/Ui.h"
 #include "engine/Store.h"
@@ -42,7 +42,8 @@ TEST(FirstFrames, NoPresentedMenuFrameShowsAHiddenPanelOrTheOtherLanguage)
             if (e.PresentHeld() || e.ActiveScene() != "Menu") continue;
             ++menuFrames;
             const std::string at = std::string(zh ? "zh" : "en") + ", menu frame " + std::to_string(menuFrames);
-            for (const char* overlay : {"HelpImage", "HelpDim", "ProgressPanel", "DemoPanel"}) {
+            for (const char* overlay :
+                 {"HelpImage", "HelpDim", "ProgressPanel", "DemoPanel", "StatisticsPanel", "SettingsPanel"}) {
                 engine::GameObject* o = e.Find(std::string("MenuGroup/Canvas/") + overlay);
                 ASSERT_NE(o, nullptr) << overlay;
                 EXPECT_FALSE(o->ActiveInHierarchy()) << overlay << " shows, " << at;
@@ -88,12 +89,94 @@ TEST(BannerSpace, TheMenuKeepsItsButtonsAboveTheBanner)
             ASSERT_TRUE(e.LoadSceneNow("Menu"));
             for (int i = 0; i < 3; ++i) engine::HeadlessFrame(e, kDt);
             ASSERT_EQ(e.Find("MenuGroup/Canvas/PbContinue")->ActiveSelf(), saved);
-            for (const char* part : {"PbPlay", "PbContinue", "PbHelp", "StyleGroup", "ThemesPanel", "title"}) {
+            for (const char* part : {"PbPlay", "PbContinue", "PbHelp", "PbStatistics", "PbSettings", "StyleGroup",
+                                     "ThemesPanel", "title"}) {
                 engine::GameObject* o = e.Find(std::string("MenuGroup/Canvas/") + part);
                 ASSERT_NE(o, nullptr) << part;
                 if (!o->ActiveSelf()) continue;
                 EXPECT_GE(Bottom(*o), static_cast<float>(kBanner540)) << part << (zh ? " zh" : " en");
                 EXPECT_LE(engine::UiScreenRect(*o).y + engine::UiScreenRect(*o).w, 960.0f) << part;
+            }
+        }
+    }
+}
+
+bool Overlap(const engine::Vec4& a, const engine::Vec4& b)
+{
+    constexpr float kTouch = 0.5f; // rects that only touch do not overlap
+    return a.x + kTouch < b.x + b.z && b.x + kTouch < a.x + a.z && a.y + kTouch < b.y + b.w && b.y + kTouch < a.y + a.w;
+}
+
+// Under `o`: no two shown siblings overlap (the parts of one button do by design, and are skipped), and
+// every shown element lies on the screen and above the banner.
+void ExpectLaidOut(const engine::GameObject& o, int w, int h, float banner, const std::string& at)
+{
+    std::vector<const engine::GameObject*> kids;
+    for (const engine::GameObject* c : o.Children())
+        if (c->ActiveSelf() && c->rect) kids.push_back(c);
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const engine::Vec4 r = engine::UiScreenRect(*kids[i]);
+        const std::string name = at + "/" + kids[i]->Name();
+        EXPECT_GE(r.x, -0.5f) << name;
+        EXPECT_LE(r.x + r.z, static_cast<float>(w) + 0.5f) << name;
+        EXPECT_GE(r.y, banner - 0.5f) << name;
+        EXPECT_LE(r.y + r.w, static_cast<float>(h) + 0.5f) << name;
+        for (size_t j = i + 1; j < kids.size(); ++j)
+            EXPECT_FALSE(Overlap(r, engine::UiScreenRect(*kids[j]))) << name << " and " << kids[j]->Name();
+        if (!kids[i]->button) ExpectLaidOut(*kids[i], w, h, banner, name);
+    }
+}
+
+// The main page, the statistics and the settings at a small and a tall phone's size, in both languages,
+// with the banner up: nothing overlaps, nothing leaves the screen or lies under the banner.
+TEST(BannerSpace, TheMenuAndItsPanelsAreLaidOutClearOfEachOtherAndTheBanner)
+{
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{540, 960}, Size{1170, 2532}}) {
+        for (bool zh : {false, true}) {
+            mj::Game game;
+            engine::Engine& e = game.engine;
+            e.SetScreenSize(size.w, size.h);
+            mj::RegisterMenuScenes(game);
+            game.state.StartScript.LangZhFlag = zh;
+            const int banner = size.w / 8; // the anchored banner's height at this width
+            game.state.StartScript.BannerHeight = banner;
+            e.GetStore().SetFloat("RecordTime3_4", 75.0f); // a fastest win, so the table has a time in it
+            e.GetStore().SetInt("StatStarted3", 12);
+            ASSERT_TRUE(e.LoadSceneNow("Menu"));
+            for (int i = 0; i < 3; ++i) engine::HeadlessFrame(e, kDt);
+            const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + (zh ? " zh" : " en");
+            // The main page: its composition's parts clear of each other.
+            std::vector<engine::GameObject*> parts;
+            for (const char* part : {"title", "ThemesPanel", "StyleGroup", "PbPlay", "PbContinue", "PbHelp",
+                                     "PbStatistics", "PbSettings"}) {
+                engine::GameObject* o = e.Find(std::string("MenuGroup/Canvas/") + part);
+                ASSERT_NE(o, nullptr) << part;
+                if (o->ActiveSelf()) parts.push_back(o);
+            }
+            // (The title picture's clear foot reaches a few units into the carousel's box: the one pair left out.)
+            ASSERT_EQ(parts[1]->Name(), "ThemesPanel");
+            for (size_t i = 0; i < parts.size(); ++i)
+                for (size_t j = i + 1; j < parts.size(); ++j)
+                    if (i != 0 || j != 1) {
+                        EXPECT_FALSE(Overlap(engine::UiScreenRect(*parts[i]), engine::UiScreenRect(*parts[j])))
+                            << parts[i]->Name() << " and " << parts[j]->Name() << ", " << at;
+                    }
+            for (const char* panel : {"StatisticsPanel", "SettingsPanel"}) {
+                engine::GameObject* layer = e.Find(std::string("MenuGroup/Canvas/") + panel);
+                ASSERT_NE(layer, nullptr) << panel;
+                layer->SetActive(true);
+                engine::HeadlessFrame(e, kDt);
+                engine::GameObject* box = layer->FindChild("Panel");
+                ASSERT_NE(box, nullptr);
+                ExpectLaidOut(*layer->FindChild("Panel"), size.w, size.h, static_cast<float>(banner), at + " " + panel);
+                // The panel itself on the screen, above the banner.
+                const engine::Vec4 r = engine::UiScreenRect(*box);
+                EXPECT_GE(r.y, static_cast<float>(banner)) << at << " " << panel;
+                EXPECT_LE(r.y + r.w, static_cast<float>(size.h)) << at << " " << panel;
+                layer->SetActive(false);
             }
         }
     }
@@ -132,11 +215,16 @@ TEST(ThemeNames, EveryScreenCallsAThemeByTheSameName)
             ASSERT_TRUE(e.LoadSceneNow("Menu"));
             for (int i = 0; i < 3; ++i) engine::HeadlessFrame(e, kDt);
             const std::string menu = TextAt(e, "MenuGroup/Canvas/ThemesPanel/ThemeName");
+            // The theme's number: on its card in the carousel and in the map's header.
+            const std::string number = (zh ? "主題 " : "Theme ") + std::to_string(theme + 1);
+            EXPECT_EQ(TextAt(e, "MenuGroup/Canvas/ThemesPanel/Panel/PbThemes" + std::to_string(theme) + "/Text"),
+                      number);
 
             game.state.MenuScript.SelThemes = theme;
             ASSERT_TRUE(e.LoadSceneNow("LevelMap"));
             engine::HeadlessFrame(e, kDt);
             const std::string map = TextAt(e, "MenuPanel/Canvas/ThemeText");
+            EXPECT_EQ(TextAt(e, "MenuPanel/Canvas/LevelText"), number);
 
             EXPECT_FALSE(menu.empty()) << theme;
             EXPECT_EQ(menu, map) << "theme " << theme << (zh ? " zh" : " en");
