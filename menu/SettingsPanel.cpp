@@ -120,7 +120,7 @@ void BuildSettingsPanel(UiBuilder& ui, GameObject* canvas, MenuScript* menu, Vec
                          42.0f, kWhite, TextAlign::Left, true, kOutline);
         if (note)
             engine::SetLabel(ui.Rect("Note", r, Vec2(-190.0f, -32.0f), Vec2(480.0f, 40.0f)), ui.Pick(noteEn, noteZh),
-                             26.0f, kCaption, TextAlign::Left, false);
+                             30.0f, kCaption, TextAlign::Left, false);
         return r;
     };
     auto toggle = [&](GameObject* r, std::function<void()> f) {
@@ -137,7 +137,7 @@ void BuildSettingsPanel(UiBuilder& ui, GameObject* canvas, MenuScript* menu, Vec
 
     toggle(row("Sound", 0, "Sound effects", "音效", nullptr, nullptr), [p] { p->OnButtonSound(); });
     stepper(row("Volume", 1, "Volume", "音量", nullptr, nullptr), [p](int s) { p->OnButtonVolume(s); });
-    toggle(row("Cue", 2, "Free-tile cue", "可選方塊提示", "Tiles you cannot pick look dimmer", "不能選的方塊顯示較暗"),
+    toggle(row("Cue", 2, "Free-tile cue", "可選方塊提示", "Dims the tiles you cannot pick", "不能選的方塊顯示較暗"),
            [p] { p->OnButtonCue(); });
     GameObject* lang = row("Language", 3, "Language", "語言", nullptr, nullptr);
     struct Choice {
