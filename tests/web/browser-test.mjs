@@ -8,7 +8,9 @@
 //      the level and pauses it, coming back resumes it, and a browser killed while hidden keeps what
 //      was saved;
 //   5. navigator.language zh-TW gives the Chinese texts (en-US the English ones);
-//   6. after one visit the service worker serves the whole game with the server stopped.
+//   6. after one visit the service worker serves the whole game with the server stopped;
+//   7. the menu's Settings: a language and a volume chosen there show at once and are kept across a
+//      reload (the browser's storage); the Statistics open in that language.
 // Driven by the same script commands as --script (Module.mjScript). Screenshots go to build-web/shots/.
 //   node tests/web/browser-test.mjs [--dist DIR] [--only NAME]
 // Exit code 77 (a skip for CTest) when there is no web build.
@@ -319,6 +321,40 @@ cases.offline = async (server) => {
     check(gone === "no server" && d.state.StartScript.LangZhFlag, "with the server stopped the game loads and plays from the service worker");
   } finally {
     await server.start().catch(() => {});
+    await h.close(browser);
+  }
+};
+
+cases.menus = async (server) => {
+  const browser = await h.launch();
+  const text = (d, p) => (d.objects.find((o) => o.path === p && o.active) || {}).text;
+  const S = "MenuGroup/Canvas/SettingsPanel/Panel/";
+  try {
+    const page = await h.phonePage(browser);
+    await open(page, server.url); // no ?lang: the stored choice may decide
+    await waitScene(page, "Menu");
+    await h.script(page, ["wait 0.5", "click MenuGroup/Canvas/PbSettings", "wait 0.5", `click ${S}Volume/PbLess`,
+                          "wait 0.2", `click ${S}Language/PbChinese`, "wait 1"]);
+    let d = await h.dump(page);
+    check(d.state.StartScript.LangZhFlag && text(d, S + "Title") === "設定" &&
+          text(d, "MenuGroup/Canvas/PbPlay/Label") === "開始遊戲",
+          "choosing 中文 on the settings panel shows the menu in Chinese at once, the panel open",
+          `${text(d, S + "Title")} / ${text(d, "MenuGroup/Canvas/PbPlay/Label")}`);
+    fs.writeFileSync(path.join(shots, "web-settings-zh.png"), await page.screenshot());
+    await page.reload({ waitUntil: "load" });
+    await h.firstFrame(page, 45000);
+    await waitScene(page, "Menu");
+    await h.script(page, ["wait 0.5", "click MenuGroup/Canvas/PbSettings", "wait 0.5"]);
+    d = await h.dump(page);
+    check(d.state.StartScript.LangZhFlag && text(d, S + "Volume/Value") === "90%",
+          "after a reload the settings are kept: 中文, 90 % volume", `${d.state.StartScript.LangZhFlag} ${text(d, S + "Volume/Value")}`);
+    await h.script(page, [`click ${S}PbReturn`, "wait 0.5", "click MenuGroup/Canvas/PbStatistics", "wait 0.5"]);
+    d = await h.dump(page);
+    const P = "MenuGroup/Canvas/StatisticsPanel/Panel/";
+    check(text(d, P + "Title") === "統計" && text(d, P + "Summary0/Value") === "0 / 203" && text(d, P + "Theme0/Name") === "春日花園",
+          "the statistics panel opens in Chinese, a fresh store's counts at 0", `${text(d, P + "Title")} ${text(d, P + "Summary0/Value")}`);
+    fs.writeFileSync(path.join(shots, "web-statistics-zh.png"), await page.screenshot());
+  } finally {
     await h.close(browser);
   }
 };
