@@ -182,7 +182,7 @@ TEST(PlaySave, AWonLevelLeavesNoSavedGame)
 
 // A win the store refuses (a full disk): the final dialog says so in one line and the log (stderr) why;
 // neither the counts nor the freed slot are written. The win is kept and goes in, with the slot, when the
-// store works again: at the exit from the final dialog.
+// store works again: at the exit from the final dialog. The win's statistics go with it.
 TEST(PlaySave, AWinTheStoreRefusesIsSaidAndWrittenLater)
 {
     for (const bool zh : {false, true}) {
@@ -208,6 +208,10 @@ TEST(PlaySave, AWinTheStoreRefusesIsSaidAndWrittenLater)
         EXPECT_EQ(w.Store().GetInt("RecordAllCount"), 0);
         EXPECT_NE(w.Store().GetInt("RecordDateYY0"), 0) << "neither the win nor the freed slot";
         EXPECT_EQ(w.S().PlayScript.UnsavedWins.size(), 1u);
+        // The win's statistics wait with it; the start was counted before.
+        EXPECT_EQ(w.Store().GetInt("StatStarted0"), 1);
+        EXPECT_EQ(w.Store().GetInt("StatWon0"), 0);
+        EXPECT_EQ(w.Store().GetInt("StatStreakAll"), 0);
 
         raw.Exec("DROP TRIGGER refuse_INSERT");
         raw.Exec("DROP TRIGGER refuse_UPDATE");
@@ -218,6 +222,11 @@ TEST(PlaySave, AWinTheStoreRefusesIsSaidAndWrittenLater)
         EXPECT_GE(w.Store().GetFloat("RecordTime0_0"), 5.0f);
         EXPECT_EQ(w.Store().GetInt("RecordDateYY0"), 0);
         EXPECT_TRUE(w.S().PlayScript.UnsavedWins.empty());
+        // ... and go in with it; leaving the won level ends no run.
+        EXPECT_EQ(w.Store().GetInt("StatWon0"), 1);
+        EXPECT_EQ(w.Store().GetInt("StatStreak0"), 1);
+        EXPECT_EQ(w.Store().GetInt("StatBestStreakAll"), 1);
+        EXPECT_GE(w.Store().GetFloat("StatPlayTime0"), 5.0f);
     }
 }
 
