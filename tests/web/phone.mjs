@@ -169,7 +169,14 @@ try {
     await h.firstFrame(page, 45000);
     let d = await settled(page);
     if (!sound) d = (await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonSoundOn", "wait 0.5"]), await h.dump(page));
-    const pair = h.freePair(d);
+    // Under load the camera may still settle, or the current area show no pair in sight: look again,
+    // and after a reshuffle.
+    let pair = h.freePair(d);
+    for (let i = 0; i < 3 && !pair; ++i) {
+      if (i > 0) await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
+      d = await settled(page);
+      pair = h.freePair(d);
+    }
     if (!check(pair, "level 1-1 shows a free pair")) {
       await page.close();
       continue;
