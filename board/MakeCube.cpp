@@ -242,6 +242,11 @@ void MakeCube::Update()
     }
     if (r.HintExpired) DestroyHints();
     if (r.Reshuffled) ChangeCubeMaterial(model_->TouchLocShape, -1);
+    if (r.SelfReshuffled) {
+        // No pair was left: the player hears and reads that the board dealt the faces again.
+        play.SelfReshuffleFlag = true;
+        play.PlayAudioIndex = static_cast<int>(BoardSound::Reshuffle);
+    }
     if (r.PairCount >= 0) play.EnPairCount = r.PairCount;
     if (r.Stuck) play.UnablePairFlag = true;
     if (r.ShapeNotFound) play.ErrorMessage += "\n Shape not fount";
@@ -708,6 +713,8 @@ void MakeCube::SetHint(int /*rei*/)
     place(childCubeHint0, enPairSel1, true);
     place(childCubeHint1, enPairSel2, false);
     HideMasks();
+    play.HintPair = {enPairSel1, enPairSel2};
+    play.HintShownFlag = true;
     play.PlayAudioIndex = static_cast<int>(BoardSound::Hint);
     if (play.HintCount >= 1) --play.HintCount;
 }

@@ -4,7 +4,7 @@ namespace engine {
 
 namespace {
 const char* const kKeyNames[] = {"PageUp", "PageDown", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-                                 "Home",   "Escape",   "Return",  "Space",     "F11"};
+                                 "Home",   "Escape",   "Return",  "Space",     "F11",       "P"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
 
 // One press-release state machine for a button or a key; `upNext` is a release held back to the next frame.

@@ -20,7 +20,21 @@
 
 namespace engine {
 
-enum class Key { PageUp, PageDown, UpArrow, DownArrow, LeftArrow, RightArrow, Home, Escape, Return, Space, F11, Count };
+enum class Key {
+    PageUp,
+    PageDown,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    Home,
+    Escape,
+    Return,
+    Space,
+    F11,
+    P,
+    Count
+};
 
 // Name used by scripted input ("PageUp", "Escape", ...); Key::Count when unknown.
 Key KeyFromName(const std::string& name);

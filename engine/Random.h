@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace engine {
 
@@ -24,6 +26,22 @@ public:
         return minInclusive + (maxInclusive - minInclusive) * d(gen_);
     }
     float Value() { return Range(0.0f, 1.0f); }
+    // The whole state of the stream as text, and the stream set back to such a state (false, and the
+    // stream unchanged, for a text that is none): what was drawn after it is drawn again.
+    std::string State() const
+    {
+        std::ostringstream o;
+        o << gen_;
+        return o.str();
+    }
+    bool SetState(const std::string& state)
+    {
+        std::istringstream in(state);
+        std::mt19937 g;
+        if (!(in >> g)) return false;
+        gen_ = g;
+        return true;
+    }
 
 private:
     std::mt19937 gen_;

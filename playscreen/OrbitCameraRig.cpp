@@ -58,6 +58,15 @@ void OrbitCameraRig::HandleRotationMovement()
     const float y = S().Rig.RotYVal;
 
     m_LookAngle += x * m_TurnSpeed;
+    // A turn the play screen asked for: most of what is left at first, easing out, at least 60 degrees
+    // a second at the end, so that even half a turn is done in about two thirds of a second.
+    if (float& left = S().Rig.AutoYaw; left != 0.0f) {
+        const float dt = DeltaTime();
+        float step = left * std::min(1.0f, 6.0f * dt);
+        if (std::fabs(step) < 60.0f * dt) step = std::copysign(std::min(60.0f * dt, std::fabs(left)), left);
+        m_LookAngle += step;
+        left -= step;
+    }
     m_TransformTargetRot = engine::EulerToQuat(0.0f, m_LookAngle, 0.0f);
 
     if (m_VerticalAutoReturn) {

@@ -2,7 +2,8 @@
 // that tilts, and the camera under the pivot looking along the pivot's forward axis. Scripts never move
 // the camera themselves; they write the shared rig inputs (S().Rig.RotXVal, RotYVal) and the rig
 // turns by them every frame, multiplied by the turn speed. The inputs are not reset here: a value
-// written once keeps turning the camera until a script writes 0.
+// written once keeps turning the camera until a script writes 0. A turn of a given size
+// (S().Rig.AutoYaw, degrees) is taken smoothly over the next frames and counted down to 0.
 //
 // Scene layout: rig object (this script) / pivot / camera. The camera is the first camera found among
 // the rig's descendants and the pivot is its parent.

@@ -122,7 +122,7 @@ void PlayController<Shared>::FrameStep(float dt)
 {
     Shared& own = Own();
     PlaySounds();
-    UpdateSmoothZoom(dt);
+    if (!PlayHeld()) UpdateSmoothZoom(dt);
     UpdateShowMessage(dt);
     if (TutorialRun()) UpdateSHowHintLockProc(dt);
     if (own.ReqSetLockStatus == 1) {
@@ -189,6 +189,7 @@ void PlayController<Shared>::RunStepCounter()
         break;
     case PlayStep::NewGame:
         if (!ready) break;
+        ChooseDeal();
         GetEngine().SendMessage(CubeManager, "Start0", SelLevel);
         RequestSound(PlayScriptShared::AudioIdStart);
         own.GameOverType = 0;
@@ -270,7 +271,7 @@ template <class Shared>
 void PlayController<Shared>::OnGui()
 {
     if (!StartRunFlag) StartRunTime = Now();
-    if (StartRunFlag && BusyTime <= 0.0f) {
+    if (StartRunFlag && BusyTime <= 0.0f && !PlayHeld()) {
         CheckKeyboard();
         Checkray();
         CheckMouse();
@@ -602,6 +603,13 @@ template <class Shared>
 void PlayController<Shared>::UpdateShowMessage(float dtime)
 {
     Shared& own = Own();
+    // The board's own reshuffle first: when it found no pair either, the message below replaces it.
+    if constexpr (requires { own.SelfReshuffleFlag; }) {
+        if (own.SelfReshuffleFlag) {
+            own.SelfReshuffleFlag = false;
+            ShowMessageStart(MessageSelfReshuffle, 1.0f, 5.0f);
+        }
+    }
     if (own.UnablePairFlag) {
         own.UnablePairFlag = false;
         ShowMessageStart(MessageNoPair, 1.0f, 5.0f);

@@ -76,6 +76,7 @@ public:
     static constexpr int MessageAreaClear = 5;
     static constexpr int MessageSaveFailed = 20; // the game's own, after the board's messages
     static constexpr int MessageSaveBusy = 21;   // the same, while another program holds the saved games
+    static constexpr int MessageSelfReshuffle = 22;
 
     // --- Controller ---
     engine::GameObject* CubeManager = nullptr;
@@ -212,6 +213,10 @@ protected:
     // The frame step's sound check, and a sound request of the controller itself.
     virtual void PlaySounds() {}
     virtual void RequestSound(int /*id*/) {}
+    // Play is held (paused, or a dialog over it): no input is read and the keyboard zoom waits.
+    virtual bool PlayHeld() const { return false; }
+    // Just before "Start0": the controller may seed the deal.
+    virtual void ChooseDeal() {}
 
     // Finds the panel's elements (all but the sound buttons) and empties their texts; returns the pick
     // limit object "PanelLimit", whose position is then in PanelLimitPos, or null when there is none.

@@ -9,9 +9,11 @@
 #include "playscreen/OpeningHold.h"
 #include "playscreen/OrbitCameraRig.h"
 #include "playscreen/PlayBottonScript.h"
+#include "playscreen/PlayPanels.h"
 #include "playscreen/PlayScript.h"
 #include "playscreen/SelfRotate.h"
 #include "playscreen/TextProc.h"
+#include "playscreen/ViewTurn.h"
 
 #include <algorithm>
 #include <functional>
@@ -40,6 +42,8 @@ const Vec4 kSoundOn{0.45f, 0.36f, 0.78f, 0.95f};
 const Vec4 kSoundOff{0.36f, 0.36f, 0.42f, 0.95f};
 const Vec4 kAgain{0.22f, 0.55f, 0.62f, 0.95f};
 const Vec4 kExit{0.80f, 0.27f, 0.27f, 0.95f};
+const Vec4 kNext{0.85f, 0.52f, 0.10f, 0.97f};
+const Vec4 kPause{0.33f, 0.38f, 0.50f, 0.92f};
 const Vec4 kBadge{0.97f, 0.47f, 0.12f, 1.0f};
 const Vec4 kDialog{0.09f, 0.13f, 0.25f, 0.97f};
 const Vec4 kTutor{0.05f, 0.26f, 0.30f, 0.92f};
@@ -51,6 +55,8 @@ constexpr float kBarY = -830.0f; // bottom bar centre, from the screen centre (1
 constexpr float kButtonW = 162.0f;
 constexpr float kButtonH = 150.0f;
 constexpr float kButtonStep = 172.0f;
+constexpr float kPauseW = 150.0f; // the pause button, at the right under the top panel
+constexpr float kPauseH = 100.0f;
 
 class UiBuilder {
 public:
@@ -228,26 +234,41 @@ void BuildFinalPanel(UiBuilder& ui, GameObject* root, const PlayControls& k, Vec
     engine::SetImage(backdrop, Vec4(0.0f, 0.0f, 0.0f, 0.45f), 0.0f);
     engine::SetOnClick(backdrop, [] {}); // takes the clicks meant for the buttons below
     levelDialog.push_back(backdrop);
-    GameObject* back = ui.Rect("DialogBack", canvas, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(880.0f, 760.0f));
+    // With Next the dialog is taller: Next on a row of its own, Play again and Menu under it.
+    const bool next = static_cast<bool>(k.Next);
+    const float up = next ? 100.0f : 0.0f;
+    GameObject* back = ui.Rect("DialogBack", canvas, Vec2(0.5f), Vec2(0.0f, next ? 35.0f : 60.0f),
+                               Vec2(880.0f, next ? 950.0f : 760.0f));
     engine::SetImage(back, kDialog, 48.0f);
     levelDialog.push_back(back);
-    GameObject* title = ui.Rect("TextTitle", canvas, Vec2(0.5f), Vec2(0.0f, 330.0f), Vec2(820.0f, 110.0f));
+    GameObject* title = ui.Rect("TextTitle", canvas, Vec2(0.5f), Vec2(0.0f, 330.0f + up), Vec2(820.0f, 110.0f));
     engine::SetLabel(title, ui.Pick("Level complete!", "恭喜過關！"), 76.0f, kGold, TextAlign::Center, true, kOutline);
     levelDialog.push_back(title);
-    GameObject* cap = ui.Rect("TextTimeCaption", canvas, Vec2(0.5f), Vec2(0.0f, 190.0f), Vec2(600.0f, 70.0f));
+    GameObject* cap = ui.Rect("TextTimeCaption", canvas, Vec2(0.5f), Vec2(0.0f, 190.0f + up), Vec2(600.0f, 70.0f));
     engine::SetLabel(cap, ui.Pick("Your time", "完成時間"), 44.0f, kCaption);
     levelDialog.push_back(cap);
-    GameObject* time = ui.Rect("TextFinal", canvas, Vec2(0.5f), Vec2(0.0f, 60.0f), Vec2(700.0f, 160.0f));
+    GameObject* time = ui.Rect("TextFinal", canvas, Vec2(0.5f), Vec2(0.0f, 60.0f + up), Vec2(700.0f, 160.0f));
     engine::SetLabel(time, "", 120.0f, kValue, TextAlign::Center, true, kOutline);
     levelDialog.push_back(time);
-    levelDialog.push_back(ui.Button("ButtonAgain", canvas, Vec2(0.5f), Vec2(-200.0f, -170.0f), Vec2(360.0f, 150.0f),
+    const float buttons = next ? -330.0f : -170.0f;
+    levelDialog.push_back(ui.Button("ButtonAgain", canvas, Vec2(0.5f), Vec2(-200.0f, buttons), Vec2(360.0f, 150.0f),
                                     kShuffle, ui.Pick("Play again", "再玩一次"), 48.0f, k.Again));
-    levelDialog.push_back(ui.Button("ButtonExit", canvas, Vec2(0.5f), Vec2(200.0f, -170.0f), Vec2(360.0f, 150.0f),
+    levelDialog.push_back(ui.Button("ButtonExit", canvas, Vec2(0.5f), Vec2(200.0f, buttons), Vec2(360.0f, 150.0f),
                                     kButtonBlue, ui.Pick("Menu", "回選單"), 48.0f, k.Exit));
     // Empty unless the store refused the win: then one line says that the record was not saved.
-    GameObject* note = ui.Rect("TextRecordNote", canvas, Vec2(0.5f), Vec2(0.0f, -282.0f), Vec2(820.0f, 56.0f));
+    GameObject* note = ui.Rect("TextRecordNote", canvas, Vec2(0.5f), Vec2(0.0f, next ? -22.0f : -282.0f),
+                               Vec2(820.0f, 56.0f));
     engine::SetLabel(note, "", 36.0f, Vec4(1.0f, 0.62f, 0.45f, 1.0f), TextAlign::Center, false);
     levelDialog.push_back(note);
+    if (next) {
+        // Shown by the controller when the win set the level's best time.
+        GameObject* best = ui.Rect("TextNewBest", canvas, Vec2(0.5f), Vec2(0.0f, 45.0f), Vec2(700.0f, 70.0f));
+        engine::SetLabel(best, ui.Pick("New best!", "新紀錄！"), 54.0f, kGold, TextAlign::Center, true, kOutline);
+        best->SetActive(false);
+        levelDialog.push_back(best);
+        levelDialog.push_back(ui.Button("ButtonNext", canvas, Vec2(0.5f), Vec2(0.0f, -130.0f), Vec2(760.0f, 150.0f),
+                                        kNext, ui.Pick("Next level", "下一關"), 52.0f, k.Next));
+    }
     if (demo)
         for (GameObject* o : levelDialog) o->SetActive(false);
 
@@ -305,10 +326,18 @@ void BuildUi(Engine& e, const SharedState& s, const PlayControls& k, bool tutori
     // The message line, under the top panel (in the tutorial under its message dialog) and above
     // everything else of the panel.
     const float msgY = -kTopMargin - kTopHeight - (tutorial ? 16.0f + 190.0f + 110.0f : 140.0f);
-    GameObject* msg = ui.Rect("TextMessage", canvas, Vec2(0.5f, 1.0f), Vec2(0.0f, msgY), Vec2(1040.0f, 240.0f));
+    // With the pause button at the right under the top panel, the message keeps clear of it.
+    const float msgW = k.Pause ? 2.0f * (540.0f - 20.0f - kPauseW - 16.0f) : 1040.0f;
+    GameObject* msg = ui.Rect("TextMessage", canvas, Vec2(0.5f, 1.0f), Vec2(0.0f, msgY), Vec2(msgW, 240.0f));
     engine::SetLabel(msg, "", 50.0f, kMessage, TextAlign::Center, true, kOutline);
 
+    if (k.Pause)
+        ui.Button("ButtonPause", canvas, Vec2(0.5f, 1.0f),
+                  Vec2(540.0f - 20.0f - kPauseW / 2, -kTopMargin - kTopHeight - 16.0f - kPauseH / 2),
+                  Vec2(kPauseW, kPauseH), kPause, ui.Pick("Pause", "暫停"), 36.0f, k.Pause);
+
     BuildFinalPanel(ui, root, k, full, s.MenuScript.DemoRunFlag);
+    if (k.Pause) BuildPausePanels(e, root, k, full, zh);
 }
 
 void BuildCameraRig(Engine& e, GameObject* target, int theme)
@@ -411,7 +440,18 @@ void RegisterPlayScenes(Game& game)
     setup.Install = [](GameObject& o) {
         auto& ps = o.AddScript<PlayScript>();
         ps._camPlayer = o.GetEngine().Find(PlayScript::MainCameraPath);
-        return ControlsOf(ps);
+        o.AddScript<ViewTurn>();
+        PlayControls k = ControlsOf(ps);
+        k.Again = [&ps] { ps.OnButtonRestart(); };
+        k.Pause = [&ps] { ps.OnButtonPause(); };
+        k.Resume = [&ps] { ps.OnButtonResume(); };
+        k.PauseRestart = [&ps] { ps.OnButtonRestart(); };
+        k.PauseMenu = [&ps] { ps.OnButtonPauseMenu(); };
+        k.SameTiles = [&ps] { ps.OnButtonSameTiles(); };
+        k.NewDeal = [&ps] { ps.OnButtonNewDeal(); };
+        k.Cancel = [&ps] { ps.OnButtonCancel(); };
+        k.Next = [&ps] { ps.OnButtonNext(); };
+        return k;
     };
     for (const char* name : PlaySceneNames)
         game.engine.RegisterScene(name, [setup](Engine& e) { BuildPlayScene(e, setup); });

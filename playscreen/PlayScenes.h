@@ -31,6 +31,8 @@ struct PlayControls {
     std::function<void()> Hint, Reshuffle, Again, Exit;
     std::function<void(int)> Lock;
     std::function<void(bool)> Sound; // none: the scene has no sound button
+    // The pause panel, the restart question and the win panel's Next; none: the scene has no such panels.
+    std::function<void()> Pause, Resume, PauseRestart, PauseMenu, SameTiles, NewDeal, Cancel, Next;
 };
 
 // The buttons of a controller that has the play screen's handlers.

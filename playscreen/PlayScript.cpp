@@ -2,6 +2,8 @@
 
 #include "board/SavedGame.h"
 #include "state/GameSettings.h"
+#include "catalogue/TableName.h"
+#include "playscreen/PlayPanels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,7 @@ std::string PlayScript::MessageText(int idx, bool zh)
     case MessageSaveBusy:
         return zh ? "遊戲存檔正被其他程式使用，\n請稍後再試"
                   : "The saved games are in use by another program; try again";
+    case MessageSelfReshuffle: return zh ? "沒有可消除的方塊：已重新洗牌" : "No pairs left: tiles reshuffled";
     default: return {};
     }
 }
@@ -71,11 +74,17 @@ void PlayScript::LoadClips()
 
 void PlayScript::PrepareScreen()
 {
+    // What an earlier board (the tutorial's, a level left) told the play screen is not this level's.
+    auto& ps = S().PlayScript;
+    ps.SelfReshuffleFlag = false;
+    ps.HintShownFlag = false;
+    ps.HintPair = {-1, -1};
     LoadClips();
     ReadSetting();
     InitDemoAllDialog();
     InitFinalDialog();
     InitMenuPanel();
+    InitPausePanels();
     ReadRecord(SelThemes, SelLevel);
 }
 
@@ -94,6 +103,9 @@ void PlayScript::StartupDecision()
         // a new clock, new counts and the start sound, not only a new board.
         if (ReadProgress() && SavedProgressFits()) {
             ps.SavedSlot = menu.SelProgress;
+            // The first deal of a continued game is not known: Same tiles is no choice in this run.
+            ps.RunDeal.clear();
+            ps.SameDealNext = false;
             StepCount = 0.3f;
             RunStep = PlayStep::ContinueGame;
         } else {
@@ -121,18 +133,45 @@ void PlayScript::StartupDecision()
 void PlayScript::OnApplicationPause(bool paused)
 {
     if (paused) stats::CountTime(Store(), StatsRun, S().PlayScript.CurrentRunTime);
+    // On the return from the background the pause panel is up. A full-screen ad also pauses the app, but
+    // the player has not gone away: play goes on after it.
+    if (paused && !GetEngine().FullScreenOverlay() && CanPause()) {
+        askedFrom_ = AskedFrom::Bar;
+        SetHold(Hold::Paused);
+    }
 }
 
 void PlayScript::OnDestroy()
 {
     const engine::Engine& e = GetEngine();
     stats::CountLeave(Store(), StatsRun, S().PlayScript.CurrentRunTime, !e.Paused() && !e.QuitRequested());
+    if (PlayHold != Hold::None) GetEngine().GetTime().timeScale = 1.0f;
 }
 
 void PlayScript::RecordWin()
 {
-    if (S().MenuScript.DemoRunFlag) WriteDemoRecord();
-    else WriteRecord(SelThemes, SelLevel, S().PlayScript.CurrentRunTime);
+    if (S().MenuScript.DemoRunFlag) {
+        WriteDemoRecord();
+        return;
+    }
+    WriteRecord(SelThemes, SelLevel, S().PlayScript.CurrentRunTime);
+    if (NewBestFlag) {
+        // The HUD's Best shows the new time at once, and the win panel says so.
+        SetText(ObjTextBest, RecordTimeFormatted);
+        Show(ObjTextNewBest, true);
+    }
+}
+
+void PlayScript::ChooseDeal()
+{
+    auto& ps = S().PlayScript;
+    engine::Random& rnd = GetEngine().GetRandom();
+    // The deal draws from the game's stream as it always has; Same tiles sets the stream back to where it
+    // stood at the last run's deal.
+    if (ps.SameDealNext && !ps.RunDeal.empty() && rnd.SetState(ps.RunDeal)) Log("Deal again");
+    else ps.RunDeal = rnd.State();
+    ps.SameDealNext = false;
+    Log("Deal");
 }
 
 // The board engine saves or clears the level on its next frame and loads the next scene.
@@ -201,7 +240,11 @@ void PlayScript::WriteRecord(int ret, int rel, float val)
     bool best = false;
     if (WriteWin(Store(), win, &best)) {
         ps.SavedSlot = -1; // freed with the win
-        if (best) RecordTimeFormatted = FormatMinSec(val);
+        if (best) {
+            RecordTime = val;
+            RecordTimeFormatted = FormatMinSec(val);
+            NewBestFlag = true;
+        }
         SetText(ObjTextRecordNote, "");
     } else {
         // Kept for the next chance: the exit, a pause, the menu, the next level.
@@ -362,6 +405,219 @@ void PlayScript::OnButtonExitToMenu()
     if (KeyBusyTime > 0.0f) return;
     GetEngine().LoadScene("Menu");
     KeyBusyTime = 1.75f;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pause, the restart question and the next level
+
+std::string PlayScript::PauseInfoText(int t, int n, const std::string& time, bool zh)
+{
+    const std::string level = t < 0 ? "Demo" : Num(t + 1) + ":" + Num(n + 1);
+    return zh ? "關卡 " + level + "\n時間 " + time : "Level " + level + "\nTime " + time;
+}
+
+bool PlayScript::NextLevel(int t, int n, int& nextTheme, int& nextLevel)
+{
+    if (t < 0 || t >= TableName::Themes || n < 0 || n >= TableName::LevelCount(t)) return false;
+    if (n + 1 < TableName::LevelCount(t)) {
+        nextTheme = t;
+        nextLevel = n + 1;
+        return true;
+    }
+    for (int u = t + 1; u < TableName::Themes; ++u) {
+        if (TableName::LevelCount(u) > 0) {
+            nextTheme = u;
+            nextLevel = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PlayScript::InitPausePanels()
+{
+    engine::Engine& e = GetEngine();
+    ObjPausePanel = e.Find("UiPanel/PausePanel");
+    ObjRestartPanel = e.Find("UiPanel/RestartPanel");
+    ObjTextPauseInfo = e.Find("UiPanel/PausePanel/Canvas/TextInfo");
+    ObjButtonSameTiles = e.Find("UiPanel/RestartPanel/Canvas/ButtonSameTiles");
+    ObjButtonNext = e.Find("UiPanel/FinalPanel/Canvas/ButtonNext");
+    ObjTextNewBest = e.Find("UiPanel/FinalPanel/Canvas/TextNewBest");
+    Show(ObjPausePanel, false);
+    Show(ObjRestartPanel, false);
+    Show(ObjTextNewBest, false);
+    int t = 0, n = 0;
+    Show(ObjButtonNext, !S().MenuScript.DemoRunFlag && NextLevel(SelThemes, SelLevel, t, n));
+}
+
+bool PlayScript::CanPause() const
+{
+    return StartRunFlag && S().PlayScript.GameOverType == 0 && SelMenuFunction == MenuFunction::None &&
+           PlayHold == Hold::None;
+}
+
+void PlayScript::SetHold(Hold hold)
+{
+    PlayHold = hold;
+    // Over the board the question covers it as a pause does; over the win panel nothing runs anyway.
+    const bool cover = hold == Hold::Paused || (hold == Hold::RestartAsk && askedFrom_ != AskedFrom::Win);
+    GetEngine().GetTime().timeScale = cover ? 0.0f : 1.0f;
+    Show(ObjPausePanel, cover);
+    Show(ObjRestartPanel, hold == Hold::RestartAsk);
+    // Under the restart question only the cover of the pause panel stays.
+    if (engine::Exists(ObjPausePanel))
+        if (GameObject* canvas = ObjPausePanel->FindChild("Canvas"))
+            for (GameObject* part : canvas->Children())
+                if (part->Name() != "Cover") part->SetActive(hold == Hold::Paused);
+    if (cover) {
+        SetText(ObjTextPauseInfo, PauseInfoText(S().MenuScript.DemoRunFlag ? -1 : SelThemes, SelLevel,
+                                                FormatMinSec(S().PlayScript.CurrentRunTime), LangZhFlag));
+    }
+    // A hold lets go of the pointer: nothing turns or zooms on, and the press that ends it picks nothing.
+    MouseDownFlag = false;
+    MoveingFlag = false;
+    MoveTime = 0.0f;
+    SmoothZoomTime = 0.0f;
+    S().Rig.RotXVal = 0.0f;
+    S().Rig.RotYVal = 0.0f;
+    CheckRayTime = 0.25f;
+}
+
+void PlayScript::OnButtonPause()
+{
+    CheckRayTime = 0.25f;
+    if (!CanPause()) return;
+    Log("Pause");
+    askedFrom_ = AskedFrom::Bar;
+    SetHold(Hold::Paused);
+}
+
+void PlayScript::OnButtonResume()
+{
+    if (PlayHold != Hold::Paused || SelMenuFunction != MenuFunction::None) return;
+    Log("Resume");
+    SetHold(Hold::None);
+}
+
+void PlayScript::OnButtonRestart()
+{
+    CheckRayTime = 0.25f;
+    if (S().MenuScript.DemoRunFlag) {
+        OnButtonAgain();
+        return;
+    }
+    if (PlayHold == Hold::RestartAsk || SelMenuFunction != MenuFunction::None) return;
+    const int over = S().PlayScript.GameOverType;
+    if (over == 2) {
+        askedFrom_ = AskedFrom::Win;
+    } else if (over != 0) {
+        return; // the end sequence is running
+    } else if (PlayHold == Hold::Paused) {
+        askedFrom_ = AskedFrom::Pause;
+    } else {
+        if (KeyBusyTime > 0.0f) return;
+        askedFrom_ = AskedFrom::Bar;
+    }
+    // Same tiles needs this run's seed: a continued game's first deal is not known.
+    const bool same = !S().PlayScript.RunDeal.empty();
+    if (engine::Exists(ObjButtonSameTiles)) {
+        if (ObjButtonSameTiles->button) ObjButtonSameTiles->button->interactable = same;
+        if (ObjButtonSameTiles->image)
+            ObjButtonSameTiles->image->color = same ? engine::Vec4(0.16f, 0.62f, 0.45f, 0.95f) : kButtonGreyed;
+    }
+    Log("Restart?");
+    SetHold(Hold::RestartAsk);
+}
+
+void PlayScript::OnButtonPauseMenu()
+{
+    if (PlayHold != Hold::Paused || SelMenuFunction != MenuFunction::None) return;
+    // The cover stays up while the board saves the level and the menu loads.
+    KeyBusyTime = 0.0f;
+    OnButtonExit();
+}
+
+void PlayScript::OnButtonSameTiles()
+{
+    if (PlayHold != Hold::RestartAsk || S().PlayScript.RunDeal.empty()) return;
+    S().PlayScript.SameDealNext = true;
+    ReloadPlay();
+}
+
+void PlayScript::OnButtonNewDeal()
+{
+    if (PlayHold != Hold::RestartAsk) return;
+    S().PlayScript.SameDealNext = false;
+    ReloadPlay();
+}
+
+void PlayScript::OnButtonCancel()
+{
+    if (PlayHold != Hold::RestartAsk || SelMenuFunction != MenuFunction::None) return;
+    SetHold(askedFrom_ == AskedFrom::Pause ? Hold::Paused : Hold::None);
+}
+
+void PlayScript::ReloadPlay()
+{
+    if (SelMenuFunction != MenuFunction::None) return;
+    // The question and its cover stay up until the scene goes.
+    KeyBusyTime = 0.0f;
+    SelMenuFunction = MenuFunction::PlayAgain;
+}
+
+void PlayScript::OnButtonNext()
+{
+    if (S().PlayScript.GameOverType != 2 || PlayHold != Hold::None || KeyBusyTime > 0.0f ||
+        SelMenuFunction != MenuFunction::None || S().MenuScript.DemoRunFlag)
+        return;
+    int t = 0, n = 0;
+    if (!NextLevel(SelThemes, SelLevel, t, n)) return;
+    auto& menu = S().MenuScript;
+    menu.SelThemes = t;
+    menu.SelLevel = n;
+    menu.SelContinue = false;
+    S().PlayScript.SameDealNext = false;
+    // As a pick on the level's pin: it becomes the current level of its theme's map; a new theme
+    // becomes the menu's theme too.
+    Store().Update([&](engine::Store::Batch& batch) {
+        batch.SetInt("CurrentLevel" + Num(t), n);
+        if (t != SelThemes) batch.SetInt("SelThemes", t);
+    });
+    Log("Next level " + Num(t + 1) + "-" + Num(n + 1));
+    KeyBusyTime = 0.75f;
+    SelMenuFunction = MenuFunction::Leaving;
+    GetEngine().LoadScene(PlayAgainScene());
+}
+
+void PlayScript::Update()
+{
+    // A save that failed behind the cover (Menu on the pause panel) shows the board and its message.
+    const bool saveFailed = S().PlayScript.SaveFailedFlag;
+    PlayController::Update();
+    if (saveFailed && PlayHold == Hold::Paused) {
+        SelMenuFunction = MenuFunction::None;
+        SetHold(Hold::None);
+    }
+    CheckPauseKeys();
+}
+
+void PlayScript::CheckPauseKeys()
+{
+    const engine::Input& in = GetEngine().GetInput();
+    const bool back = in.GetKeyDown(engine::Key::Escape);
+    if (!back && !in.GetKeyDown(engine::Key::P)) return;
+    switch (PlayHold) {
+    case Hold::None:
+        if (CanPause()) {
+            askedFrom_ = AskedFrom::Bar;
+            SetHold(Hold::Paused);
+        }
+        break;
+    case Hold::Paused: OnButtonResume(); break;
+    case Hold::RestartAsk:
+        if (back) OnButtonCancel();
+        break;
+    }
 }
 
 } // namespace mj

@@ -83,6 +83,17 @@ struct PlayScriptShared {
     // Wins the store refused to record, oldest first: written again at the next chance (the exit, a pause,
     // the menu, the next level).
     std::vector<WinRecord> UnsavedWins;
+    // The board reshuffled the current area on its own, no pair being left: the play screen says so.
+    bool SelfReshuffleFlag = false;
+    // The tile indexes of the pair the last hint shows (-1 none), and a hint was just shown: the camera
+    // turns until both face it.
+    std::array<int, 2> HintPair{-1, -1};
+    bool HintShownFlag = false;
+    // The engine's random stream as it stood at the deal of the level now played (Random::State; empty
+    // for a continued game, whose deal is not known), and the next new game deals from it again
+    // ("Same tiles").
+    std::string RunDeal;
+    bool SameDealNext = false;
 };
 
 // Tutorial screen: fields of the same names as the play screen's, written only by the tutorial.
@@ -252,6 +263,9 @@ struct CameraRigShared {
     float RotXVal = 0.0f;
     float RotYVal = 0.0f;
     float closestDistance1 = 0.5f;
+    // A turn the rig makes on its own (the play screen's view turns): degrees of yaw still to go, taken
+    // smoothly over the next frames.
+    float AutoYaw = 0.0f;
 };
 
 // The menu's settings panel.

@@ -123,7 +123,12 @@ void WriteState(Obj& root, const SharedState& s)
             .F("AreaClearFlag", p.AreaClearFlag)
             .F("SaveFailedFlag", p.SaveFailedFlag)
             .F("SavedSlot", p.SavedSlot)
-            .F("UnsavedWins", static_cast<int>(p.UnsavedWins.size()));
+            .F("UnsavedWins", static_cast<int>(p.UnsavedWins.size()))
+            .F("SelfReshuffleFlag", p.SelfReshuffleFlag)
+            .F("HintPair0", p.HintPair[0])
+            .F("HintPair1", p.HintPair[1])
+            .F("RunDeal", p.RunDeal.empty() ? 0 : static_cast<int>(std::hash<std::string>{}(p.RunDeal) & 0x7fffffff))
+            .F("SameDealNext", p.SameDealNext);
     }
     {
         const auto& d = s.DemoScript;
@@ -161,7 +166,10 @@ void WriteState(Obj& root, const SharedState& s)
     }
     {
         Obj b(root.Sub("Rig"));
-        b.F("RotXVal", s.Rig.RotXVal).F("RotYVal", s.Rig.RotYVal).F("closestDistance1", s.Rig.closestDistance1);
+        b.F("RotXVal", s.Rig.RotXVal)
+            .F("RotYVal", s.Rig.RotYVal)
+            .F("closestDistance1", s.Rig.closestDistance1)
+            .F("AutoYaw", s.Rig.AutoYaw);
     }
 }
 

@@ -519,3 +519,22 @@ TEST(EngineLog, AReportedLineReachesStderrOnceWithOrWithoutEcho)
         EXPECT_TRUE(log.Contains("could not record the win"));
     }
 }
+
+// The random stream's state as text: set back to it, the stream draws the same numbers again; a text
+// that is no state leaves the stream as it was.
+TEST(EngineRandom, AStateSetBackDrawsTheSameNumbersAgain)
+{
+    engine::Random r(99);
+    r.Range(0, 10);
+    const std::string state = r.State();
+    std::vector<int> first, again;
+    for (int i = 0; i < 20; ++i) first.push_back(r.Range(0, 1000));
+    ASSERT_TRUE(r.SetState(state));
+    for (int i = 0; i < 20; ++i) again.push_back(r.Range(0, 1000));
+    EXPECT_EQ(first, again);
+    const std::string now = r.State();
+    for (const char* bad : {"", "12 x", "not a state"}) {
+        EXPECT_FALSE(r.SetState(bad)) << bad;
+        EXPECT_EQ(r.State(), now) << bad;
+    }
+}

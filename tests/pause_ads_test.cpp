@@ -103,6 +103,16 @@ TEST(AppPause, ThePlayClockStandsStillWhileTheAppIsPaused)
         }
         EXPECT_FALSE(w.E().Paused());
         const float pausedEngine = w.E().GetTime().time - engineBefore;
+        // Back from the background the game waits behind its pause panel; after an ad play goes on.
+        engine::GameObject* panel = w.E().Find("UiPanel/PausePanel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->ActiveSelf(), c.how != How::FullScreenAd);
+        if (c.how != How::FullScreenAd) {
+            w.Seconds(0.5f);
+            EXPECT_LT(w.S().PlayScript.CurrentRunTime - before, 0.1f);
+            w.Click("UiPanel/PausePanel/Canvas/ButtonResume");
+            EXPECT_FALSE(panel->ActiveSelf());
+        }
         w.Seconds(0.5f);
         EXPECT_LT(w.S().PlayScript.CurrentRunTime - before, 1.0f);
         EXPECT_GT(w.S().PlayScript.CurrentRunTime - before, 0.4f); // and runs again afterwards

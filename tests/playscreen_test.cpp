@@ -157,7 +157,9 @@ TEST(PlayLevel, BotWinsThroughThePickPathAndTheEndIsRecorded)
         EXPECT_FLOAT_EQ(fx->LocalPosition().z, 50.0f);
     }
     const int loads = w.E().SceneLoadCount();
-    w.Click("UiPanel/FinalPanel/Canvas/ButtonAgain");
+    w.Click("UiPanel/FinalPanel/Canvas/ButtonAgain"); // asks first: a new deal
+    EXPECT_EQ(w.E().SceneLoadCount(), loads);
+    w.Click("UiPanel/RestartPanel/Canvas/ButtonNewDeal");
     w.Frames(2);
     EXPECT_EQ(w.E().SceneLoadCount(), loads + 1);
     EXPECT_EQ(w.E().ActiveScene(), "MainGame_Paradise");

@@ -584,6 +584,7 @@ bool BoardModel::SetReshuffle()
     RepTime = 0.5f;
     BusyTime = 1.2f;
     SeledCount = 0;
+    reshuffleAsked_ = true;
     return true;
 }
 
@@ -615,6 +616,8 @@ StepResult BoardModel::Step(float dt, BoardRandom& rnd)
 void BoardModel::RunReshuffleLoop(BoardRandom& rnd, StepResult& result)
 {
     result.Reshuffled = true;
+    result.SelfReshuffled = !reshuffleAsked_;
+    reshuffleAsked_ = false;
     for (int attempt = 0; attempt < 20; ++attempt) {
         RandomStartup(rnd);
         const int n = CheckAllEnPair();

@@ -95,6 +95,7 @@ struct StepResult {
     bool Won = false;             // the final delay ran out
     bool HintExpired = false;     // the hint time ran out: take the hint boxes down
     bool Reshuffled = false;      // the reshuffle loop ran: the current area shows new faces
+    bool SelfReshuffled = false;  // Reshuffled on the board's own, no pair being left (no reshuffle was asked)
     bool Stuck = false;           // twenty reshuffles found no pair in an area that still has tiles
     int PairCount = -1;           // the number of pairs to show, when the step counted them (else -1)
     bool AreaMadeCurrent = false; // the build steps made TouchLocShapeo current
@@ -270,6 +271,7 @@ private:
     std::array<LevelRecordKind, LevelMaxRecords> kinds_{};
     std::array<int, LevelMaxRecords> firstTile_{};
     std::array<int, LevelMaxRecords> tileCells_{};
+    bool reshuffleAsked_ = false; // SetReshuffle was accepted and its reshuffle has not run yet
 };
 
 } // namespace mj

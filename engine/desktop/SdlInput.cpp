@@ -35,6 +35,7 @@ Key SdlInput::MapKey(int32_t k)
     case SDLK_KP_ENTER: return Key::Return;
     case SDLK_SPACE: return Key::Space;
     case SDLK_F11: return Key::F11;
+    case SDLK_p: return Key::P;
     default: return Key::Count;
     }
 }

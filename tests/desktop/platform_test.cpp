@@ -264,12 +264,20 @@ TEST_F(SdlInputTest, MouseIsThePrimaryPointerInDrawablePixelsFromTheBottom)
 
 TEST_F(SdlInputTest, KeysMapToTheGameKeys)
 {
-    const std::pair<SDL_Keycode, Key> table[] = {
-        {SDLK_PAGEUP, Key::PageUp},  {SDLK_PAGEDOWN, Key::PageDown}, {SDLK_UP, Key::UpArrow},
-        {SDLK_DOWN, Key::DownArrow}, {SDLK_LEFT, Key::LeftArrow},    {SDLK_RIGHT, Key::RightArrow},
-        {SDLK_HOME, Key::Home},      {SDLK_ESCAPE, Key::Escape},     {SDLK_AC_BACK, Key::Escape},
-        {SDLK_RETURN, Key::Return},  {SDLK_SPACE, Key::Space},       {SDLK_F11, Key::F11},
-        {SDLK_a, Key::Count}};
+    const std::pair<SDL_Keycode, Key> table[] = {{SDLK_PAGEUP, Key::PageUp},
+                                                 {SDLK_PAGEDOWN, Key::PageDown},
+                                                 {SDLK_UP, Key::UpArrow},
+                                                 {SDLK_DOWN, Key::DownArrow},
+                                                 {SDLK_LEFT, Key::LeftArrow},
+                                                 {SDLK_RIGHT, Key::RightArrow},
+                                                 {SDLK_HOME, Key::Home},
+                                                 {SDLK_ESCAPE, Key::Escape},
+                                                 {SDLK_AC_BACK, Key::Escape},
+                                                 {SDLK_RETURN, Key::Return},
+                                                 {SDLK_SPACE, Key::Space},
+                                                 {SDLK_F11, Key::F11},
+                                                 {SDLK_p, Key::P},
+                                                 {SDLK_a, Key::Count}};
     for (const auto& [sdl, key] : table) EXPECT_EQ(engine::SdlInput::MapKey(sdl), key) << SDL_GetKeyName(sdl);
     SDL_Event down{};
     down.type = SDL_KEYDOWN;

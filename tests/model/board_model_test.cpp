@@ -465,9 +465,14 @@ TEST(ModelPlay, ReshuffleMovesFacesOfTheCurrentAreaOnly)
     ASSERT_TRUE(m.SetReshuffle());
     EXPECT_FALSE(m.SetReshuffle()) << "refused while busy";
     EXPECT_FLOAT_EQ(m.RepTime, 0.5f);
-    bool reshuffled = false;
-    for (int f = 0; f < 36; ++f) reshuffled |= b.Frame().Reshuffled;
+    bool reshuffled = false, own = false;
+    for (int f = 0; f < 36; ++f) {
+        const mj::StepResult r = b.Frame();
+        reshuffled |= r.Reshuffled;
+        own |= r.SelfReshuffled;
+    }
     EXPECT_TRUE(reshuffled);
+    EXPECT_FALSE(own) << "an asked reshuffle is not the board's own";
     const auto after0 = b.AreaFaces(0);
     EXPECT_NE(after0, area0);
     auto sorted = [](const std::map<int, int>& faces) {
@@ -500,8 +505,13 @@ TEST(ModelPlay, NoPairLeftReshufflesAboutOneSecondLater)
     EXPECT_FLOAT_EQ(m.RepTime, 1.0f);
     EXPECT_FLOAT_EQ(m.BusyTime, 1.5f);
     int reshuffledAt = -1;
-    for (int f = 1; f <= 70 && reshuffledAt < 0; ++f)
-        if (b.Frame().Reshuffled) reshuffledAt = f;
+    bool own = false;
+    for (int f = 1; f <= 70 && reshuffledAt < 0; ++f) {
+        const mj::StepResult r = b.Frame();
+        if (r.Reshuffled) reshuffledAt = f;
+        own = r.SelfReshuffled;
+    }
+    EXPECT_TRUE(own) << "no pair was left: the board reshuffled on its own";
     EXPECT_GE(reshuffledAt, 59);
     EXPECT_LE(reshuffledAt, 62);
     EXPECT_GE(b.pairCount, 1);

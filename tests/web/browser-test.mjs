@@ -5,8 +5,8 @@
 //      screen points from the game's dump) remove a pair;
 //   3. a reload continues that saved game with the same tiles;
 //   4. two quick touch taps (start and end within one frame) remove a pair; going hidden saves
-//      the level and pauses it, coming back resumes it, and a browser killed while hidden keeps what
-//      was saved;
+//      the level and pauses it, coming back shows the level behind its pause panel with the clock
+//      stopped, Resume lets it run again, and a browser killed while hidden keeps what was saved;
 //   5. navigator.language zh-TW gives the Chinese texts (en-US the English ones);
 //   6. after one visit the service worker serves the whole game with the server stopped;
 //   7. the menu's Settings: a language and a volume chosen there show at once and are kept across a
@@ -260,6 +260,17 @@ cases.play = async (server) => {
     await h.until(page, (n) => Module.mjFrames > n + 10, "the game did not run again after coming back", 10000, hiddenAfter);
     const back = await h.dump(page);
     check(back.scene === "MainGame_Paradise" && exists(back) === exists(played), "coming back resumes the same level");
+    // Back from the background the level waits behind its pause panel, the clock stopped, until Resume.
+    const pausePanel = (dd) => dd.objects.find((o) => o.path === "UiPanel/PausePanel");
+    await h.script(page, "wait 1");
+    const waiting = await h.dump(page);
+    check(pausePanel(back)?.active === true && waiting.state.PlayScript.CurrentRunTime === back.state.PlayScript.CurrentRunTime,
+          `coming back shows the pause panel with the clock stopped (${back.state.PlayScript.CurrentRunTime.toFixed(2)} s, then ${waiting.state.PlayScript.CurrentRunTime.toFixed(2)} s)`);
+    fs.writeFileSync(path.join(shots, "web-pause.png"), await page.screenshot());
+    await h.script(page, "click UiPanel/PausePanel/Canvas/ButtonResume\nwait 1");
+    const resumed = await h.dump(page);
+    check(pausePanel(resumed)?.active === false && resumed.state.PlayScript.CurrentRunTime > waiting.state.PlayScript.CurrentRunTime + 0.5,
+          `Resume lets the level run again (${resumed.state.PlayScript.CurrentRunTime.toFixed(2)} s)`);
     // The tab killed while hidden (as a phone does): what the hidden page saved is there.
     const beforeKill = await h.dump(page);
     const hidePage = await browser.newPage();
