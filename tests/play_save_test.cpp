@@ -93,6 +93,15 @@ void SaveSlot2(engine::Store& st, const std::string& board)
     st.SetString("RecordProgressVal2", board);
 }
 
+// Back from the background a level waits behind its pause panel: Resume.
+void ResumeFromPause(PlayWorld& w)
+{
+    engine::GameObject* panel = w.E().Find("UiPanel/PausePanel");
+    ASSERT_TRUE(engine::Exists(panel) && panel->ActiveSelf());
+    w.Click("UiPanel/PausePanel/Canvas/ButtonResume");
+    ASSERT_FALSE(panel->ActiveSelf());
+}
+
 // Plays the level to its end past the 5 s a record needs, up to the final dialog.
 void WinIt(PlayWorld& w)
 {
@@ -162,6 +171,7 @@ TEST(PlaySave, AWonLevelLeavesNoSavedGame)
         if (c.begin == Begin::NewSavedByAPause) {
             w.E().SetPaused(true);
             w.E().SetPaused(false);
+            ResumeFromPause(w);
         }
         ASSERT_EQ(ListedGames(w.Store()), 1);
         WinIt(w);
@@ -194,6 +204,7 @@ TEST(PlaySave, AWinTheStoreRefusesIsSaidAndWrittenLater)
         ASSERT_TRUE(w.OpenPlay());
         w.E().SetPaused(true); // saves the new game into slot 0
         w.E().SetPaused(false);
+        ResumeFromPause(w);
         ASSERT_EQ(ListedGames(w.Store()), 1);
         RawDb raw(dir.Path() / "prefs.sqlite3");
         for (const char* when : {"INSERT", "UPDATE"})
