@@ -6,7 +6,7 @@
 # system's apt setup is left as it is) and compiles them with the game, all inside build-web/.
 # Nothing of those sources is committed. A second run reuses the fetched sources and the objects.
 #   scripts/build-web.sh            build
-#   scripts/build-web.sh --sizes    build, then print the download sizes (raw and gzip)
+#   scripts/build-web.sh --sizes    build, then print the download sizes (raw, gzip and Brotli)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,7 +15,7 @@ dist=$out/dist
 jobs=${MJ_JOBS:-8}
 
 # ---- tools ----
-packages=(emscripten node-acorn dpkg-dev tcl python3-fonttools fonts-noto-cjk cmake make gzip)
+packages=(emscripten node-acorn dpkg-dev tcl python3-fonttools fonts-noto-cjk cmake make gzip brotli)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -73,7 +73,8 @@ if [ ! -f "$sqlite/sqlite3.c" ]; then
 fi
 
 # ---- the page and its assets ----
-# The page, its manifest, service worker and icons, and the font subset that goes into the data.
+# The manifest, the icons, and the font subset that goes into the data (the page and the service worker
+# follow the link: they name the files' sizes and hashes).
 mkdir -p "$dist"
 scripts/web-assets.sh "$dist" >/dev/null
 [ -d "$dist/fonts" ] || { echo "build-web: no fonts in $dist/fonts" >&2; exit 1; }
@@ -92,15 +93,17 @@ if ! cmake --build "$cmake_dir" -j"$jobs" >"$cmake_dir/build.log" 2>&1; then
   echo "build-web: the build failed (log: $cmake_dir/build.log)" >&2
   exit 1
 fi
+scripts/web-assets.sh --worker "$dist" >/dev/null
+echo "build-web: compressing the served files (gzip -9, Brotli)" >&2
+scripts/web-assets.sh --compress "$dist" >/dev/null
 echo "build-web: the site is in $dist" >&2
 
 if [ "${1:-}" = "--sizes" ]; then
-  total_raw=0 total_gz=0
+  total_raw=0 total_gz=0 total_br=0
   for f in game.wasm game.js game.data; do
-    raw=$(stat -c %s "$dist/$f")
-    gz=$(gzip -9 -c "$dist/$f" | wc -c)
-    total_raw=$((total_raw + raw)) total_gz=$((total_gz + gz))
-    printf '%-10s %10d bytes raw %10d bytes gzip\n' "$f" "$raw" "$gz"
+    raw=$(stat -c %s "$dist/$f") gz=$(stat -c %s "$dist/$f.gz") br=$(stat -c %s "$dist/$f.br")
+    total_raw=$((total_raw + raw)) total_gz=$((total_gz + gz)) total_br=$((total_br + br))
+    printf '%-10s %10d bytes raw %10d bytes gzip %10d bytes Brotli\n' "$f" "$raw" "$gz" "$br"
   done
-  printf '%-10s %10d bytes raw %10d bytes gzip\n' "in all" "$total_raw" "$total_gz"
+  printf '%-10s %10d bytes raw %10d bytes gzip %10d bytes Brotli\n' "in all" "$total_raw" "$total_gz" "$total_br"
 fi

@@ -1,28 +1,105 @@
 #!/usr/bin/python3
 """Serves the web build (build-web/dist) over http for a browser: the right types for .wasm, .data and
-the manifest, no caching by the browser (the service worker does its own), and one line with the address.
+the manifest, each file compressed when the browser takes it (the build's .br or .gz beside it, by the
+request's Accept-Encoding, with Vary), revalidation by ETag (the browser checks with the server before it
+uses its copy; the service worker keeps its own), and one line with the address.
 
   serve-web.py [--dir DIR] [--host ADDR] [--port N]      (defaults: build-web/dist, 127.0.0.1, 8080)
 """
 
 import argparse
+import email.utils
 import functools
 import http.server
 import os
+import re
 import socket
 import sys
 
 TYPES = {
+    ".html": "text/html; charset=utf-8",
     ".wasm": "application/wasm",
     ".data": "application/octet-stream",
     ".webmanifest": "application/manifest+json",
     ".js": "text/javascript",
+    ".json": "application/json",
+    ".png": "image/png",
     ".otf": "font/otf",
+    ".txt": "text/plain; charset=utf-8",
 }
+
+# The build's precompressed copies, best first: (Content-Encoding, suffix of the file beside the original).
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted(header):
+    """The content codings an Accept-Encoding header allows (q above 0), lower case; "*" stands for any."""
+    codings = {}
+    for part in (header or "").split(","):
+        fields = [f.strip() for f in part.split(";")]
+        if not fields[0]:
+            continue
+        q = 1.0
+        for f in fields[1:]:
+            m = re.fullmatch(r"q=([0-9.]+)", f.replace(" ", ""))
+            if m:
+                try:
+                    q = float(m.group(1))
+                except ValueError:
+                    q = 0.0
+        codings[fields[0].lower()] = q
+    star = codings.get("*", 0.0)
+    return {c for c, _ in ENCODINGS if codings.get(c, star) > 0}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            if not self.path.split("?", 1)[0].endswith("/"):
+                return super().send_head()  # the redirect to the folder's address with a slash
+            path = os.path.join(path, "index.html")
+        if not os.path.isfile(path):
+            self.send_error(404, "File not found")
+            return None
+        # A precompressed copy counts only when it is at least as new as the file: a stale one left by an
+        # interrupted build is not served.
+        encoding, served = None, path
+        has_copies = False
+        for coding, suffix in ENCODINGS:
+            copy = path + suffix
+            if os.path.isfile(copy) and os.stat(copy).st_mtime_ns >= os.stat(path).st_mtime_ns:
+                has_copies = True
+                if encoding is None and coding in accepted(self.headers.get("Accept-Encoding")):
+                    encoding, served = coding, copy
+        try:
+            f = open(served, "rb")
+        except OSError:
+            self.send_error(404, "File not found")
+            return None
+        st = os.fstat(f.fileno())
+        etag = '"%x-%x-%s"' % (st.st_mtime_ns, st.st_size, encoding or "identity")
+        if etag in [t.strip() for t in (self.headers.get("If-None-Match") or "").split(",")]:
+            f.close()
+            self.send_response(304)
+            self.send_header("ETag", etag)
+            if has_copies:
+                self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return None
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Length", str(st.st_size))
+        self.send_header("Last-Modified", email.utils.formatdate(st.st_mtime, usegmt=True))
+        self.send_header("ETag", etag)
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        if has_copies:
+            self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return f
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")

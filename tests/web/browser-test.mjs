@@ -322,7 +322,7 @@ cases.offline = async (server) => {
       const cache = await caches.open(names.find((n) => n.startsWith("mahjong3d-")));
       return { active: !!reg.active, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
     });
-    check(cached.active && ["/game.wasm", "/game.data", "/game.js", "/"].every((f) => cached.files.includes(f)),
+    check(cached.active && ["/game.wasm", "/game.data", "/game.js", "/index.html"].every((f) => cached.files.includes(f)),
           "after one visit the service worker keeps the whole build", cached.files.join(" "));
     await server.stop();
     const gone = await page.evaluate(() => fetch("/no-such-file", { cache: "no-store" }).then(() => "answered", () => "no server"));
