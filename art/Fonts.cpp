@@ -34,8 +34,11 @@ std::filesystem::path FontDir()
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        // As the resources: beside or above the program, or <prefix>/share/mahjong3d/fonts of an install.
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
             if (HoldsFont(dir / "fonts")) return dir / "fonts";
+            if (HoldsFont(dir / "share" / "mahjong3d" / "fonts")) return dir / "share" / "mahjong3d" / "fonts";
+        }
     }
 #ifdef MJ_FONT_DIR
     return fs::path(MJ_FONT_DIR);

@@ -153,8 +153,12 @@ std::filesystem::path DefaultResourceRoot()
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // Beside the program or above it (a build or source tree), or where an install puts them
+        // (<prefix>/share/mahjong3d beside <prefix>/bin): the nearest wins.
         for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
             if (fs::is_directory(dir / "resources" / "LevelTab", ec)) return dir / "resources";
+            const fs::path installed = dir / "share" / "mahjong3d" / "resources";
+            if (fs::is_directory(installed / "LevelTab", ec)) return installed;
         }
     }
 #ifdef MJ_SOURCE_DIR

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libglm-dev libstb-dev
   fonts-noto-cjk python3-fonttools
   xvfb xauth xdotool jq python3 sqlite3 clang-format
+  desktop-file-utils appstream dpkg-dev strace
 )
 
 missing=()
