@@ -2,7 +2,8 @@
 //   compressed  a first visit through scripts/serve-web.py: every file that compresses comes Brotli-encoded
 //               with Vary, and the bytes over the wire are counted (printed); on a slow link the loading line
 //               climbs as the three files it waits for arrive and says 100 % only once all of them are in;
-//   update      a build that changes only game.wasm's bytes (as a new library or compiler would) reaches a
+//   update      a first visit downloads each big file once (the service worker takes the page's copies);
+//               a build that changes only game.wasm's bytes (as a new library or compiler would) reaches a
 //               returning player, and the update downloads only what changed: the other files come from
 //               the old build's cache, not from the server.
 //   node tests/web/serving.mjs [--dist DIR] [--only NAME]
@@ -171,6 +172,9 @@ cases.update = async () => {
     await h.firstFrame(page, 60000);
     const first = build();
     await settle(page, first, "the first visit's service worker did not keep the build");
+    const twice = ["/game.wasm", "/game.data", "/game.js"].filter((f) => server.requests.filter((r) => r === f).length !== 1);
+    check(twice.length === 0, "a first visit downloads game.wasm, game.data and game.js once: the worker keeps the page's copies",
+          "requests: " + server.requests.join(" "));
 
     // The new build: only game.wasm's bytes differ; the page and the worker's list are made again.
     appendCustomSection(path.join(dir, "game.wasm"), "mj-update", "rebuilt " + Date.now());
