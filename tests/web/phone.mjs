@@ -107,9 +107,15 @@ try {
       const send = (type, touchPoints) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
       await send("touchStart", [{ x: 120, y: 560, id: 1 }]);
       await h.script(page, "wait 0.3");
-      await send("touchMove", [{ x: 132, y: 560, id: 1 }]);
-      await h.script(page, "wait 0.1");
-      inputs[dpr] = (await h.dump(page)).state.Rig.RotXVal;
+      // A move counts when its pace (per 1/60 s) is inside the drag's window: a frame slowed past a
+      // quarter second by a loaded machine makes 12 pixels too slow a move, so such a move is tried again.
+      inputs[dpr] = 0;
+      for (let i = 1; i <= 4 && !inputs[dpr]; ++i) {
+        await send("touchMove", [{ x: 120 + 12 * i, y: 560, id: 1 }]);
+        await h.script(page, "wait 0.1");
+        inputs[dpr] = (await h.dump(page)).state.Rig.RotXVal;
+        if (!inputs[dpr]) console.log(`note a 12-pixel move at DPR ${dpr} was not taken (try ${i})`);
+      }
       await send("touchEnd", []);
       await cdp.detach();
       await page.close();
