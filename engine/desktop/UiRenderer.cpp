@@ -9,11 +9,11 @@
 #include "engine/desktop/TextureCache.h"
 
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -26,7 +26,32 @@ ImU32 ToColor(const Vec4& c)
                                                  std::clamp(c.z, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f)));
 }
 
+static_assert(sizeof(ImDrawIdx) == 2, "the UI pass draws 16-bit indices");
+
 ImTextureID TextureId(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)); }
+
+// ImGui's vertices as they are: position and texture coordinates in floats, colour in four bytes.
+const char* const kUiVertex = R"(
+uniform vec2 screen;
+layout(location = 0) in vec2 pos;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 col;
+out vec2 vUv;
+out vec4 vCol;
+void main()
+{
+    vUv = uv;
+    vCol = col;
+    gl_Position = vec4(pos.x / screen.x * 2.0 - 1.0, 1.0 - pos.y / screen.y * 2.0, 0.0, 1.0);
+}
+)";
+const char* const kUiFragment = R"(
+uniform sampler2D tex;
+in vec2 vUv;
+in vec4 vCol;
+out vec4 fragColor;
+void main() { fragColor = vCol * texture(tex, vUv); }
+)";
 
 } // namespace
 
@@ -35,7 +60,9 @@ UiRenderer::~UiRenderer()
     if (!context_) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
-    if (backend_) ImGui_ImplOpenGL3_Shutdown();
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ebo_) glDeleteBuffers(1, &ebo_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     ImGui::DestroyContext(context_);
     ImGui::SetCurrentContext(previous == context_ ? nullptr : previous);
@@ -51,16 +78,23 @@ bool UiRenderer::Init(FontAtlas& fonts, std::string& error)
     io.LogFilename = nullptr;
     io.DisplaySize = ImVec2(1.0f, 1.0f);
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.BackendRendererName = "mahjong3d";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset; // drawn by moving the attributes' start
     if (!fonts.Build(*io.Fonts, error)) return false;
-    if (!ImGui_ImplOpenGL3_Init(GlIsEs() ? "#version 300 es" : "#version 330 core")) {
-        error = "the ImGui OpenGL backend did not start";
-        return false;
-    }
-    backend_ = true;
-    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) {
-        error = "the ImGui OpenGL backend could not make its shaders";
-        return false;
-    }
+    if (!program_.Build("ui", kUiVertex, kUiFragment, error)) return false;
+    program_.Use();
+    screenUniform_ = program_.Uniform("screen");
+    glUniform1i(program_.Uniform("tex"), 0);
+    glUseProgram(0);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ebo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glBindVertexArray(0);
     UploadFontTexture();
     return true;
 }
@@ -79,7 +113,6 @@ void UiRenderer::UploadFontTexture()
     // at three sizes is 13 MB in each. One byte a texel here, white with the atlas as alpha, and
     // ImGui's copies let go once uploaded.
     ImGuiIO& io = ImGui::GetIO();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
@@ -232,7 +265,6 @@ void UiRenderer::Render(Engine& engine, TextureCache& textures, int w, int h, fl
     // A frame that asks for a size not baked yet is thrown away and drawn again once it is baked.
     for (int pass = 0;; ++pass) {
         if (fonts_->NeedsRebuild()) RebuildFonts();
-        ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         BuildFrame(engine, textures, w, h);
         if (pass > 0 || !fonts_->NeedsRebuild()) break;
@@ -246,7 +278,85 @@ void UiRenderer::Render(Engine& engine, TextureCache& textures, int w, int h, fl
     for (int i = 0; i < data->CmdListsCount; ++i)
         for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
             if (cmd.ElemCount > 0) ++drawCalls_;
-    ImGui_ImplOpenGL3_RenderDrawData(data);
+    DrawLists(*data, w, h);
+}
+
+void UiRenderer::DrawLists(const ImDrawData& data, int w, int h)
+{
+    if (data.TotalVtxCount == 0) return;
+    // Every list's vertices and indices in one upload each; a list's indices count from its own
+    // first vertex (and a command's from its VtxOffset), which the attributes' start is moved to.
+    vertices_.clear();
+    indices_.clear();
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& l = *data.CmdLists[i];
+        vertices_.insert(vertices_.end(), l.VtxBuffer.Data, l.VtxBuffer.Data + l.VtxBuffer.Size);
+        indices_.insert(indices_.end(), l.IdxBuffer.Data, l.IdxBuffer.Data + l.IdxBuffer.Size);
+    }
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(ImDrawVert)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(ImDrawIdx)), indices_.data(),
+                 GL_STREAM_DRAW);
+
+    // The whole state this pass needs, set rather than asked for: a query of the context's state
+    // makes a browser wait until its GPU process has drawn everything before.
+    glViewport(0, 0, w, h);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_SCISSOR_TEST);
+    program_.Use();
+    glUniform2f(screenUniform_, static_cast<float>(w), static_cast<float>(h));
+    glActiveTexture(GL_TEXTURE0);
+
+    size_t vtxBase = 0, idxBase = 0;
+    size_t boundStart = SIZE_MAX;
+    unsigned boundTexture = 0;
+    const ImVec2 origin = data.DisplayPos;
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& l = *data.CmdLists[i];
+        for (const ImDrawCmd& cmd : l.CmdBuffer) {
+            if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+            const float x0 = std::max(cmd.ClipRect.x - origin.x, 0.0f);
+            const float y0 = std::max(cmd.ClipRect.y - origin.y, 0.0f);
+            const float x1 = std::min(cmd.ClipRect.z - origin.x, static_cast<float>(w));
+            const float y1 = std::min(cmd.ClipRect.w - origin.y, static_cast<float>(h));
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(h) - y1),
+                      static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+            const size_t start = vtxBase + cmd.VtxOffset;
+            if (start != boundStart) {
+                boundStart = start;
+                const size_t at = start * sizeof(ImDrawVert);
+                const auto offset = [at](size_t field) { return reinterpret_cast<const void*>(at + field); };
+                constexpr GLsizei stride = sizeof(ImDrawVert);
+                glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ImDrawVert, pos)));
+                glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ImDrawVert, uv)));
+                glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(ImDrawVert, col)));
+            }
+            const auto texture = static_cast<unsigned>(reinterpret_cast<intptr_t>(cmd.GetTexID()));
+            if (texture != boundTexture) {
+                boundTexture = texture;
+                glBindTexture(GL_TEXTURE_2D, texture);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>((idxBase + cmd.IdxOffset) * sizeof(ImDrawIdx)));
+        }
+        vtxBase += static_cast<size_t>(l.VtxBuffer.Size);
+        idxBase += static_cast<size_t>(l.IdxBuffer.Size);
+    }
+    // Left as the scene passes expect to find it.
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
 }
 
 void UiRenderer::BuildFrame(Engine& engine, TextureCache& textures, int w, int h)

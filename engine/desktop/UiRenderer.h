@@ -1,17 +1,18 @@
 // Draws the 2D layer over the scene through Dear ImGui's draw lists: scene texts (a Text on an
 // object without a RectTransform, as a screen-facing label at its projected position), the
 // retained UI (images and texts of every canvas in draw order) and the GUI pass's labels on top.
-// ImGui takes no input here: buttons are the engine's (Engine::ProcessUiPointer).
+// ImGui takes no input here: buttons are the engine's (Engine::ProcessUiPointer). The draw lists are
+// drawn by this class's own small GL pass, which sets the state it needs and asks the context nothing.
 #pragma once
 
 #include "engine/Components.h"
 #include "engine/Math.h"
+#include "engine/desktop/GlProgram.h"
 
 #include <string>
 #include <vector>
 
-struct ImDrawList;
-struct ImGuiContext;
+#include <imgui.h>
 
 namespace engine {
 
@@ -48,11 +49,15 @@ private:
     void DrawSceneTexts(Engine& engine, ImDrawList* dl, int w, int h);
     // The frame's draw lists: scene texts, the retained UI, the GUI labels.
     void BuildFrame(Engine& engine, TextureCache& textures, int w, int h);
+    // Draws ImGui's draw lists onto the bound framebuffer.
+    void DrawLists(const ImDrawData& data, int w, int h);
     void RebuildFonts();
     void UploadFontTexture();
 
     ImGuiContext* context_ = nullptr;
-    bool backend_ = false;
+    GlProgram program_;
+    GLint screenUniform_ = -1;
+    GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
     unsigned fontTexture_ = 0; // the atlas, one byte a texel
     FontAtlas* fonts_ = nullptr;
     int drawCalls_ = 0;
@@ -65,6 +70,8 @@ private:
         const char* end;
     };
     std::vector<Line> lines_;
+    std::vector<ImDrawVert> vertices_;
+    std::vector<ImDrawIdx> indices_;
     struct Placed {
         float depth;
         GameObject* object;

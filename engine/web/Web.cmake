@@ -45,12 +45,10 @@ add_library(mj_web_sdl2 STATIC ${MJ_SDL2_SOURCES})
 target_include_directories(mj_web_sdl2 PRIVATE ${MJ_WEB_SDL2_DIR}/include)
 target_compile_options(mj_web_sdl2 PRIVATE ${MJ_WEB_QUIET})
 
-# Dear ImGui with its OpenGL 3 backend in its GLES 3 (WebGL2) flavour.
+# Dear ImGui's core: the UI renderer draws its lists itself (no backend).
 set(I ${MJ_WEB_IMGUI_DIR})
-add_library(mj_web_imgui STATIC ${I}/imgui.cpp ${I}/imgui_draw.cpp ${I}/imgui_tables.cpp ${I}/imgui_widgets.cpp
-                                ${I}/backends/imgui_impl_opengl3.cpp)
+add_library(mj_web_imgui STATIC ${I}/imgui.cpp ${I}/imgui_draw.cpp ${I}/imgui_tables.cpp ${I}/imgui_widgets.cpp)
 target_include_directories(mj_web_imgui SYSTEM PUBLIC ${I})
-target_compile_definitions(mj_web_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
 target_compile_options(mj_web_imgui PRIVATE ${MJ_WEB_QUIET})
 
 # SQLite: one thread, no loadable extensions. WAL needs shared memory that the browser's file
