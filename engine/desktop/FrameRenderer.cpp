@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -16,12 +18,64 @@ bool FrameRenderer::Init(FontAtlas& fonts, const RenderSettings& settings, std::
     return ui_.Init(fonts, error);
 }
 
+FrameRenderer::~FrameRenderer() { FreeSceneTarget(); }
+
+void FrameRenderer::SetSceneScale(float scale) { sceneScale_ = std::clamp(scale, 0.1f, 1.0f); }
+
+void FrameRenderer::FreeSceneTarget()
+{
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+    sceneW_ = sceneH_ = 0;
+}
+
+bool FrameRenderer::SceneTarget(int w, int h)
+{
+    if (sceneFbo_ && sceneW_ == w && sceneH_ == h) return true;
+    FreeSceneTarget();
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenRenderbuffers(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    // Asked once per size, not per frame.
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        FreeSceneTarget();
+        return false;
+    }
+    sceneW_ = w;
+    sceneH_ = h;
+    return true;
+}
+
 void FrameRenderer::Draw(Engine& engine, GLuint fbo, int w, int h, float dt)
 {
-    scene_.Render(engine, fbo, w, h);
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * sceneScale_)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * sceneScale_)));
+    if ((sw < w || sh < h) && SceneTarget(sw, sh)) {
+        scene_.Render(engine, sceneFbo_, sw, sh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    } else {
+        if (sceneFbo_) FreeSceneTarget();
+        scene_.Render(engine, fbo, w, h);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w, h);
     ui_.Render(engine, scene_.Textures(), w, h, dt);
+    uiGlError_ = Settings().checkErrors ? glGetError() : 0;
 }
 
 DrawStats FrameRenderer::Stats() const
@@ -29,6 +83,7 @@ DrawStats FrameRenderer::Stats() const
     DrawStats s = scene_.Stats();
     s.uiDrawCalls = ui_.LastDrawCalls();
     s.drawCalls += s.uiDrawCalls;
+    if (!s.glError) s.glError = uiGlError_;
     return s;
 }
 

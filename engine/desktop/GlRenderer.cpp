@@ -1120,7 +1120,11 @@ void GlRenderer::DrawCamera(Engine& engine, const CameraRef& ref, GLuint fbo, in
 {
     const GameObject& camObj = *ref.object;
     const Camera& cam = *camObj.camera;
-    const Vec4 px = engine.CameraPixelRect(cam);
+    // The engine's pixels are the screen's; the scene may be drawn at a lower resolution.
+    const float sx = static_cast<float>(w) / static_cast<float>(std::max(1, engine.ScreenWidth()));
+    const float sy = static_cast<float>(h) / static_cast<float>(std::max(1, engine.ScreenHeight()));
+    const Vec4 screenPx = engine.CameraPixelRect(cam);
+    const Vec4 px(screenPx.x * sx, screenPx.y * sy, screenPx.z * sx, screenPx.w * sy);
     const int x0 = std::clamp(static_cast<int>(std::lround(px.x)), 0, w);
     const int y0 = std::clamp(static_cast<int>(std::lround(px.y)), 0, h);
     const int x1 = std::clamp(static_cast<int>(std::lround(px.x + px.z)), 0, w);

@@ -61,8 +61,9 @@ public:
 
     // Builds the programs and buffers; needs a current GL 3.3 context.
     bool Init(std::string& error);
-    // Draws the scene into framebuffer `fbo` (0: the window) of w x h pixels. The engine's screen
-    // size should match (camera viewports and aspect ratios come from it).
+    // Draws the scene into framebuffer `fbo` (0: the window) of w x h pixels. Camera viewports and
+    // aspect ratios come from the engine's screen size, scaled to w x h (a scene drawn at a lower
+    // resolution than the screen).
     void Render(Engine& engine, GLuint fbo, int w, int h);
 
     RenderSettings& Settings() { return settings_; }

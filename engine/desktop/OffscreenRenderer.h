@@ -42,6 +42,11 @@ public:
     ImageData ReadPixels();
     DrawStats LastStats() const { return renderer_ ? renderer_->Stats() : DrawStats{}; }
     RenderSettings& Settings();
+    // The 3D scene's resolution as a share of the target's (FrameRenderer::SetSceneScale).
+    void SetSceneScale(float scale)
+    {
+        if (renderer_) renderer_->SetSceneScale(scale);
+    }
     // Meshes and textures are kept by resource name: call this before drawing an engine whose
     // resources differ under the same names.
     void ForgetResources();

@@ -19,7 +19,7 @@ struct RenderSettings {
     // Anisotropic filtering level for scene textures (1 = off); used only where the driver has it
     // and it is not a software rasteriser (there it costs several texture reads per pixel).
     float anisotropy = 4.0f;
-    // Asks the context after the scene passes whether it refused anything (DrawStats::glError).
+    // Asks the context after the scene and UI passes whether it refused anything (DrawStats::glError).
     // For tests: in a browser every such question waits for the GPU.
     bool checkErrors = false;
 };
@@ -34,7 +34,7 @@ struct DrawStats {
     int culled = 0;             // objects left out by the view-frustum test
     bool shadowRedrawn = false; // the cached shadow layer (casters that keep still) was drawn again
     int texturesDropped = 0;    // textures that only the scene before used, let go this frame
-    unsigned glError = 0;       // with checkErrors: the first GL error the scene passes left, 0 for none
+    unsigned glError = 0;       // with checkErrors: the first GL error the scene or UI passes left, 0 for none
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/web/WebPlatform.h"
 
 #include "engine/Engine.h"
+#include "engine/SceneResolution.h"
 #include "engine/ScriptedInput.h"
 #include "engine/Store.h"
 #include "engine/desktop/FontAtlas.h"
@@ -15,6 +16,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -46,6 +48,10 @@ EM_JS(void, mj_js_report, (const char* line), {
     console.warn("mahjong3d: " + text);
 });
 EM_JS(void, mj_js_ended, (), { Module["mjEnded"](); });
+// When each scene first showed (ms after navigation), and the 3D scene's pixels per CSS pixel.
+EM_JS(void, mj_js_scene_shown, (const char* name),
+      { (Module["mjSceneShown"] = Module["mjSceneShown"] || {})[UTF8ToString(name)] = performance.now(); });
+EM_JS(void, mj_js_scene_scale, (float ratio), { Module["mjSceneScale"] = ratio; });
 // The canvas' size in CSS pixels, as the page lays it out.
 EM_JS(int, mj_js_css_width, (), { return Math.max(1, Math.round(Module["canvas"].getBoundingClientRect().width)); });
 EM_JS(int, mj_js_css_height, (), { return Math.max(1, Math.round(Module["canvas"].getBoundingClientRect().height)); });
@@ -85,6 +91,10 @@ private:
     FrameRenderer renderer_;
     WebAudio audio_;
     SdlInput input_;
+    SceneResolution resolution_;
+    float deviceRatio_ = 0.0f;
+    int shownLoads_ = -1;                // the scene load whose first frame was last reported
+    double lastPresented_ = -1.0;        // when the last frame was drawn; -1 after a held one
     std::vector<std::string> heldShots_; // screenshots asked for while the scene held its frames back
     std::optional<ScriptedInput> ownScript_;
     ScriptedInput* script_ = nullptr;
@@ -108,6 +118,14 @@ void WebRun::SyncSize()
     window_.DrawableSize(drawW_, drawH_);
     input_.SetGeometry(ww, wh, drawW_, drawH_);
     if (engine_.ScreenWidth() != drawW_ || engine_.ScreenHeight() != drawH_) engine_.SetScreenSize(drawW_, drawH_);
+    const float ratio = static_cast<float>(drawW_) / static_cast<float>(std::max(1, ww));
+    if (std::fabs(ratio - deviceRatio_) > 0.01f) {
+        // A new screen (or zoom): the scene starts again at its full resolution.
+        deviceRatio_ = ratio;
+        resolution_.Reset(ratio);
+        renderer_.SetSceneScale(resolution_.Scale());
+        mj_js_scene_scale(resolution_.Ratio());
+    }
 }
 
 bool WebRun::Start(std::string& error)
@@ -264,7 +282,20 @@ void WebRun::Frame()
         for (const std::string& file : heldShots_) WriteFrame(file);
         heldShots_.clear();
         ++frames_;
+        if (engine_.SceneLoadCount() != shownLoads_) {
+            shownLoads_ = engine_.SceneLoadCount();
+            mj_js_scene_shown(engine_.ActiveScene().c_str());
+            resolution_.Restart();
+        } else if (lastPresented_ >= 0.0) {
+            const double done = emscripten_get_now();
+            if (resolution_.Frame(static_cast<float>((now - lastPresented_) / 1000.0),
+                                  static_cast<float>((done - now) / 1000.0))) {
+                renderer_.SetSceneScale(resolution_.Scale());
+                mj_js_scene_scale(resolution_.Ratio());
+            }
+        }
     }
+    lastPresented_ = held ? -1.0 : now;
     mj_js_frame(static_cast<int>(frames_), script_->Done() ? 1 : 0);
     if (!held && frames_ == 1) mj_js_first_frame();
 }

@@ -61,9 +61,7 @@ protected:
     {
         renderer->Render(e);
         ImageData img = renderer->ReadPixels();
-        // Nothing the context refused in the scene passes (a desktop-only enum on ES, say). The UI
-        // pass is left out: on ES it runs this system's desktop build of ImGui's backend, which
-        // asks for desktop-only state; the web build compiles that backend for ES.
+        // Nothing the context refused in the scene and UI passes (a desktop-only enum on ES, say).
         EXPECT_EQ(renderer->LastStats().glError, 0u);
         // MJ_DESKTOP_TEST_IMAGES=DIR keeps the frames for a look.
         if (const char* dir = std::getenv("MJ_DESKTOP_TEST_IMAGES")) {
@@ -594,6 +592,56 @@ TEST_P(RendererTest, UiImagesTextsAndGuiLabelsLandOnTheirRects)
     // The label's box counts y from the top of the screen.
     EXPECT_TRUE(Greenish(At(img, 12, kH - 22.0f)));
     EXPECT_FALSE(Greenish(At(img, 12, 22.0f)));
+}
+
+// A phone of many pixels draws its scene at a lower resolution, stretched over the screen: the
+// objects stay where the camera projects them, and the UI on top keeps the screen's own resolution.
+TEST_P(RendererTest, ASceneAtAShareOfTheResolutionFillsTheScreenUnderASharpUi)
+{
+    AddCameraAndLight(e);
+    GameObject* left = AddCube(e, "CubeCcw", Vec3(-2.2f, 1.5f, 0), 1.6f, Mat({1, 0.15f, 0.1f, 1}), Mat({1, 1, 1, 1}));
+    GameObject* low = AddCube(e, "CubeCcw", Vec3(1.5f, -3.0f, 0), 1.6f, Mat({0.1f, 1, 0.15f, 1}), Mat({1, 1, 1, 1}));
+    GameObject* canvas = e.CreateObject("Canvas");
+    canvas->rect.emplace();
+    canvas->rect->isCanvas = true;
+    GameObject* label = e.CreateObject("Label", canvas);
+    label->rect.emplace();
+    label->rect->size = Vec2(900, 200);
+    label->SetLocalPosition(Vec3(0, 700, 0));
+    label->image.emplace();
+    label->image->color = Vec4(0.1f, 0.1f, 0.6f, 1);
+    label->text.emplace();
+    label->text->text = "OK 88";
+    label->text->fontSize = 90;
+    label->text->color = Vec4(1, 1, 1, 1);
+    e.Step(1.0f / 60.0f);
+
+    const ImageData full = Draw();
+    renderer->SetSceneScale(0.5f);
+    const ImageData half = Draw();
+    renderer->SetSceneScale(1.0f);
+    ASSERT_EQ(half.width, kW);
+    ASSERT_EQ(half.height, kH);
+    EXPECT_TRUE(Reddish(At(half, Screen(left).x, Screen(left).y)));
+    EXPECT_TRUE(Greenish(At(half, Screen(low).x, Screen(low).y)));
+    const Rgb corner = At(half, 2, kH - 3);
+    EXPECT_LT(corner.r + corner.g + corner.b, 60) << "the clear colour reaches the screen's corner";
+    // The label's pixels, its text's edges included, are those of the full-resolution frame.
+    const Vec4 r = engine::UiScreenRect(*label);
+    size_t differ = 0, lit = 0;
+    for (float y = r.y + 1; y < r.y + r.w - 1; ++y)
+        for (float x = r.x + 1; x < r.x + r.z - 1; ++x) {
+            const Rgb a = At(full, x, y), b = At(half, x, y);
+            differ += a.r != b.r || a.g != b.g || a.b != b.b;
+            lit += b.r > 200;
+        }
+    EXPECT_GT(lit, 40u) << "the label's text";
+    EXPECT_EQ(differ, 0u) << "UI pixels unlike the full-resolution frame's";
+    // And the scene drawn at half its pixels differs from the full one only in its edges' detail.
+    size_t changed = 0;
+    for (size_t i = 0; i < full.rgba.size(); i += 4)
+        changed += std::abs(static_cast<int>(full.rgba[i]) - static_cast<int>(half.rgba[i])) > 60;
+    EXPECT_LT(changed, full.rgba.size() / 4 / 20);
 }
 
 // Font sizes are baked as texts ask for them: a scene's first frame with a text in a size the atlas does
