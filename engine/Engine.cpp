@@ -137,6 +137,13 @@ std::vector<std::string> Engine::SceneNames() const
 
 void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
 
+bool Engine::NextPreparation(Preparation& item)
+{
+    if (preparationsTaken_ >= preparations_.size()) return false;
+    item = preparations_[preparationsTaken_++];
+    return true;
+}
+
 void Engine::UnloadScene()
 {
     for (GameObject* r : std::vector<GameObject*>(roots_))
@@ -159,6 +166,8 @@ bool Engine::LoadSceneNow(const std::string& name)
     UnloadScene();
     uiPressed_ = nullptr;
     presentHoldLeft_ = 0.0f;
+    preparations_.clear();
+    preparationsTaken_ = 0;
     activeScene_ = name;
     ++sceneLoads_;
     // Copy the builder: building may register or replace scenes.

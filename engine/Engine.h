@@ -89,6 +89,18 @@ public:
     void HoldPresent(float maxSeconds) { presentHoldLeft_ = maxSeconds; }
     void ReleasePresent() { presentHoldLeft_ = 0.0f; }
     bool PresentHeld() const { return presentHoldLeft_ > 0.0f || sceneUnstarted_; }
+    // What a scene to come will need, made while this one shows (a start-up screen): a platform
+    // that draws takes one item a presented frame (a picture drawn and uploaded, a mesh made, or the
+    // renderer's own shaders and font sizes, a step a frame); one that does not draw leaves them.
+    // Items not taken by the next scene load are dropped.
+    enum class PrepareKind { Texture, Mesh, Renderer };
+    struct Preparation {
+        PrepareKind kind;
+        std::string name; // the resource path; empty for Renderer
+    };
+    void Prepare(PrepareKind kind, const std::string& name = {}) { preparations_.push_back({kind, name}); }
+    // The next item to make, false when there is none.
+    bool NextPreparation(Preparation& item);
 
     // One frame of `dt` seconds (before the time scale). While the app is paused the frame still
     // runs (posted actions, UI, scripts), but engine time stands still: deltaTime and
@@ -190,6 +202,8 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     int sceneLoads_ = 0;
+    std::vector<Preparation> preparations_;
+    size_t preparationsTaken_ = 0;
     float presentHoldLeft_ = 0.0f;
     bool sceneUnstarted_ = false;
     bool inFrame_ = false;

@@ -408,6 +408,24 @@ void BuildMenuScene(Engine& e)
 
 } // namespace
 
+void PrepareMenu(Engine& e)
+{
+    using Kind = Engine::PrepareKind;
+    const SharedState& s = *e.Context<SharedState>();
+    // The theme the menu's controller reads from the store when it starts, whose sky the view shows.
+    const int t = e.GetStore().GetInt("SelThemes");
+    const int theme = t <= -4 ? 4 : ((t % 8) + 8) % 8;
+    e.Prepare(Kind::Renderer);
+    e.Prepare(Kind::Mesh, "MjCube");
+    for (const char* name : {"Tex/TileBody", "Atlas/Mahjong"}) e.Prepare(Kind::Texture, name);
+    e.Prepare(Kind::Texture, "Sky/Theme" + std::to_string(theme + 1));
+    e.Prepare(Kind::Texture, s.StartScript.LangZhFlag ? "Menu/title_zh" : "Menu/title_en");
+    for (int i = 1; i <= 8; ++i) e.Prepare(Kind::Texture, "Menu/Themes/pb_rides_0" + std::to_string(i));
+    for (const char* name : {"Menu/Themes/frame", "Menu/arrow_left", "Menu/arrow_right", "Menu/Style/mahjong",
+                             "Menu/Style/oracle", "Menu/Style/gem", "Menu/Style/frame"})
+        e.Prepare(Kind::Texture, name);
+}
+
 void RegisterMenuScenes(Game& game)
 {
     art::RegisterMenuArt(game.engine.GetResources());

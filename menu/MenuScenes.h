@@ -23,5 +23,8 @@ namespace mj {
 
 // Registers the menu's art and the scene "Menu".
 void RegisterMenuScenes(Game& game);
+// Asks the engine to make, while the current scene shows, what the menu's first frame draws: its
+// pictures, the tile mesh, the renderer's shaders and font sizes (Engine::Prepare).
+void PrepareMenu(engine::Engine& e);
 
 } // namespace mj

@@ -1,5 +1,6 @@
 #include "startup/StartupScenes.h"
 
+#include "menu/MenuScenes.h"
 #include "startup/MidScript.h"
 #include "startup/StartScript.h"
 
@@ -42,6 +43,8 @@ void BuildStartUp(engine::Engine& e)
     canvas->rect->isCanvas = true;
     AddLabel(e, canvas, "Title", "mahjong3d", 80.0f, 120.0f, true);
     AddLabel(e, canvas, "Subtitle", zh ? "立體麻將方塊" : "3D mahjong cubes", -60.0f, 52.0f, false);
+    // The menu's pictures, mesh, shaders and font sizes are made while this screen shows.
+    PrepareMenu(e);
 }
 
 void BuildMid(engine::Engine& e)

@@ -243,6 +243,7 @@ int DesktopRun::Run(std::string& error)
         for (const std::string& file : heldShots_) WriteFrame(file);
         heldShots_.clear();
         window_.Swap();
+        renderer_.PrepareOne(engine_); // what a scene to come will draw, one item a frame
         ++frames;
         NoteFrame(dt);
         if (firstFrame) {

@@ -20,6 +20,24 @@ bool FrameRenderer::Init(FontAtlas& fonts, const RenderSettings& settings, std::
 
 FrameRenderer::~FrameRenderer() { FreeSceneTarget(); }
 
+bool FrameRenderer::PrepareOne(Engine& engine)
+{
+    if (ownSteps_ > 0) {
+        --ownSteps_;
+        if (ownSteps_ < GlRenderer::kMeshVariants) scene_.PrepareMeshProgram(ownSteps_);
+        else ui_.PrepareFontSizes();
+        return true;
+    }
+    Engine::Preparation item;
+    if (!engine.NextPreparation(item)) return false;
+    switch (item.kind) {
+    case Engine::PrepareKind::Texture: scene_.Textures().Get(engine.GetResources(), item.name); break;
+    case Engine::PrepareKind::Mesh: scene_.PrepareMesh(engine, item.name); break;
+    case Engine::PrepareKind::Renderer: ownSteps_ = GlRenderer::kMeshVariants + 1; break;
+    }
+    return true;
+}
+
 void FrameRenderer::SetSceneScale(float scale) { sceneScale_ = std::clamp(scale, 0.1f, 1.0f); }
 
 void FrameRenderer::FreeSceneTarget()

@@ -30,6 +30,10 @@ public:
     // drawn into a smaller framebuffer of its own and stretched over the whole (linear filtering);
     // the UI and its texts are always drawn at the full resolution.
     void SetSceneScale(float scale);
+    // Makes one of the engine's preparations (Engine::Prepare), or one step of the renderer's own:
+    // a mesh shader variant, or the font's sizes. Call once a presented frame; false when nothing
+    // was left to do.
+    bool PrepareOne(Engine& engine);
     float SceneScale() const { return sceneScale_; }
     // What the last Draw cost, the UI pass included.
     DrawStats Stats() const;
@@ -46,6 +50,7 @@ private:
     GlRenderer scene_;
     UiRenderer ui_;
     float sceneScale_ = 1.0f;
+    int ownSteps_ = 0; // steps of the renderer's own preparation still to take
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneW_ = 0, sceneH_ = 0;
     unsigned uiGlError_ = 0; // with checkErrors: the first error the UI pass left

@@ -374,6 +374,13 @@ bool GlRenderer::BuildMeshProgram(int variant, bool hardware, GlProgram& program
     return program.Build("mesh", vs.c_str(), fs.c_str(), error);
 }
 
+void GlRenderer::PrepareMeshProgram(int variant)
+{
+    if (variant < 0 || variant >= kMeshVariants || variants_[variant].tried) return;
+    UseMeshProgram(variant);
+    glUseProgram(0);
+}
+
 bool GlRenderer::UseMeshProgram(int variant)
 {
     MeshVariant& mv = variants_[variant];

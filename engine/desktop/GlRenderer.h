@@ -72,6 +72,10 @@ public:
     // rasteriser uses only some.
     static bool BuildMeshProgram(int variant, bool hardware, GlProgram& program, std::string& error);
     static constexpr int kMeshVariants = 8;
+    // Builds a mesh shader variant before its first draw needs it (the variant a draw would use on
+    // this context), and makes a registered mesh ready to draw.
+    void PrepareMeshProgram(int variant);
+    void PrepareMesh(Engine& engine, const std::string& name) { MeshIndex(engine, name); }
     // Meshes and textures are kept by resource name; after switching to an engine whose resources
     // differ under the same names, forget them.
     void ForgetResources();

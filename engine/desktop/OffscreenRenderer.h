@@ -42,6 +42,15 @@ public:
     ImageData ReadPixels();
     DrawStats LastStats() const { return renderer_ ? renderer_->Stats() : DrawStats{}; }
     RenderSettings& Settings();
+    // One of the engine's preparations (FrameRenderer::PrepareOne); false when none was left.
+    bool PrepareOne(Engine& engine)
+    {
+        if (!renderer_) return false;
+        window_.MakeCurrent();
+        return renderer_->PrepareOne(engine);
+    }
+    // Pictures uploaded as textures so far.
+    long long TextureUploads() { return renderer_ ? renderer_->Scene().Textures().Uploads() : 0; }
     // The 3D scene's resolution as a share of the target's (FrameRenderer::SetSceneScale).
     void SetSceneScale(float scale)
     {

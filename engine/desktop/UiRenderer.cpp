@@ -99,6 +99,14 @@ bool UiRenderer::Init(FontAtlas& fonts, std::string& error)
     return true;
 }
 
+void UiRenderer::PrepareFontSizes()
+{
+    for (const float pixels : FontAtlas::kBakedSizes) {
+        fonts_->Pick(pixels, false);
+        fonts_->Pick(pixels, true);
+    }
+}
+
 void UiRenderer::RebuildFonts()
 {
     std::string error;

@@ -34,6 +34,9 @@ public:
     // Draws onto the bound framebuffer of w x h pixels.
     void Render(Engine& engine, TextureCache& textures, int w, int h, float dt);
     int LastDrawCalls() const { return drawCalls_; }
+    // Asks for every baked size of both faces, so that the next frame bakes them all at once and a
+    // scene to come finds its sizes ready.
+    void PrepareFontSizes();
 
     struct TextBox {
         float x0, y0, x1, y1; // pixels, origin at the top left

@@ -61,6 +61,7 @@ namespace engine {
 namespace {
 
 constexpr float kMaxFrameTime = 0.1f;
+constexpr float kMaxPrepTime = 1.0f; // of one preparation, passed on to the next frame's time
 
 class WebRun {
 public:
@@ -95,6 +96,8 @@ private:
     float deviceRatio_ = 0.0f;
     int shownLoads_ = -1;                // the scene load whose first frame was last reported
     double lastPresented_ = -1.0;        // when the last frame was drawn; -1 after a held one
+    float prepSeconds_ = 0.0f;           // what it took
+    bool prepared_ = false;              // the last frame also made one of the engine's preparations
     std::vector<std::string> heldShots_; // screenshots asked for while the scene held its frames back
     std::optional<ScriptedInput> ownScript_;
     ScriptedInput* script_ = nullptr;
@@ -251,7 +254,11 @@ void WebRun::Frame()
     float dt = firstStep_ ? 1.0f / 60.0f : static_cast<float>((now - last_) / 1000.0);
     firstStep_ = false;
     last_ = now;
-    dt = std::clamp(dt, 1e-4f, kMaxFrameTime);
+    // A long frame is clamped so that a stall does not jump the game, but the time the last frame
+    // spent on a preparation (a start-up screen making the menu's pictures) did pass on screen: a
+    // timed screen shows for as long as it means to.
+    dt = std::clamp(dt - prepSeconds_, 1e-4f, kMaxFrameTime) + std::min(prepSeconds_, kMaxPrepTime);
+    prepSeconds_ = 0.0f;
     lastDt_ = dt;
 
     engine_.GetInput().BeginFrame();
@@ -286,7 +293,7 @@ void WebRun::Frame()
             shownLoads_ = engine_.SceneLoadCount();
             mj_js_scene_shown(engine_.ActiveScene().c_str());
             resolution_.Restart();
-        } else if (lastPresented_ >= 0.0) {
+        } else if (lastPresented_ >= 0.0 && !prepared_) {
             const double done = emscripten_get_now();
             if (resolution_.Frame(static_cast<float>((now - lastPresented_) / 1000.0),
                                   static_cast<float>((done - now) / 1000.0))) {
@@ -296,6 +303,14 @@ void WebRun::Frame()
         }
     }
     lastPresented_ = held ? -1.0 : now;
+    // What a scene to come will draw, one item a frame; such a frame's time says nothing of drawing.
+    if (!held) {
+        const double before = emscripten_get_now();
+        prepared_ = renderer_.PrepareOne(engine_);
+        prepSeconds_ = static_cast<float>((emscripten_get_now() - before) / 1000.0);
+    } else {
+        prepared_ = false;
+    }
     mj_js_frame(static_cast<int>(frames_), script_->Done() ? 1 : 0);
     if (!held && frames_ == 1) mj_js_first_frame();
 }

@@ -3,10 +3,14 @@
 
 #include "art/Fonts.h"
 #include "engine/ScriptedInput.h"
+#include "engine/Store.h"
+#include "engine/desktop/OffscreenRenderer.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/SdlAudio.h"
 #include "engine/desktop/SdlInput.h"
+#include "startup/GameSetup.h"
+#include "state/Game.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -511,3 +515,33 @@ TEST(FontAtlasTest, StartsWithTheGameMessagesAndAsksForARebuildOnlyForNewCharact
 }
 
 } // namespace
+
+// While the start-up screen shows, the menu's pictures, mesh and shaders are made a frame at a time,
+// so that the menu's first frame has nothing left to draw or upload.
+TEST(StartUpPreparation, TheMenusFirstFrameFindsItsPicturesReady)
+{
+    engine::OffscreenRenderer r;
+    std::string err;
+    if (!r.Open(390, 844, mj::art::GameUiFont(), err)) GTEST_SKIP() << "no offscreen GL: " << err;
+    mj::Game game;
+    engine::Engine& e = game.engine;
+    e.SetStore(engine::Store::OpenInMemory(&e.GetLog()));
+    e.SetScreenSize(390, 844);
+    mj::RegisterGame(game);
+    ASSERT_TRUE(e.LoadSceneNow("StartUp"));
+    int prepared = 0;
+    for (int i = 0; i < 600 && e.ActiveScene() == "StartUp"; ++i) {
+        e.Step(1.0f / 60.0f);
+        if (e.PresentHeld() || e.ActiveScene() != "StartUp") continue;
+        r.Render(e);
+        prepared += r.PrepareOne(e);
+    }
+    ASSERT_EQ(e.ActiveScene(), "Menu");
+    EXPECT_GT(prepared, 20) << "pictures, the mesh and the shaders, one a frame";
+    const long long uploads = r.TextureUploads();
+    for (int i = 0; i < 10 && e.PresentHeld(); ++i) e.Step(1.0f / 60.0f);
+    ASSERT_FALSE(e.PresentHeld());
+    r.Render(e);
+    EXPECT_EQ(r.TextureUploads(), uploads) << "the menu's first frame drew a picture of its own";
+    EXPECT_FALSE(r.PrepareOne(e)) << "the start-up screen's preparations end with it";
+}
