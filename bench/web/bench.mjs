@@ -11,7 +11,9 @@
 //     its GL calls) against the GPU process (SwiftShader drawing) from a Chrome trace;
 //   - the wasm heap's peak (its memory only grows) after that run.
 //   node bench/web/bench.mjs [--dist DIR] [--seconds N] [--runs N] [--no-desktop] [--only startup|frames]
-//                            [--shots DIR]   (--shots: a screenshot of each level at each size, to compare)
+//                            [--shots DIR] [--against DIR]
+// --shots: a screenshot of each level at each size, to compare. --against: another build (an older
+// dist folder) measured in the same run, taking turns with this one, so that both see the same load.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -28,6 +30,7 @@ const runs = Number(arg("--runs", "5"));
 const only = arg("--only", "");
 const shots = arg("--shots", "");
 const desktop = !process.argv.includes("--no-desktop");
+const against = arg("--against", "") && path.resolve(arg("--against", ""));
 const MB = 1024 * 1024;
 if (!fs.existsSync(path.join(dist, "game.wasm"))) {
   console.error(`bench: no web build in ${dist} (scripts/build-web.sh makes it)`);
@@ -53,6 +56,9 @@ for (const f of ["game.wasm", "game.js", "game.data", "index.html", "sw.js", "ma
 console.log(`  ${"in all".padEnd(26)} ${String(raw).padStart(10)} ${String(gz).padStart(12)}   (${(gz / MB).toFixed(2)} MiB gzip)\n`);
 
 const server = await new h.StaticServer(dist).start();
+const other = against ? await new h.StaticServer(against).start() : null;
+// The builds measured, taking turns.
+const builds = [{ name: "this build", server }, ...(other ? [{ name: "--against", server: other }] : [])];
 const phone = { width: 390, height: 844, dpr: 3 };
 
 // ---- start-up ----
@@ -71,14 +77,16 @@ async function menuTime(page) {
   throw new Error("no menu");
 }
 async function startUp(throttle) {
-  const cold = { first: [], menu: [] }, warm = { first: [], menu: [] };
-  for (let r = 0; r < runs; ++r) {
+  const results = builds.map(() => ({ cold: { first: [], menu: [] }, warm: { first: [], menu: [] } }));
+  for (let r = 0; r < runs; ++r)
+    for (let b = 0; b < builds.length; ++b) {
+    const { cold, warm } = results[b];
     const browser = await h.launch();
     try {
       for (const into of [cold, warm]) {
         const page = await h.phonePage(browser, phone);
         if (throttle > 1) await page.emulateCPUThrottling(throttle);
-        await page.goto(server.url + "?lang=en", { waitUntil: "load" });
+        await page.goto(builds[b].server.url + "?lang=en", { waitUntil: "load" });
         await h.firstFrame(page, 60000);
         into.first.push(await page.evaluate(() => Module.mjFirstFrameMs));
         into.menu.push(await menuTime(page));
@@ -89,16 +97,19 @@ async function startUp(throttle) {
       await h.close(browser);
     }
   }
-  return { cold, warm };
+  return results;
 }
 if (only !== "frames") {
   const fmt = (v) => `${(median(v) / 1000).toFixed(2)} s (${v.map((x) => (x / 1000).toFixed(2)).join(", ")})`;
   console.log(`start-up at 390x844 DPR 3, ${runs} runs, median (each run); the start-up scene holds 1.5 s by design`);
   for (const throttle of [1, 4]) {
-    const { cold, warm } = await startUp(throttle);
+    const results = await startUp(throttle);
     const cpu = throttle > 1 ? `CPU ${throttle}x slower` : "CPU full speed";
-    console.log(`  ${cpu.padEnd(16)} first visit:  first frame ${fmt(cold.first)}, menu ${fmt(cold.menu)}`);
-    console.log(`  ${"".padEnd(16)} second visit: first frame ${fmt(warm.first)}, menu ${fmt(warm.menu)}`);
+    results.forEach(({ cold, warm }, b) => {
+      const who = builds.length > 1 ? ` [${builds[b].name}]` : "";
+      console.log(`  ${cpu.padEnd(16)} first visit:  first frame ${fmt(cold.first)}, menu ${fmt(cold.menu)}${who}`);
+      console.log(`  ${"".padEnd(16)} second visit: first frame ${fmt(warm.first)}, menu ${fmt(warm.menu)}${who}`);
+    });
   }
   console.log("  (goals with the CPU 4x slower: first frame within 1 s, menu within 3.0 s on a first visit, 2.5 s on a second)\n");
 }
@@ -173,7 +184,7 @@ async function breakdown(page, ms) {
   ];
 }
 
-async function frameRate(browser, level, size, explain) {
+async function frameRate(browser, level, size, explain, build = builds[0]) {
   const page = await h.phonePage(browser, size);
   // Time spent inside each animation frame callback: the game's frame on the page's main thread.
   await page.evaluateOnNewDocument(() => {
@@ -186,7 +197,7 @@ async function frameRate(browser, level, size, explain) {
         window.mjRafBusy.push(performance.now() - t0);
       });
   });
-  await page.goto(server.url + `?lang=en&level=${level}`, { waitUntil: "load" });
+  await page.goto(build.server.url + `?lang=en&level=${level}`, { waitUntil: "load" });
   await h.firstFrame(page, 60000);
   const d = await settled(page);
   // The resolution scale settles in the first seconds of play; measure after it has.
@@ -196,7 +207,8 @@ async function frameRate(browser, level, size, explain) {
   const end = await page.evaluate(() => ({ frames: Module.mjFrames, t: performance.now(), heap: Module.HEAP8.byteLength, scale: Module.mjSceneScale }));
   const fps = ((end.frames - start.frames) * 1000) / (end.t - start.t);
   if (shots) {
-    const file = path.join(shots, `web-${level}-${size.width}x${size.height}-dpr${size.dpr}.png`);
+    const tag = build === builds[0] ? "" : "-against";
+    const file = path.join(shots, `web-${level}-${size.width}x${size.height}-dpr${size.dpr}${tag}.png`);
     await page.screenshot({ path: file });
   }
   const why = explain ? await breakdown(page, 4000) : null;
@@ -210,7 +222,9 @@ if (only !== "startup") {
   const browser = await h.launch();
   try {
     for (const level of ["1-1", "8-18"])
-      for (const size of sizes) rows.push({ level, size, ...(await frameRate(browser, level, size, level === "8-18" && size === phone)) });
+      for (const size of sizes)
+        for (const build of builds)
+          rows.push({ level, size, build, ...(await frameRate(browser, level, size, level === "8-18" && size === phone && build === builds[0], build)) });
   } finally {
     await h.close(browser);
   }
@@ -234,17 +248,21 @@ if (only !== "startup") {
     const px = `${r.size.width * r.size.dpr}x${r.size.height * r.size.dpr}`;
     const scale = r.scale ? `${r.scale.toFixed(2)}x` : "-";
     const dk = r.size.width === 540 && desk.has(r.level) ? `${desk.get(r.level).toFixed(1)} fps` : "";
-    console.log(`  ${r.level.padEnd(6)} ${`${r.size.width}x${r.size.height} DPR ${r.size.dpr}`.padEnd(15)} ${px.padEnd(14)} ${scale.padEnd(13)} ${r.fps.toFixed(1).padEnd(6)} ${dk}`);
+    const who = builds.length > 1 ? ` [${r.build.name}]` : "";
+    console.log(`  ${r.level.padEnd(6)} ${`${r.size.width}x${r.size.height} DPR ${r.size.dpr}`.padEnd(15)} ${px.padEnd(14)} ${scale.padEnd(13)} ${r.fps.toFixed(1).padEnd(6)} ${dk}${who}`);
   }
-  for (const level of ["1-1", "8-18"]) {
-    const hi = rows.find((r) => r.level === level && r.size.dpr === 3);
-    const lo = rows.find((r) => r.level === level && r.size.width === 390 && r.size.dpr === 1);
-    console.log(`  ${level}: DPR 3 / DPR 1 at 390x844 = ${(hi.fps / lo.fps).toFixed(2)}x (goal for 8-18: at least 0.8x)`);
-  }
-  const big = rows.find((r) => r.level === "8-18" && r.size === phone);
+  for (const build of builds)
+    for (const level of ["1-1", "8-18"]) {
+      const hi = rows.find((r) => r.build === build && r.level === level && r.size.dpr === 3);
+      const lo = rows.find((r) => r.build === build && r.level === level && r.size.width === 390 && r.size.dpr === 1);
+      const who = builds.length > 1 ? ` [${build.name}]` : "";
+      console.log(`  ${level}: DPR 3 / DPR 1 at 390x844 = ${(hi.fps / lo.fps).toFixed(2)}x (goal for 8-18: at least 0.8x)${who}`);
+    }
+  const big = rows.find((r) => r.build === builds[0] && r.level === "8-18" && r.size === phone);
   console.log(`  where the web's frame goes, 8-18 (${big.tiles} tiles) at 390x844 DPR 3:`);
   for (const line of big.why) console.log("    " + line);
   console.log(`  wasm heap at the end (its peak; it only grows): ${(Math.max(...rows.map((r) => r.heap)) / MB).toFixed(0)} MiB`);
 }
 await server.stop();
+if (other) await other.stop();
 console.log(`\nmachine load (1, 5, 15 min) at the end: ${load()}`);
