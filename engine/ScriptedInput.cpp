@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Json.h"
+#include "engine/TapPoint.h"
 #include "engine/Ui.h"
 
 #include <cmath>
@@ -174,12 +175,23 @@ bool ScriptedInput::Begin(Engine& engine, const Command& c)
             Report(c, !cam ? "no camera to tap through" : "no object '" + c.args[0] + "'");
             return false;
         }
-        const Vec3 p = engine.WorldToScreenPoint(*cam, o->Position());
-        if (p.z <= 0.0f) {
-            Report(c, "object '" + c.args[0] + "' is behind the camera");
-            return false;
+        if (PickedBody(*o)) {
+            // An object a pick ray can hit: aim where the ray hits it first, not at its centre, which
+            // on a board is often hidden behind a neighbour.
+            const std::optional<Vec2> p = BestTapPoint(engine, *cam, *o, true);
+            if (!p) {
+                Report(c, "object '" + c.args[0] + "' has no point in view to tap");
+                return false;
+            }
+            target_ = *p;
+        } else {
+            const Vec3 p = engine.WorldToScreenPoint(*cam, o->Position());
+            if (p.z <= 0.0f) {
+                Report(c, "object '" + c.args[0] + "' is behind the camera");
+                return false;
+            }
+            target_ = Vec2(p.x, p.y);
         }
-        target_ = Vec2(p.x, p.y);
         in.FeedPointerMove(target_);
         return true;
     }

@@ -3,7 +3,9 @@
 //
 //   wait SECONDS         do nothing for that long
 //   click UI/PATH        press and release the pointer on the centre of a UI element
-//   tap OBJECT_NAME      press and release where the main camera shows the object
+//   tap OBJECT_NAME      press and release where the main camera shows the object: for an object with
+//                        a collider (or under one) a point whose pick ray hits it first, firm if it
+//                        has one (engine/TapPoint); none in view is reported and nothing is pressed
 //   drag DX DY           press, move by (DX, DY) pixels over a short time, release
 //   key NAME             press and release a key (PageUp, PageDown, UpArrow, DownArrow, Home, Escape, ...)
 //   wheel N              turn the wheel by N notches (positive: away from the player)

@@ -268,9 +268,12 @@ void MenuScript::Checkray()
         } else if (m.MainPage == PageStatistics || m.MainPage == PageSettings) {
             CloseOverlay();
             CheckRayTime = 0.5f;
-        } else if (m.MainPage == PageProgress) {
+        } else if (m.MainPage == PageProgress || m.MainPage == PageDemo) {
+            // The back key closes the saved-games panel and the tutorial prompt alike; quitting
+            // from a question the player has not answered would lose the menu for a stray press.
             m.MainPage = PageMain;
             Show(ProgressDialogObject, false);
+            Show(DemoDialogObject, false);
             KeyBusyTime = 0.3f;
             // The key is still held in the next frames; without this pause the main page would
             // take it as a second back press and quit.

@@ -1,6 +1,7 @@
 #include "state/StateJson.h"
 
 #include "engine/Json.h"
+#include "engine/TapPoint.h"
 
 #include <set>
 #include <sstream>
@@ -175,13 +176,13 @@ void WriteState(Obj& root, const SharedState& s)
 
 // The live tiles as the player sees them, for tests that click the real window: name, area, face (from
 // the existence string), whether it is free (an empty side along its row and along its column, as the
-// board decides), and where to click it (pixels, origin bottom left): the first of its centre and the
-// middles of its six sides that the main camera shows with a pick ray through it hitting this tile first.
-// "firm" when the rays through the points 2 pixels diagonally around it hit the tile too: a click or a
-// touch lands a little off the point (a browser hands touches on in whole CSS pixels, cut towards the
-// top left: up to 2 pixels at a device pixel ratio of 2), and a point a pixel from the tile's edge then
-// picks its neighbour. For free tiles firm points are looked for first, well inside the sides; then any
-// point just inside a side. "inSight" is false (and x, y the centre) when no point is in view.
+// board decides), and where to click it (pixels, origin bottom left): the tap point of engine/TapPoint,
+// the one a scripted "tap" of the tile aims at, whose pick ray hits this tile first. "firm" when the rays
+// through the points 2 pixels diagonally around it hit the tile too: a click or a touch lands a little
+// off the point (a browser hands touches on in whole CSS pixels, cut towards the top left: up to 2 pixels
+// at a device pixel ratio of 2), and a point a pixel from the tile's edge then picks its neighbour. Firm
+// points are looked for only for free tiles (the search costs many rays); then any point just inside a
+// face. "inSight" is false (and x, y the centre) when no point is in view.
 void WriteTiles(Obj& root, Game& game)
 {
     struct Tile {
@@ -210,31 +211,12 @@ void WriteTiles(Obj& root, Game& game)
         t.free = !(occ(x, y, z - 1) && occ(x, y, z + 1)) && !(occ(x - 1, y, z) && occ(x + 1, y, z));
         const engine::GameObject& g = *t.object;
         t.screen = cam ? game.engine.WorldToScreenPoint(*cam, g.Position()) : engine::Vec3(0.0f, 0.0f, -1.0f);
-        // The middles of the sides at h from the centre (a tile sits in a cell of 0.81 world units).
-        const auto place = [&](float h, float margin) {
-            const engine::Vec3 offsets[] = {{0, 0, 0},  {0, h, 0}, {-h, 0, 0}, {h, 0, 0},
-                                            {0, 0, -h}, {0, 0, h}, {0, -h, 0}};
-            for (const engine::Vec3& d : offsets) {
-                const engine::Vec3 p = game.engine.WorldToScreenPoint(*cam, g.Position() + d);
-                if (p.z <= 0.0f) continue;
-                const auto hits = [&](float dx, float dy) {
-                    const engine::Ray ray = game.engine.ScreenPointToRay(*cam, engine::Vec2(p.x + dx, p.y + dy));
-                    engine::RaycastHit hit;
-                    return game.engine.GetPhysics().Raycast(ray, 2000.0f, hit) && hit.object == &g;
-                };
-                if (hits(0, 0) && (margin <= 0.0f || (hits(-margin, -margin) && hits(margin, -margin) &&
-                                                      hits(-margin, margin) && hits(margin, margin)))) {
-                    t.screen = p;
-                    t.inSight = true;
-                    return true;
-                }
-            }
-            return false;
-        };
         // Firm points only for free tiles, the ones tests pair up: the search costs many rays.
         if (cam) {
-            t.firm = t.free && place(0.25f, 2.0f);
-            if (!t.firm) place(0.36f, 0.0f);
+            if (const auto p = engine::BestTapPoint(game.engine, *cam, g, t.free, &t.firm)) {
+                t.screen = engine::Vec3(p->x, p->y, t.screen.z);
+                t.inSight = true;
+            }
         }
     }
     const std::string& exist = game.state.MakeCube.RemarkCubeExistVal;

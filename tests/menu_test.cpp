@@ -498,7 +498,7 @@ TEST(MenuButtons, SecondPlayWithinTheLockOutIsIgnored)
     EXPECT_FALSE(w.s().StartScript.InterstitialShowFlag);
 }
 
-TEST(MenuBackKey, QuitsFromTheMainPageAndPromptClosesHelpAndPanel)
+TEST(MenuBackKey, QuitsFromTheMainPageAndClosesHelpPanelAndTutorialPrompt)
 {
     struct Case {
         const char* what;
@@ -506,7 +506,7 @@ TEST(MenuBackKey, QuitsFromTheMainPageAndPromptClosesHelpAndPanel)
         const char* overlay; // what the back key closes, or nullptr when it quits
     };
     const Case cases[] = {{"main page", "", nullptr},
-                          {"tutorial prompt", ClickLine("PbPlay"), nullptr},
+                          {"tutorial prompt", ClickLine("PbPlay"), "MenuGroup/Canvas/DemoPanel"},
                           {"help", ClickLine("PbHelp"), "MenuGroup/Canvas/HelpImage"},
                           {"saved games", ClickLine("PbContinue"), "MenuGroup/Canvas/ProgressPanel"},
                           {"statistics", ClickLine("PbStatistics"), "MenuGroup/Canvas/StatisticsPanel"},

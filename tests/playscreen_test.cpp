@@ -8,6 +8,7 @@
 #include "tests/support/PlayWorld.h"
 
 #include "engine/ScriptedInput.h"
+#include "engine/TapPoint.h"
 #include "state/StateJson.h"
 
 #include <cmath>
@@ -731,7 +732,19 @@ TEST(PlayScreen, ScriptedInputClicksTapsAndDumps)
     PlayWorld w;
     w.Load();
     ASSERT_TRUE(w.OpenPlay());
-    GameObject* tile = FirstTileOfArea(*w.Board(), 1);
+    // The second area lies past the screen's right edge at rest: turn the view until a tile of it shows.
+    GameObject* tile = nullptr;
+    for (int i = 0; i < 60 && !tile; ++i) {
+        w.S().Rig.RotXVal = -3.0f;
+        w.Frames(3);
+        w.S().Rig.RotXVal = 0.0f;
+        w.Seconds(0.3f);
+        for (GameObject* t : w.Board()->MastObject(1)->Children())
+            if (t->Name().rfind("MJ:", 0) == 0 && engine::BestTapPoint(w.E(), *w.Play()->_camPlayer, *t, true)) {
+                tile = t;
+                break;
+            }
+    }
     ASSERT_TRUE(tile);
     const std::string dump = ::testing::TempDir() + "/mj_play_dump.json";
     const std::string text = "click UiPanel/MenuPanel/Canvas/ButtonSoundOn\nwait 0.5\ntap " + tile->Name() +
@@ -753,6 +766,57 @@ TEST(PlayScreen, ScriptedInputClicksTapsAndDumps)
     EXPECT_NE(json.str().find("\"SelSoundFlag\": false"), std::string::npos);
     EXPECT_NE(json.str().find("\"TouchLocShapeo\": 1"), std::string::npos);
     EXPECT_NE(json.str().find("UiPanel/MenuPanel/Canvas/TextTiles"), std::string::npos);
+}
+
+namespace {
+// Records the tile names that picks send to the board.
+class PickProbe : public mj::GameScript {
+public:
+    std::vector<std::string> Seen;
+    void Awake() override
+    {
+        OnMessage("SeledObject", [this](const std::string& name) { Seen.push_back(name); });
+    }
+};
+} // namespace
+
+// A scripted tap of a tile on the resting board of level 1-1 picks that tile, never the neighbour in
+// front of its centre; a tile with nothing of it in view is reported and nothing is picked.
+TEST(PlayScreen, ScriptedTapsPickTheTileNamedOrSayItIsHidden)
+{
+    PlayWorld w(540, 960);
+    w.E().GetResources().SetTextRoot(MJ_TEST_DIR "/../resources");
+    w.Load();
+    ASSERT_TRUE(w.OpenPlay());
+    w.Seconds(0.7f);
+    PickProbe& probe = w.E().Find("Scripts")->AddScript<PickProbe>();
+    std::vector<std::string> names;
+    w.E().ForEachObject([&](GameObject& g) {
+        if (g.ActiveInHierarchy() && g.Name().rfind("MJ:0:", 0) == 0) names.push_back(g.Name());
+    });
+    ASSERT_GE(names.size(), 20u);
+    int picked = 0, hidden = 0;
+    for (const std::string& name : names) {
+        if (!w.E().Find(name)) continue; // removed by an earlier pair
+        std::string err;
+        auto script = engine::ScriptedInput::Parse("tap " + name + "\nwait 0.6\n", "tap.txt", err);
+        ASSERT_TRUE(script) << err;
+        std::vector<std::string> reports;
+        script->report = [&](const std::string& m) { reports.push_back(m); };
+        probe.Seen.clear();
+        for (int i = 0; i < 100 && !script->Done(); ++i) w.Frame([&] { script->Tick(w.E(), 1.0f / 60.0f); });
+        if (!reports.empty()) {
+            ++hidden;
+            EXPECT_NE(reports.front().find("no point in view"), std::string::npos) << reports.front();
+            EXPECT_TRUE(probe.Seen.empty()) << name << " picked " << probe.Seen.front();
+            continue;
+        }
+        ++picked;
+        ASSERT_EQ(probe.Seen.size(), 1u) << name;
+        EXPECT_EQ(probe.Seen.front(), name);
+    }
+    EXPECT_GE(picked, 12) << hidden << " hidden of " << names.size();
+    EXPECT_GE(hidden, 1) << "level 1-1 at rest hides tiles behind others";
 }
 
 TEST(PlayRecords, BestTimesCountsAndSavedProgress)
