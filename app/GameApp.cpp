@@ -174,6 +174,9 @@ int RunGame(const Options& o)
         engine::HeadlessOptions h;
         h.maxFrames = o.frames;
         h.script = script.get();
+        // Nobody can close a headless run: it ends with its script (after the frame of the last
+        // command's end, so a last wait is waited out), unless a frame count or the bot says when.
+        h.endWithScript = !bot && o.frames < 0;
         if (bot) h.beforeFrame = [&bot] { bot->BeforeFrame(); };
         else if (o.frames < 0 && !script) h.maxFrames = 600; // a headless run without limits would never end
         engine::RunHeadless(e, h);

@@ -443,6 +443,35 @@ TEST(EngineInput, APressAndItsReleaseShowOnDifferentFrames)
     }
 }
 
+// A headless run that ends with its script stops after the frame in which the last command ended:
+// the last wait is waited out, a tap or key gets its release seen; a quit still stops at once.
+TEST(EngineScriptedInput, AHeadlessRunEndsWithItsScript)
+{
+    struct Case {
+        const char* text;
+        long long frames; // frames run at 1/60 s
+    } cases[] = {
+        {"", 1},
+        {"# nothing to do\n", 1},
+        {"wait 1\n", 61},
+        {"wait 0.5\nkey Escape\n", 32}, // the press in frame 31, its release seen in frame 32
+        {"wait 0.5\nquit\nwait 2\n", 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Engine e;
+        std::string err;
+        auto script = ScriptedInput::Parse(c.text, "t", err);
+        ASSERT_TRUE(script) << err;
+        HeadlessOptions h;
+        h.script = &*script;
+        h.endWithScript = true;
+        h.maxFrames = 10000; // a run that never ends fails here rather than hanging
+        EXPECT_EQ(RunHeadless(e, h), c.frames);
+        EXPECT_EQ(e.QuitRequested(), !script->Done());
+    }
+}
+
 TEST(EngineScriptedInput, RejectsBadLinesWithTheirLineNumber)
 {
     struct Case {

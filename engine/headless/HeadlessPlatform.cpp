@@ -24,6 +24,7 @@ long long RunHeadless(Engine& engine, const HeadlessOptions& options)
         engine.Step(options.frameStep);
         ++frames;
         if (options.stopWhen && options.stopWhen()) break;
+        if (options.endWithScript && options.script && options.script->Done()) break;
     }
     return frames;
 }

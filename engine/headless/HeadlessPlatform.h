@@ -13,11 +13,13 @@ struct HeadlessOptions {
     float frameStep = 1.0f / 60.0f;
     long long maxFrames = -1;          // stop after this many frames (-1: no limit)
     ScriptedInput* script = nullptr;   // scripted input, run before every frame
+    bool endWithScript = false;        // stop after the frame in which the script's last command ended
     std::function<void()> beforeFrame; // called after the input is reset, before the script
     std::function<bool()> stopWhen;    // checked after every frame
 };
 
-// Runs frames until the game quits, the frame limit is reached or stopWhen says so.
+// Runs frames until the game quits, the frame limit is reached, the script is done (with endWithScript)
+// or stopWhen says so.
 // Returns the number of frames run.
 long long RunHeadless(Engine& engine, const HeadlessOptions& options);
 

@@ -44,6 +44,10 @@ for bad in "/dev/zero:not a regular file" "$tmp:not a regular file" "$tmp/big.tx
     echo "FAIL: --script $file should print one line with '$want', got: $err"; fail=1
   fi
 done
+# A headless run ends with its script's last line (no quit needed), exit code 0.
+printf 'wait 1\ndump %s\n' "$tmp/end.json" >"$tmp/no_quit.txt"
+check "a headless script without quit" 0 timeout 60 "$bin" --headless --level 1-1 --script "$tmp/no_quit.txt" --data-dir "$tmp/data"
+[ -s "$tmp/end.json" ] || { echo "FAIL: the script's last line did not run"; fail=1; }
 for bad in "--size 4097x960" "--size 16384x16384"; do
   # shellcheck disable=SC2086
   check "$bad" 2 "$bin" $bad
