@@ -1,6 +1,9 @@
 #include "app/GameApp.h"
 
 #include "art/Fonts.h"
+#include "board/LevelRun.h"
+#include "catalogue/TableName.h"
+#include "engine/Resources.h"
 #include "engine/ScriptedInput.h"
 #include "engine/Store.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -78,6 +81,18 @@ int RunGame(const Options& o)
     auto game = std::make_unique<Game>();
     Configure(*game, o);
     engine::Engine& e = game->engine;
+
+    // A level whose texts build no tiles is refused here, as one past its theme's end is.
+    for (const auto& [t, n] : {std::pair(o.levelTheme, o.levelLevel), std::pair(o.autoplayTheme, o.autoplayLevel)}) {
+        if (t < 0) continue;
+        engine::Resources& res = e.GetResources();
+        if (TilesBuiltFrom(res.LoadText(TableName::LevelTextPath(t, n)),
+                           res.LoadText(TableName::ShapeTextPath(t, n))) <= 0) {
+            std::fprintf(stderr, "mahjong3d: level %d-%d cannot be played: its level files build no tiles\n", t + 1,
+                         n + 1);
+            return 2;
+        }
+    }
 
     std::unique_ptr<engine::ScriptedInput> script;
     if (!o.script.empty()) {

@@ -39,6 +39,15 @@ std::string LoadText(const std::filesystem::path& root, const std::string& path)
 
 } // namespace
 
+int TilesBuiltFrom(const std::string& levelText, const std::string& shapeText)
+{
+    SeededBoardRandom rnd(0);
+    auto model = std::make_unique<BoardModel>();
+    std::string errors;
+    model->Build(MyTrimA(levelText), ShapeListFromResource(shapeText), BuildKind::New, rnd, errors);
+    return model->CardDefAmount;
+}
+
 LevelRunResult RunLevel(int t, int n, const LevelRunOptions& options)
 {
     LevelRunResult out;

@@ -33,6 +33,10 @@ struct LevelRunResult {
     BoardBotResult Play;
 };
 
+// The tiles that "Start0" builds from a level text and a shape text as the resources hold them; 0 when
+// the texts are missing, empty or place no tile, a level that cannot be played.
+int TilesBuiltFrom(const std::string& levelText, const std::string& shapeText);
+
 // Theme t (0 to 7) and level n of the catalogue; t = -1 runs the tutorial.
 LevelRunResult RunLevel(int t, int n, const LevelRunOptions& options = {});
 

@@ -191,6 +191,7 @@ void PlayController<Shared>::RunStepCounter()
         if (!ready) break;
         ChooseDeal();
         GetEngine().SendMessage(CubeManager, "Start0", SelLevel);
+        if (RefuseLevelWithoutTiles()) break;
         RequestSound(PlayScriptShared::AudioIdStart);
         own.GameOverType = 0;
         RunStep = PlayStep::FlyOut;
@@ -199,6 +200,7 @@ void PlayController<Shared>::RunStepCounter()
     case PlayStep::ContinueGame:
         if (!ready) break;
         GetEngine().SendMessage(CubeManager, "StartContinue", SelLevel);
+        if (RefuseLevelWithoutTiles()) break;
         own.GameOverType = 0;
         RunStep = PlayStep::FlyOut;
         StepCount = 1.1f;
@@ -291,6 +293,20 @@ void PlayController<Shared>::ShowUI_OneTime()
     if (TutorialRun()) SetText(ObjTextLevel, LangZhFlag ? "教學" : "Tutorial");
     else SetText(ObjTextLevel, Num(SelThemes + 1) + ":" + Num(SelLevel + 1));
     SetText(ObjTextBest, RecordTime >= 5.0f ? RecordTimeFormatted : std::string());
+}
+
+template <class Shared>
+bool PlayController<Shared>::RefuseLevelWithoutTiles()
+{
+    if (S().MakeCube.CardAmount > 0) return false;
+    const std::string level = TutorialRun() ? std::string("the tutorial")
+                                            : "level " + Num(SelThemes + 1) + "-" + Num(SelLevel + 1);
+    GetEngine().GetLog().Report(level + " cannot be played: its level files build no tiles");
+    S().MenuScript.SelContinue = false;
+    RunStep = PlayStep::None;
+    StepCount = -1.0f;
+    GetEngine().LoadScene(TutorialRun() ? "Menu" : "LevelMap");
+    return true;
 }
 
 template <class Shared>

@@ -153,6 +153,10 @@ public:
 
     // Controller operations.
     void ShowUI_OneTime();
+    // Right after the board was asked to build: a level whose texts built no tiles cannot be played
+    // (its clock would run on an empty board). Says so in one line and goes back where the level was
+    // chosen: the level map, or the menu for the tutorial. True when it refused.
+    bool RefuseLevelWithoutTiles();
     virtual void InitFinalDialog() = 0;
     void ShowFinalDialog();
     // The banner asked for at the win comes up at the bottom of the screen: the bottom bar goes up

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <cstring>
 #include <limits>
@@ -817,6 +818,46 @@ TEST(PlayScreen, ScriptedTapsPickTheTileNamedOrSayItIsHidden)
     }
     EXPECT_GE(picked, 12) << hidden << " hidden of " << names.size();
     EXPECT_GE(hidden, 1) << "level 1-1 at rest hides tiles behind others";
+}
+
+// A level whose texts are missing builds no tiles: it is refused with one line, back where it was
+// chosen (the map; the menu for the tutorial), with no clock running, and a saved game of it stays.
+TEST(PlayScreen, ALevelThatBuildsNoTilesIsRefused)
+{
+    struct Case {
+        const char* what;
+        const char* scene;
+        bool demo, saved;
+        const char* back;
+        const char* line;
+    } cases[] = {
+        {"new game", "MainGame_Paradise", false, false, "LevelMap", "level 1-1 cannot be played"},
+        {"saved game", "MainGame_Paradise", false, true, "LevelMap", "level 1-1 cannot be played"},
+        {"tutorial", "MainGame_Demo", true, false, "Menu", "the tutorial cannot be played"},
+    };
+    const std::string empty = ::testing::TempDir() + "/mj_no_levels";
+    std::filesystem::create_directories(empty);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayWorld w;
+        w.E().GetResources().SetTextRoot(empty);
+        w.S().MenuScript.DemoRunFlag = c.demo;
+        std::string exist(1570, '0');
+        exist.replace(0, 4, "1177");
+        if (c.saved) {
+            w.Store().SetInt("RecordLastCheck", 90);
+            w.Store().SetInt("RecordSelThemes0", 0);
+            w.Store().SetInt("RecordSelLevel0", 0);
+            w.Store().SetString("RecordProgressVal0", exist);
+            w.S().MenuScript.SelProgress = 0;
+            w.S().MenuScript.SelContinue = true;
+        }
+        w.Load(c.scene);
+        ASSERT_TRUE(w.RunUntil([&] { return w.E().ActiveScene() == c.back; }, 300));
+        EXPECT_TRUE(w.E().GetLog().Contains(std::string(c.line) + ": its level files build no tiles"));
+        EXPECT_EQ(w.S().PlayScript.CurrentRunTime, 0.0f);
+        if (c.saved) { EXPECT_EQ(w.Store().GetString("RecordProgressVal0"), exist); }
+    }
 }
 
 TEST(PlayRecords, BestTimesCountsAndSavedProgress)

@@ -31,6 +31,13 @@ for bad in "--level 1-33:theme 1 has levels 1 to 32" "--level 8-20:theme 8 has l
     echo "FAIL: '$args' should print one line with '$want', got: $err"; fail=1
   fi
 done
+# A level whose files build no tiles (here: none found) is refused the same way.
+for args in "--level 1-3" "--autoplay 2-1"; do
+  # shellcheck disable=SC2086
+  check "$args without level files" 2 env MJ_RESOURCES=/nonexistent "$bin" $args --headless --frames 1
+  want="level ${args#* } cannot be played: its level files build no tiles"
+  if [ "$err" != "mahjong3d: $want" ]; then echo "FAIL: '$args' without level files printed: $err"; fail=1; fi
+done
 # Scripts that are no script, or whose numbers would never end: refused before the game starts.
 tmp=$(mktemp -d)
 head -c 1100000 /dev/zero | tr '\0' '\n' >"$tmp/big.txt"
