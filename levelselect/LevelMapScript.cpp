@@ -1,5 +1,6 @@
 #include "levelselect/LevelMapScript.h"
 
+#include "art/LevelMapArt.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"
 #include "levelselect/LevelMapTable.h"
@@ -439,6 +440,11 @@ void LevelMapScript::DragPin()
     if (engine::Exists(pin) && MapPoint(in.MousePosition(), at)) {
         Vec3 p = at - dragGrab_;
         p.z = 0.0f; // pins lie on the map's plane
+        // A pin stays on the map's picture. Its place is saved as four unsigned digits of hundredths;
+        // off the picture's left or bottom edge it would go negative and read back as another place.
+        const engine::Vec2 half = art::MapWorldSize() * 0.5f;
+        p.x = std::clamp(p.x, art::kMapCentre.x - half.x, art::kMapCentre.x + half.x);
+        p.y = std::clamp(p.y, art::kMapCentre.y - half.y, art::kMapCentre.y + half.y);
         pin->SetLocalPosition(p);
         PushPingPos[k] = p; // a drop still running ends here, not at the old place
     }

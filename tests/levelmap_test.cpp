@@ -2,6 +2,7 @@
 // the drop, picking a pin, the random level, the way home, the editor's pin file and the screen shapes.
 #include "engine/Store.h"
 #include "engine/Ui.h"
+#include "art/LevelMapArt.h"
 #include "levelselect/LevelMapScript.h"
 #include "levelselect/LevelMapTable.h"
 #include "levelselect/LevelSelectCommon.h"
@@ -475,6 +476,48 @@ TEST_F(EditorWorld, DraggingAPinMovesItAndTheSaveWritesItsNewPlace)
     EXPECT_EQ(ReadFile(), expected);
     EXPECT_NE(ReadFile().find("\n0002,"), std::string::npos);
     EXPECT_EQ(ReadFile().find("0002,0300,0500"), std::string::npos);
+}
+
+// A pin dragged past an edge of the map stops at that edge, and the saved file puts it back there on
+// the next load: a place off the map's left or bottom edge would be written negative ("-0463") and read
+// back as another place.
+TEST_F(EditorWorld, APinDraggedPastAnEdgeStaysOnTheMapAndReloadsWhereItWasSaved)
+{
+    const engine::Vec2 half = mj::art::MapWorldSize() * 0.5f;
+    const struct {
+        const char* edge;
+        Vec2 by;     // pixels
+        int axis;    // the coordinate that meets the edge
+        float limit; // where it stops
+    } cases[] = {{"left", {-900.0f, 0.0f}, 0, mj::art::kMapCentre.x - half.x},
+                 {"right", {900.0f, 0.0f}, 0, mj::art::kMapCentre.x + half.x},
+                 {"bottom", {0.0f, -1500.0f}, 1, mj::art::kMapCentre.y - half.y},
+                 {"top", {0.0f, 1500.0f}, 1, mj::art::kMapCentre.y + half.y}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        std::ofstream(LevelMapScript::MapFileName, std::ios::binary | std::ios::trunc)
+            << "0000,0250,0400,0000\n0002,0300,0500,0000\n";
+        LevelMapScript& map = Load(3, "LevelMapEditor");
+        ASSERT_EQ(map.PushPingMax, 2);
+        Seconds(2.0f);
+        const Vec2 from = PinHeadOnScreen(1);
+        Frame([from](engine::Input& in) {
+            in.FeedPointerMove(from);
+            in.FeedPointerButton(0, true);
+        });
+        for (int i = 1; i <= 30; ++i)
+            Frame([&](engine::Input& in) { in.FeedPointerMove(from + c.by * (static_cast<float>(i) / 30.0f)); });
+        Frame([](engine::Input& in) { in.FeedPointerButton(0, false); });
+        const Vec3 dropped = map.PushPingObject[1]->LocalPosition();
+        EXPECT_NEAR(dropped[c.axis], c.limit, 1e-4f);
+        engine::UiClick(*e.Find("MenuPanel/Canvas/SaveButton"));
+        const std::string file = ReadFile();
+        EXPECT_EQ(file.find('-'), std::string::npos) << file;
+        LevelMapScript& again = Load(3, "LevelMapEditor");
+        ASSERT_EQ(again.PushPingMax, 2);
+        EXPECT_NEAR(again.PushPingPos[1].x, dropped.x, 0.011f) << file;
+        EXPECT_NEAR(again.PushPingPos[1].y, dropped.y, 0.011f) << file;
+    }
 }
 
 TEST_F(EditorWorld, AMissingOrEmptyFileGivesNoPins)
