@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libgtest-dev libbenchmark-dev
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libglm-dev libstb-dev
+  libsdl2-dev libepoxy-dev libimgui-dev libglm-dev libstb-dev
   fonts-noto-cjk python3-fonttools
   xvfb xauth xdotool jq python3 sqlite3 clang-format
   desktop-file-utils appstream dpkg-dev strace

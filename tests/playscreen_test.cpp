@@ -1034,10 +1034,12 @@ TEST(PlayOpening, FramesAreHeldUntilTheCurrentAreaStandsInView)
     }
 }
 
-TEST(PlayOpening, ALevelThatNeverBuildsStillShowsAfterTheCap)
+// A level that builds nothing is refused as soon as the board has tried (back to the map), so the
+// screen is not held for the opening's cap on an empty board.
+TEST(PlayOpening, ALevelThatNeverBuildsIsLeftBeforeTheCap)
 {
     PlayWorld w(540, 960);
-    w.S().MenuScript.SelLevel = 150; // no such level in the fixture: the board reports the error, nothing shows
+    w.S().MenuScript.SelLevel = 150; // no such level in the fixture: nothing is built
     w.Load();
     int held = 0;
     while (w.E().PresentHeld() && held < 600) {
@@ -1045,6 +1047,6 @@ TEST(PlayOpening, ALevelThatNeverBuildsStillShowsAfterTheCap)
         ++held;
     }
     EXPECT_FALSE(w.E().PresentHeld());
-    EXPECT_NEAR(held, mj::OpeningHold::MaxHoldSeconds * 60.0f, 2.0f);
-    EXPECT_NE(w.S().PlayScript.ErrorMessage, "");
+    EXPECT_LT(held, mj::OpeningHold::MaxHoldSeconds * 60.0f / 2.0f);
+    EXPECT_EQ(w.E().ActiveScene(), "LevelMap");
 }

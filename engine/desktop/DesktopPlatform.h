@@ -1,5 +1,5 @@
 // The desktop platform: an SDL2 window with an OpenGL 3.3 core context, mouse, touch and keys,
-// SDL_mixer sound and screenshots. With SDL_VIDEODRIVER=offscreen it renders without a display.
+// SDL audio and screenshots. With SDL_VIDEODRIVER=offscreen it renders without a display.
 #pragma once
 
 #include "engine/UiFont.h"

@@ -79,7 +79,7 @@ target_include_directories(mj_game SYSTEM PUBLIC ${MJ_WEB_INCLUDE}/stb)
 target_link_libraries(mj_game PUBLIC mj_board_model mj_engine)
 
 # The platform: the desktop's window, renderer, UI, fonts and input on WebGL2, with the web's own
-# main loop, life cycle, sound and store glue. SDL_mixer sound and the desktop loop stay desktop-only.
+# main loop, life cycle, sound and store glue. The desktop mixer and loop stay desktop-only.
 file(GLOB MJ_DESKTOP_SOURCES CONFIGURE_DEPENDS engine/desktop/*.cpp)
 list(REMOVE_ITEM MJ_DESKTOP_SOURCES ${CMAKE_SOURCE_DIR}/engine/desktop/SdlAudio.cpp
      ${CMAKE_SOURCE_DIR}/engine/desktop/DesktopPlatform.cpp)

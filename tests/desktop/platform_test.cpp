@@ -430,6 +430,36 @@ TEST(SdlAudioTest, ClipsConvertOnceAndOverlapOnTheirOwnChannels)
     EXPECT_EQ(audio.PlayingChannels(), engine::SdlAudio::kChannels);
 }
 
+// The mixer: voices add at their volumes into every channel of a frame, sums past 16 bits clip, and
+// a voice that runs out mid-buffer leaves silence after it and its voice free.
+TEST(SdlAudioTest, VoicesAddAtTheirVolumesClipAndEnd)
+{
+    using Voice = engine::SdlAudio::Voice;
+    const std::vector<int16_t> loud(8, 30000), quiet(8, 1000), shortClip = {-2000, -2000};
+    struct Case {
+        const char* what;
+        std::vector<Voice> voices;
+        int16_t first, last; // the first and the last frame's samples
+        int freeAfter;       // voices free after the buffer
+    } cases[] = {
+        {"silence", {Voice{}, Voice{}}, 0, 0, 2},
+        {"one voice at half volume", {Voice{&quiet, 0, 64, 1}}, 500, 500, 0},
+        {"two voices add", {Voice{&quiet, 0, 128, 1}, Voice{&quiet, 0, 64, 2}}, 1500, 1500, 0},
+        {"a sum past 16 bits clips", {Voice{&loud, 0, 128, 1}, Voice{&loud, 0, 128, 2}}, 32767, 32767, 0},
+        {"a voice that ends mid-buffer", {Voice{&shortClip, 0, 128, 1}, Voice{&quiet, 4, 0, 2}}, -2000, 0, 2},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int16_t> out(8, 123); // 4 stereo frames
+        engine::SdlAudio::MixVoices(c.voices, out, 2);
+        EXPECT_EQ(out[0], c.first);
+        EXPECT_EQ(out[1], c.first) << "both channels of a frame";
+        EXPECT_EQ(out[7], c.last);
+        EXPECT_EQ(std::count_if(c.voices.begin(), c.voices.end(), [](const Voice& v) { return !v.samples; }),
+                  c.freeAfter);
+    }
+}
+
 TEST(FontAtlasTest, MissingFontGivesTheInstallHint)
 {
     engine::FontAtlas f;
