@@ -91,7 +91,7 @@ void GlRenderer::BuildBatches(Engine& engine)
                 d.scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
                 d.key = MakeMeshKey(b.mesh, 0, first.texture, first.flags);
                 d.inst.model = first.parentWorld;
-                d.inst.color = Vec4(1.0f);
+                d.inst.color = b.oneColour ? b.colour : Vec4(1.0f);
                 d.inst.uvRect = Vec4(0.0f, 0.0f, 1.0f, 1.0f);
                 d.center = Vec3(first.parentWorld * Vec4(b.center, 1.0f));
                 d.radius = b.radius * d.scale;
@@ -186,6 +186,9 @@ void GlRenderer::BakeBatch(Engine& engine, Batch& batch, size_t begin, size_t en
     batch.center = (lo + hi) * 0.5f;
     batch.radius = glm::length(hi - lo) * 0.5f;
     batch.content = ++batchContent_;
+    batch.colour = vertices.empty() ? Vec4(1.0f) : vertices.front().color;
+    batch.oneColour = std::all_of(vertices.begin(), vertices.end(),
+                                  [&](const BatchVertex& v) { return v.color == batch.colour; });
 
     if (batch.mesh < 0) {
         if (!freeMeshSlots_.empty()) {
@@ -199,17 +202,6 @@ void GlRenderer::BakeBatch(Engine& engine, Batch& batch, size_t begin, size_t en
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        using V = BatchVertex;
-        const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, uv)));
-        glEnableVertexAttribArray(kColorAttribute);
-        glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, color)));
         for (GLuint i = 3; i <= 8; ++i) {
             glEnableVertexAttribArray(i);
             glVertexAttribDivisor(i, 1);
@@ -220,8 +212,29 @@ void GlRenderer::BakeBatch(Engine& engine, Batch& batch, size_t begin, size_t en
     GpuMesh& m = meshes_[static_cast<size_t>(batch.mesh)];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    if (batch.oneColour) {
+        // An ordinary mesh's vertex layout; the colour comes from the instance.
+        using V = MeshData::Vertex;
+        std::vector<V> plain;
+        plain.reserve(vertices.size());
+        for (const BatchVertex& v : vertices) plain.push_back({v.position, v.normal, v.uv});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plain.size() * sizeof(V)), plain.data(), GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, position)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, normal)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, uv)));
+        glDisableVertexAttribArray(kColorAttribute);
+    } else {
+        using V = BatchVertex;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(),
+                     GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, position)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, normal)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, uv)));
+        glEnableVertexAttribArray(kColorAttribute);
+        glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(V), at(offsetof(V, color)));
+    }
+    for (GLuint i = 0; i <= 2; ++i) glEnableVertexAttribArray(i);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);

@@ -288,6 +288,11 @@ private:
         long long frame = -1;
         Vec3 center{0.0f}; // bounding sphere in the parent's space
         float radius = 0.0f;
+        // Members all of one colour (the tiles of a stack): the colour goes with the instance and the
+        // vertices have the layout of an ordinary mesh, so a software rasteriser draws the batch
+        // with the shader variants it already made for the members (each variant costs it about a MB).
+        bool oneColour = false;
+        Vec4 colour{1.0f};
     };
     struct Candidate {
         BatchId id;

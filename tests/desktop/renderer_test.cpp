@@ -301,6 +301,38 @@ TEST_P(RendererTest, StillChildrenDrawAsOneStaticBatchThatFollowsTheirChanges)
     EXPECT_TRUE(Bluish(At(img, Screen(cubes[3]).x, Screen(cubes[3]).y)));
 }
 
+// A batch whose members share one colour carries it on its instance, with an ordinary mesh's vertices;
+// once a member takes another colour the batch is baked with a colour per vertex, and back again.
+TEST_P(RendererTest, AStackOfOneColourKeepsItsColourBakedAndWhenAMemberChanges)
+{
+    AddCameraAndLight(e);
+    GameObject* stack = e.CreateObject("Stack");
+    const auto red = Mat({0.9f, 0.1f, 0.1f, 1}), green = Mat({0.1f, 0.9f, 0.1f, 1});
+    std::vector<GameObject*> cubes;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* c = AddCube(e, "CubeCcw", Vec3(0), 0.8f, green, green);
+        c->SetParent(stack, false);
+        c->SetLocalPosition(Vec3(-1.2f + 1.2f * (i % 3), -0.6f + 1.2f * (i / 3), 0));
+        cubes.push_back(c);
+    }
+    const auto settle = [&] {
+        for (int i = 0; i < 25; ++i) renderer->Render(e);
+        return Draw();
+    };
+    ImageData img = settle();
+    EXPECT_EQ(renderer->LastStats().batched, 12);
+    for (GameObject* c : cubes) EXPECT_TRUE(Greenish(At(img, Screen(c).x, Screen(c).y)));
+    cubes[4]->meshRenderer->materials = {red, red};
+    img = settle();
+    EXPECT_EQ(renderer->LastStats().batched, 12);
+    EXPECT_TRUE(Reddish(At(img, Screen(cubes[4]).x, Screen(cubes[4]).y)));
+    EXPECT_TRUE(Greenish(At(img, Screen(cubes[1]).x, Screen(cubes[1]).y)));
+    cubes[4]->meshRenderer->materials = {green, green};
+    img = settle();
+    EXPECT_EQ(renderer->LastStats().batched, 12);
+    for (GameObject* c : cubes) EXPECT_TRUE(Greenish(At(img, Screen(c).x, Screen(c).y)));
+}
+
 TEST_P(RendererTest, StillAndMovingCastersShadowTheGroundWhereTheLightFallsFromThem)
 {
     GameObject* cam = AddCameraAndLight(e);
