@@ -425,12 +425,7 @@ bool GlRenderer::UseMeshProgram(int variant)
 
 int GlRenderer::Variant(uint8_t flags) const
 {
-    // On a software rasteriser a lit surface without a texture samples the white one with the textured
-    // program: each further program costs the driver some MB of compiled variants, a texture lookup
-    // little. The white texture is sampled as the tile body is (same format, size class and filter),
-    // so it adds no variant of its own either.
-    const bool untextured = (flags & kUntextured) && ((flags & kUnlit) || !software_);
-    const int textured = untextured ? 0 : kVariantTextured;
+    const int textured = (flags & kUntextured) ? 0 : kVariantTextured;
     if (flags & kUnlit) return textured;
     return kVariantLit | textured | (shadowValid_ ? kVariantShadow : 0);
 }

@@ -182,12 +182,10 @@ const TextureCache::Texture* TextureCache::Get(Resources& resources, const std::
 GLuint TextureCache::White()
 {
     if (!white_) {
-        // Small, square and mipmapped like the tiles' body texture: a software rasteriser then samples
-        // both with one compiled shader variant.
         ImageData w;
-        w.width = w.height = 8;
-        w.rgba.assign(8 * 8 * 4, 255);
-        white_ = Upload(w, anisotropy_, true, trilinear_).id;
+        w.width = w.height = 1;
+        w.rgba = {255, 255, 255, 255};
+        white_ = Upload(w, 1.0f, false).id;
     }
     return white_;
 }
