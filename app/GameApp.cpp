@@ -9,7 +9,7 @@
 #include "engine/headless/HeadlessPlatform.h"
 #include "playscreen/Autoplay.h"
 #include "menu/MenuScript.h"
-#include "startup/GameSetup.h"
+#include "app/GameSetup.h"
 #include "state/GameSettings.h"
 #include "state/StateJson.h"
 #include "state/Game.h"

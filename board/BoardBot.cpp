@@ -1,7 +1,6 @@
 #include "board/BoardBot.h"
 
 #include "board/MakeCube.h"
-#include "engine/headless/HeadlessPlatform.h"
 #include "state/Game.h"
 
 namespace mj {
@@ -16,7 +15,12 @@ public:
         if (const engine::GameObject* t = bot_.Board()->TileObject(tile))
             bot_.game_.engine.SendMessage("Scripts", "SeledObject", t->Name());
     }
-    void Frame(float dt) override { engine::HeadlessFrame(bot_.game_.engine, dt); }
+    // A frame as the headless platform runs one without a script: new input edges, then the step.
+    void Frame(float dt) override
+    {
+        bot_.game_.engine.GetInput().BeginFrame();
+        bot_.game_.engine.Step(dt);
+    }
     bool TakeStuckFlag() override
     {
         // The play screen would show its no-more-pairs message and take the flag down.

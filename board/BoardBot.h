@@ -1,6 +1,6 @@
 // BoardBot: the board bot (board/model/BoardPlayer.h) playing the MakeCube of a running scene. Its picks
 // are the named message "SeledObject" with the tile object's name, sent to "Scripts", as the play screen
-// sends them; frames of 1/60 s run through the headless platform between picks, and the bot reads the
+// sends them; frames of 1/60 s run through the engine's step between picks (as the headless platform runs them), and the bot reads the
 // board's model and the shared flags (no-more-pairs, won) that the play screen would see.
 #pragma once
 

@@ -36,8 +36,10 @@ private:
 };
 
 constexpr const char* kTileTemplate = "MjCube/MjCubeBox__space";
-constexpr const char* kMaskTemplate = "MjCube/MjCubeBox__hint";
-constexpr const char* kHintTemplate = "MjCube/MjCubeBox__mask";
+// The resource names run the other way round: the selection masks are the "__hint" boxes and the hint
+// boxes are the "__mask" ones.
+constexpr const char* kSelectionMaskTemplate = "MjCube/MjCubeBox__hint";
+constexpr const char* kHintBoxTemplate = "MjCube/MjCubeBox__mask";
 constexpr const char* kMastTemplate = "Playing/MjMastObj";
 constexpr const char* kShockwaveTemplate = "Playing/MyShockwave";
 
@@ -550,12 +552,12 @@ void MakeCube::CreateDecoraObject(int r)
 void MakeCube::CreateMaskCube()
 {
     const Vec3 pos(MasterStepX * (0.0f - 11.0f), 0.0f, MasterStepZ * (0.0f - 8.0f));
-    childCubeMask0 = Res().Instantiate(kMaskTemplate, pos, TileTurn());
+    childCubeMask0 = Res().Instantiate(kSelectionMaskTemplate, pos, TileTurn());
     if (childCubeMask0) {
         childCubeMask0->SetName("MJMask0");
         childCubeMask0->SetActive(false);
     }
-    childCubeMask1 = Res().Instantiate(kMaskTemplate, pos);
+    childCubeMask1 = Res().Instantiate(kSelectionMaskTemplate, pos);
     if (childCubeMask1) {
         childCubeMask1->SetName("MJMask1");
         childCubeMask1->SetActive(false);
@@ -707,7 +709,7 @@ void MakeCube::SetHint(int /*rei*/)
         GameObject* tile = TileObject(tileIndex);
         const Vec3 p = tile ? tile->Position() : Vec3(0.0f);
         if (log) Log("SetHint " + engine::ToString(p));
-        hint = Res().Instantiate(kHintTemplate, p);
+        hint = Res().Instantiate(kHintBoxTemplate, p);
         if (hint && mast) hint->SetLocalRotation(mast->LocalRotation());
     };
     place(childCubeHint0, enPairSel1, true);

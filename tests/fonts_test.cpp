@@ -6,7 +6,7 @@
 #include "art/Fonts.h"
 #include "engine/GameObject.h"
 #include "engine/Store.h"
-#include "startup/GameSetup.h"
+#include "app/GameSetup.h"
 #include "state/Game.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/Store.h"
 #include "levelselect/LevelSelectScenes.h"
 #include "menu/MenuScenes.h"
-#include "startup/GameSetup.h"
+#include "app/GameSetup.h"
 #include "state/Game.h"
 
 #include "support/PlayWorld.h"

@@ -23,7 +23,7 @@
 #include "engine/desktop/Screenshot.h"
 #include "engine/Store.h"
 #include "engine/headless/HeadlessPlatform.h"
-#include "startup/GameSetup.h"
+#include "app/GameSetup.h"
 #include "state/Game.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "engine/Ui.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "playscreen/PlayScript.h"
-#include "startup/GameSetup.h"
+#include "app/GameSetup.h"
 #include "state/Game.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "engine/Store.h"
 #include "engine/desktop/OffscreenRenderer.h"
 #include "playscreen/PlayScript.h"
-#include "startup/GameSetup.h"
+#include "app/GameSetup.h"
 #include "state/Game.h"
 
 #include <stb_image_write.h>

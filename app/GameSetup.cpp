@@ -1,4 +1,4 @@
-#include "startup/GameSetup.h"
+#include "app/GameSetup.h"
 
 #include "art/ArtRegistry.h"
 #include "levelselect/LevelSelectScenes.h"

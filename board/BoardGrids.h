@@ -1,5 +1,0 @@
-// Moved to board/model/BoardGrids.h with the rest of the board's rules; this name stays for code that still
-// includes it.
-#pragma once
-
-#include "board/model/BoardGrids.h"
