@@ -166,7 +166,7 @@ struct ModelBench {
     }
     void Continue300(int level)
     {
-        model->RemarkCubeExistVal = Saved300();
+        model->LoadSaved(Saved300());
         Build(level, mj::BuildKind::Continue);
         Settle();
     }
@@ -174,9 +174,7 @@ struct ModelBench {
     {
         std::array<int, mj::BoardModel::RemovedQueueUsed> gone{};
         for (int i = 0; i < 1200; ++i) {
-            if (model->RunStep == mj::BuildStep::Playing && model->BusyTime <= 0.0f &&
-                model->MaskCanbeSelectTime <= 0.0f && model->RepTime <= 0.0f)
-                return;
+            if (model->ReadyForPick()) return;
             model->PreRemovedCubeProc(1.0f / 60.0f, gone);
             model->Step(1.0f / 60.0f, rnd);
         }
@@ -215,9 +213,7 @@ public:
     {
         for (int i = 0; i < 1200; ++i) {
             mj::MakeCube& b = Board();
-            if (b.RunStep == mj::BuildStep::Playing && b.BusyTime <= 0.0f && b.MaskCanbeSelectTime <= 0.0f &&
-                b.RepTime <= 0.0f)
-                return;
+            if (b.Model().ReadyForPick()) return;
             engine::HeadlessFrame(E(), 1.0f / 60.0f);
         }
     }
@@ -280,7 +276,7 @@ void BM_ModelBuild1570(benchmark::State& state)
         auto b = std::make_unique<ModelBench>();
         state.ResumeTiming();
         b->Build(0, mj::BuildKind::New);
-        tiles = b->model->CardAmount;
+        tiles = b->model->TilesLeft();
         state.PauseTiming(); // the model's grids are freed outside the timing
         b.reset();
         state.ResumeTiming();
@@ -296,7 +292,7 @@ void BM_PairSearch300(benchmark::State& state)
     ModelBench b;
     b.Continue300(static_cast<int>(state.range(0)));
     mj::BoardModel& board = *b.model;
-    if (board.UsedingchildCubeMax != 300) state.SkipWithError("the area does not hold 300 tiles");
+    if (static_cast<int>(board.AreaList().size()) != 300) state.SkipWithError("the area does not hold 300 tiles");
     int pairs = 0;
     for (auto _ : state) benchmark::DoNotOptimize(pairs = board.CheckAllEnPair());
     state.counters["free"] = board.MaskCanbeSelectProc();
@@ -332,8 +328,7 @@ void BM_FrameStep(benchmark::State& state)
         if (busy) {
             for (int k = 0; k < 10; ++k) {
                 const int tile = 1400 + k; // tiles of another area, kept alive by a long removal time
-                board.childPreRemovedCubeIdx[static_cast<size_t>(k)] = tile;
-                board.childPreRemovedCubeTime[static_cast<size_t>(k)] = 100.0f;
+                board.Model().OverrideRemovalSlot(k, tile, 100.0f);
                 board.TileObject(tile)->SetLocalScale(engine::Vec3(1.0f));
                 board.ShakeCubeExist[static_cast<size_t>(k)] = true;
                 board.ShakeCubeIdx[static_cast<size_t>(k)] = 10 + k;
@@ -342,7 +337,7 @@ void BM_FrameStep(benchmark::State& state)
         }
         board.Update();
     }
-    for (int k = 0; k < 10; ++k) board.childPreRemovedCubeIdx[static_cast<size_t>(k)] = -1;
+    for (int k = 0; k < 10; ++k) board.Model().OverrideRemovalSlot(k, -1, 0.0f);
 }
 BENCHMARK(BM_FrameStep)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -45,7 +45,7 @@ int TilesBuiltFrom(const std::string& levelText, const std::string& shapeText)
     auto model = std::make_unique<BoardModel>();
     std::string errors;
     model->Build(MyTrimA(levelText), ShapeListFromResource(shapeText), BuildKind::New, rnd, errors);
-    return model->CardDefAmount;
+    return model->TilesAtStart();
 }
 
 LevelRunResult RunLevel(int t, int n, const LevelRunOptions& options)
@@ -78,7 +78,7 @@ LevelRunResult RunLevel(int t, int n, const LevelRunOptions& options)
     auto model = std::make_unique<BoardModel>();
     std::string errors;
     model->Build(MyTrimA(levelText), ShapeListFromResource(shapeText), BuildKind::New, rnd, errors);
-    out.TilesBuilt = model->CardDefAmount;
+    out.TilesBuilt = model->TilesAtStart();
 
     ModelTable table(*model, rnd);
     BoardPlayer bot(table);

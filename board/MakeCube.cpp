@@ -2,13 +2,12 @@
 
 #include "board/SavedGame.h"
 #include "board/model/ProgressCheck.h"
+#include "board/model/TileName.h"
 #include "catalogue/TableName.h"
 #include "engine/Store.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -46,34 +45,6 @@ constexpr const char* kShockwaveTemplate = "Playing/MyShockwave";
 // Tiles and mask 0 stand turned 270 degrees about x.
 engine::Quat TileTurn() { return engine::AngleAxis(270.0f, Vec3(1.0f, 0.0f, 0.0f)); }
 
-// A tile name "MJ:" area ":" tile index ":" face ":" x ":" y ":" z split at ":", fields 1 to 6 read
-// with Str2Int. Returns the number of fields of the name; Fields[1..6] are valid when it is 7 or more.
-// Only a pick reads a name (for its tile index); the rest of the board goes by tile index.
-struct TileNameFields {
-    int Count = 0;
-    int Fields[7] = {};
-};
-
-// One pass over the name; each field is read with Str2Int's arithmetic (value * 10 + code - 48, wrapping).
-TileNameFields SplitTileName(std::string_view name)
-{
-    TileNameFields out;
-    std::uint32_t value = 0;
-    for (const char c : name) {
-        if (c == ':') {
-            if (out.Count >= 1 && out.Count <= 6)
-                out.Fields[out.Count] = static_cast<int>(static_cast<std::int32_t>(value));
-            ++out.Count;
-            value = 0;
-            continue;
-        }
-        value = value * 10u + (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - 48u);
-    }
-    if (out.Count >= 1 && out.Count <= 6) out.Fields[out.Count] = static_cast<int>(static_cast<std::int32_t>(value));
-    ++out.Count;
-    return out;
-}
-
 // Position of a face type in the face tables (-1 for none), for every value a face grid cell can hold.
 constexpr std::array<int, 256> kFaceTableIndex = [] {
     std::array<int, 256> t{};
@@ -86,24 +57,6 @@ constexpr std::array<int, 256> kFaceTableIndex = [] {
 int FaceTableIndex(int face)
 {
     return face >= -128 && face <= 127 ? kFaceTableIndex[static_cast<std::size_t>(face + 128)] : -1;
-}
-
-void AppendNumber(std::string& s, int v)
-{
-    char buf[16];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    s.append(buf, res.ptr);
-}
-
-std::string TileName(int area, int index, int face, int x, int y, int z)
-{
-    std::string s = "MJ";
-    s.reserve(32);
-    for (int v : {area, index, face, x, y, z}) {
-        s.push_back(':');
-        AppendNumber(s, v);
-    }
-    return s;
 }
 
 void SetActiveIfExists(GameObject* o, bool active)
@@ -170,9 +123,7 @@ void MakeCube::Awake()
     BoardBuilt = false;
     mc.ProgressWritedFlag = false;
     mc.RunStatus = 0;
-    FinalDelayTime = -1.0f;
     mc.FinalFlag = false;
-    SeledCount = 0;
     model_->Log = [this](const std::string& line) { Log(line); };
 
     OnMessage("Start0", [this](int rel) { Start0(rel); });
@@ -191,17 +142,17 @@ void MakeCube::Start()
 
 void MakeCube::SyncShared()
 {
-    if (model_->RunStep == BuildStep::None) return; // nothing built: the shared state is not ours yet
-    auto& mc = S().MakeCube;
     const BoardModel& m = *model_;
-    mc.CardDefAmount = m.CardDefAmount;
-    mc.CardAmount = m.CardAmount;
-    mc.CardSeledAmount = m.CardSeledAmount;
-    mc.TouchLocShape = m.TouchLocShape;
-    mc.TouchLocShapeo = m.TouchLocShapeo;
-    if (existSynced_ != m.ExistChanges) {
-        mc.RemarkCubeExistVal = m.RemarkCubeExistVal;
-        existSynced_ = m.ExistChanges;
+    if (m.Stage() == BuildStep::None) return; // nothing built: the shared state is not ours yet
+    auto& mc = S().MakeCube;
+    mc.CardDefAmount = m.TilesAtStart();
+    mc.CardAmount = m.TilesLeft();
+    mc.CardSeledAmount = m.AreaTilesLeft();
+    mc.TouchLocShape = m.PickedArea();
+    mc.TouchLocShapeo = m.CurrentArea();
+    if (existSynced_ != m.ExistChanges()) {
+        mc.RemarkCubeExistVal = m.ExistString();
+        existSynced_ = m.ExistChanges();
     }
 }
 
@@ -213,11 +164,12 @@ void MakeCube::Update()
 
     // The removal animation: the queued tiles shrink each frame; those whose half second is up go.
     int shrinking = 0;
+    const auto& queue = model_->RemovalQueue();
     for (int i = 0; i < RemovedQueueUsed; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (childPreRemovedCubeIdx[k] < 0 || childPreRemovedCubeTime[k] <= 0.0f) continue;
+        const int idx = queue[static_cast<std::size_t>(i)];
+        if (idx < 0) continue;
         ++shrinking;
-        if (GameObject* tile = TileObject(childPreRemovedCubeIdx[k])) {
+        if (GameObject* tile = TileObject(idx)) {
             Vec3 s = tile->LocalScale() * 0.7f;
             if (s.x <= 0.0f) s = Vec3(0.0f);
             tile->SetLocalScale(s);
@@ -243,7 +195,7 @@ void MakeCube::Update()
         mc.FinalFlag = true;
     }
     if (r.HintExpired) DestroyHints();
-    if (r.Reshuffled) ChangeCubeMaterial(model_->TouchLocShape, -1);
+    if (r.Reshuffled) ChangeCubeMaterial(model_->PickedArea(), -1);
     if (r.SelfReshuffled) {
         // No pair was left: the player hears and reads that the board dealt the faces again.
         play.SelfReshuffleFlag = true;
@@ -252,7 +204,7 @@ void MakeCube::Update()
     if (r.PairCount >= 0) play.EnPairCount = r.PairCount;
     if (r.Stuck) play.UnablePairFlag = true;
     if (r.ShapeNotFound) play.ErrorMessage += "\n Shape not fount";
-    if (r.AreaMadeCurrent) ShowCurrentArea(model_->TouchLocShapeo, r.PreviousArea);
+    if (r.AreaMadeCurrent) ShowCurrentArea(model_->CurrentArea(), r.PreviousArea);
     // A step changes the current area, the counts or the existence string only in these cases.
     if (r.AreaMadeCurrent || r.ShapeNotFound || r.Reshuffled) SyncShared();
 }
@@ -282,7 +234,7 @@ void MakeCube::StartContinue(int rel)
         Start0(rel);
         return;
     }
-    model_->RemarkCubeExistVal = S().MakeCube.RemarkCubeExistVal;
+    model_->LoadSaved(S().MakeCube.RemarkCubeExistVal);
     Build(rel, BuildKind::Continue);
 }
 
@@ -296,7 +248,7 @@ void MakeCube::Build(int rel, BuildKind kind)
     model_->Build(levelText, *shapes, kind, rnd, S().PlayScript.ErrorMessage);
     CreateObjects();
     CreateMaskCube();
-    existSynced_ = model_->ExistChanges - 1; // the shared string follows the build in any case
+    existSynced_ = model_->ExistChanges() - 1; // the shared string follows the build in any case
     SyncShared();
     BoardBuilt = true;
 }
@@ -315,7 +267,7 @@ std::pair<std::string, const std::vector<std::string>*> MakeCube::LevelTexts(int
 
 void MakeCube::CreateObjects()
 {
-    for (int r = 0; r < MjMastObjAmount; ++r) {
+    for (int r = 0; r < model_->RecordCount(); ++r) {
         const LevelRecordKind kind = model_->RecordKind(r);
         if (kind == LevelRecordKind::Decoration) {
             CreateDecoraObject(r);
@@ -405,10 +357,11 @@ void MakeCube::CreateMjMastObj(int r)
 {
     if (r < 0 || r >= MastMax) return;
     const int X = Segment(r, 3), Y = Segment(r, 4), Z = Segment(r, 5);
-    const Vec3 pos(MasterStepX * static_cast<float>(X - 11) + MasterStepX * static_cast<float>(WorldOffsetX - 500 - 11),
-                   MasterStepY * 0.5f + MasterStepY * static_cast<float>(Y) +
-                       MasterStepY * static_cast<float>(WorldOffsetY) - 2.0f * MasterStepY,
-                   MasterStepZ * static_cast<float>(Z - 8) + MasterStepZ * static_cast<float>(WorldOffsetZ - 500 - 8));
+    const Vec3 pos(
+        MasterStepX * static_cast<float>(X - 11) + MasterStepX * static_cast<float>(model_->WorldOffsetX() - 500 - 11),
+        MasterStepY * 0.5f + MasterStepY * static_cast<float>(Y) +
+            MasterStepY * static_cast<float>(model_->WorldOffsetY()) - 2.0f * MasterStepY,
+        MasterStepZ * static_cast<float>(Z - 8) + MasterStepZ * static_cast<float>(model_->WorldOffsetZ() - 500 - 8));
     GameObject* mast = Res().Instantiate(kMastTemplate, pos);
     MjMastObj[static_cast<std::size_t>(r)] = mast;
     if (mast) mast->SetName("PMjMast:" + std::to_string(r));
@@ -455,10 +408,9 @@ int MakeCube::PreCreateCube(int r)
 
 void MakeCube::UpdateTileShown(int gx, int gy, int gz)
 {
-    const int idx = childCubeObjIdx.Get(gx, gy, gz);
+    const int idx = model_->TileAt(gx, gy, gz);
     GameObject* tile = idx >= 0 ? TileObject(idx) : nullptr;
-    if (tile && tile->meshRenderer)
-        tile->meshRenderer->enabled = !TileEnclosed(childCubeObjIdx, childCubeObjMastId, gx, gy, gz);
+    if (tile && tile->meshRenderer) tile->meshRenderer->enabled = !model_->Enclosed(gx, gy, gz);
 }
 
 void MakeCube::UpdateNeighboursShown(int gx, int gy, int gz)
@@ -491,7 +443,7 @@ int MakeCube::ChangeCubeMaterial(int r, int type)
 {
     GameObject* mast = MastObject(r);
     if (!mast || !model_->IsArea(r)) return 0;
-    const int matIdx = r >= 0 && r < MastMax ? MastMatIdx[static_cast<std::size_t>(r)] : 0;
+    const int matIdx = model_->AreaMaterial(r);
     const engine::MaterialPtr space = matIdx >= 0 && matIdx < ObjMaterialSpaceMax
                                           ? ObjMaterialSpace[static_cast<std::size_t>(matIdx)]
                                           : nullptr;
@@ -508,7 +460,7 @@ int MakeCube::ChangeCubeMaterial(int r, int type)
             SetMaterials(tile, space, space);
             continue;
         }
-        const int i = FaceTableIndex(childCubeObjType.Get(t.X, t.Y, t.Z));
+        const int i = FaceTableIndex(model_->FaceAt(t.X, t.Y, t.Z));
         if (i >= 0) faceIdx = i;
         SetMaterials(tile, ObjMaterialEdge, FaceMaterial(faceIdx));
     }
@@ -524,14 +476,14 @@ void MakeCube::SetMjMastObjRotate(int r)
 
 void MakeCube::CreateDecoraObject(int r)
 {
-    const Vec3 groupPos(MasterStepX * static_cast<float>(WorldOffsetX - 500 - 11), 0.0f,
-                        MasterStepZ * static_cast<float>(WorldOffsetZ - 500 - 8));
+    const Vec3 groupPos(MasterStepX * static_cast<float>(model_->WorldOffsetX() - 500 - 11), 0.0f,
+                        MasterStepZ * static_cast<float>(model_->WorldOffsetZ() - 500 - 8));
     if (engine::Exists(DecoraGroupObject)) DecoraGroupObject->SetPosition(groupPos);
     const int kind = Segment(r, 2);
     if (kind <= 0 || kind > 18) return;
     const int X = Segment(r, 3), Y = Segment(r, 4), Z = Segment(r, 5);
     const Vec3 pos(MasterStepX * static_cast<float>(X - 11),
-                   MasterStepY * 0.5f + MasterStepY * static_cast<float>(WorldOffsetY) +
+                   MasterStepY * 0.5f + MasterStepY * static_cast<float>(model_->WorldOffsetY()) +
                        MasterStepY * static_cast<float>(Y) - 2.0f * MasterStepY,
                    MasterStepZ * static_cast<float>(Z - 8));
     GameObject* deco = Res().Instantiate("Decoration/" + DecoraDefbuf[static_cast<std::size_t>(kind)], pos);
@@ -570,8 +522,8 @@ void MakeCube::CreateMaskCube()
 
 int MakeCube::GetTouchedIndexXY(const std::string& str) const
 {
-    const TileNameFields f = SplitTileName(str);
-    return f.Count < 7 ? 0 : f.Fields[2];
+    const auto parts = ReadTileName(str);
+    return parts ? parts->Index : 0;
 }
 
 void MakeCube::MoveMastTarget(int area)
@@ -587,8 +539,7 @@ void MakeCube::MoveMastTarget(int area)
 void MakeCube::ShowCurrentArea(int a, int previous)
 {
     MoveMastTarget(a);
-    // The tiles the player sees in the area: the model's own count whenever the art is there.
-    model_->CardSeledAmount = ChangeCubeMaterial(a, -1);
+    ChangeCubeMaterial(a, -1);
     if (previous >= 0) ChangeCubeMaterial(previous, 1);
 }
 
@@ -603,16 +554,16 @@ void MakeCube::SeledObject(const std::string& str)
     auto& play = S().PlayScript;
     GameObject* picked = GetEngine().Find(str);
     const Vec3 pos = picked ? picked->Position() : Vec3(0.0f);
-    if (BusyTime > 0.0f || str.empty() || str[0] != 'M') return;
-    const TileNameFields f = SplitTileName(str);
-    if (f.Count < 7) return;
+    if (model_->Busy() || str.empty() || str[0] != 'M') return;
+    const auto parts = ReadTileName(str);
+    if (!parts) return;
 
-    const PickResult r = model_->Pick(f.Fields[2]);
+    const PickResult r = model_->Pick(parts->Index);
     switch (r.Outcome) {
     case PickOutcome::Ignored:
     case PickOutcome::Kept: break;
     case PickOutcome::AreaChanged:
-        ShowCurrentArea(model_->TouchLocShapeo, r.PreviousArea);
+        ShowCurrentArea(model_->CurrentArea(), r.PreviousArea);
         play.PlayAudioIndex = static_cast<int>(r.Sound);
         HideMasks();
         break;
@@ -650,8 +601,10 @@ void MakeCube::ShowPair(const std::string& str, const Vec3& pos, const PickResul
         if (r.RemovedAtOnce[k]) GetEngine().Destroy(tile);
         else tile->SetName("Deaded" + std::to_string(idx));
     }
-    UpdateNeighboursShown(TouchLocX0, TouchLocY0, TouchLocZ0);
-    UpdateNeighboursShown(TouchLocX1, TouchLocY1, TouchLocZ1);
+    for (const int idx : r.Removed) {
+        const BoardTile& t = model_->Tile(idx);
+        UpdateNeighboursShown(t.X, t.Y, t.Z);
+    }
     HideMasks();
     if (r.LevelCleared) play.EnPairCount = 0;
 }
@@ -670,7 +623,7 @@ void MakeCube::StartupRemovedCube(int rei)
 void MakeCube::ShowMaskCube0(const Vec3& pos)
 {
     if (!engine::Exists(childCubeMask0)) return;
-    if (GameObject* mast = MastObject(model_->TouchLocShape)) childCubeMask0->SetLocalRotation(mast->LocalRotation());
+    if (GameObject* mast = MastObject(model_->PickedArea())) childCubeMask0->SetLocalRotation(mast->LocalRotation());
     childCubeMask0->SetPosition(pos);
     childCubeMask0->SetActive(true);
 }
@@ -703,7 +656,7 @@ void MakeCube::SetHint(int /*rei*/)
 {
     auto& play = S().PlayScript;
     if (!model_->SetHint()) return;
-    GameObject* mast = MastObject(model_->TouchLocShape);
+    GameObject* mast = MastObject(model_->PickedArea());
     auto place = [&](GameObject*& hint, int tileIndex, bool log) {
         if (engine::Exists(hint)) GetEngine().Destroy(hint);
         GameObject* tile = TileObject(tileIndex);
@@ -712,13 +665,14 @@ void MakeCube::SetHint(int /*rei*/)
         hint = Res().Instantiate(kHintBoxTemplate, p);
         if (hint && mast) hint->SetLocalRotation(mast->LocalRotation());
     };
-    place(childCubeHint0, enPairSel1, true);
-    place(childCubeHint1, enPairSel2, false);
+    const BoardMove pair = model_->RememberedPair();
+    place(childCubeHint0, pair.First, true);
+    place(childCubeHint1, pair.Second, false);
     HideMasks();
-    play.HintPair = {enPairSel1, enPairSel2};
+    play.HintPair = {pair.First, pair.Second};
     play.HintShownFlag = true;
     play.PlayAudioIndex = static_cast<int>(BoardSound::Hint);
-    if (play.HintCount >= 1) --play.HintCount;
+    play.HintCount = Allowances::Spend(play.HintCount);
 }
 
 void MakeCube::SetReshuffle(int /*rei*/)
@@ -729,14 +683,14 @@ void MakeCube::SetReshuffle(int /*rei*/)
     HideMasks();
     DestroyHints();
     play.PlayAudioIndex = static_cast<int>(BoardSound::Reshuffle);
-    if (play.ReshuffleCount >= 1) --play.ReshuffleCount;
+    play.ReshuffleCount = Allowances::Spend(play.ReshuffleCount);
 }
 
 void MakeCube::RandomStartup()
 {
     EngineRandom rnd(GetEngine().GetRandom());
     model_->RandomStartup(rnd);
-    ChangeCubeMaterial(model_->TouchLocShape, -1);
+    ChangeCubeMaterial(model_->PickedArea(), -1);
     SyncShared();
 }
 

@@ -14,8 +14,10 @@
 // script around it. It reads the level texts, hands them to the model, makes the scene objects (masters,
 // tiles, decorations, masks), keeps the tile objects in an array by tile index, turns what the model's
 // picks and frame steps return into animations, sounds and shared-state writes, and saves the game.
-// Tile names ("MJ:" area ":" index ":" face ":" x ":" y ":" z) stay for reading; a pick's name gives the
-// tile index, and everything else comes from the model. The model's fields keep their names here too.
+// Tile names ("MJ:" area ":" index ":" face ":" x ":" y ":" z, board/model/TileName.h) stay for reading;
+// a pick's name gives the tile index, and everything else comes from the model's queries. The view never
+// writes into the model: what it shares (the counts, the current area, the existence string) it copies
+// into the shared state after every operation that changed them.
 //
 // A board serves one level: the scene is loaded anew for every level.
 #pragma once
@@ -33,7 +35,7 @@
 namespace mj {
 
 class MakeCube : public GameScript {
-    // The model comes first: the names below refer into it.
+    // The board's rules and state; the view reads it through its queries.
     std::unique_ptr<BoardModel> model_ = std::make_unique<BoardModel>();
 
 public:
@@ -101,7 +103,6 @@ public:
     {
         return model_->CheckOneCanbeSelect(selx, sely, selz, selc);
     }
-    int MaskCanbeSelectProc() { return model_->MaskCanbeSelectProc(); }
     // Makes area a current as the player sees it: camera target, faces, the previous area's colour.
     void ShowCurrentArea(int a, int previous);
     void StartupRemovedCube(int rei);
@@ -113,7 +114,6 @@ public:
     void CreateExp1(const engine::Vec3& pos);
 
     // Pairs, hint, reshuffle, shake.
-    int CheckAllEnPair() { return model_->CheckAllEnPair(); }
     void SetHint(int rei);
     void SetReshuffle(int rei);
     // One reshuffle of the current area with the engine's random stream, and its new faces shown.
@@ -145,56 +145,6 @@ public:
     engine::GameObject* MastObject(int r) const;
     engine::GameObject* TileObject(int idx) const;
     int Segment(int r, int column) const { return model_->Segment(r, column); }
-
-    // ---- The model's fields, under the names the board has always used ----
-    TileIndexGrid& childCubeObjIdx = model_->childCubeObjIdx;
-    FaceTypeGrid& childCubeObjType = model_->childCubeObjType;
-    AreaGrid& childCubeObjMastId = model_->childCubeObjMastId;
-    std::array<int, MastMax>& MastMatIdx = model_->MastMatIdx;
-    int& MjMastObjAmount = model_->MjMastObjAmount;
-    int& childCubeObjCount = model_->childCubeObjCount;
-    std::array<int, TabDefBufMax>& TabDefBuf = model_->TabDefBuf;
-    int& WorldOffsetX = model_->WorldOffsetX;
-    int& WorldOffsetY = model_->WorldOffsetY;
-    int& WorldOffsetZ = model_->WorldOffsetZ;
-    std::array<int, RemovedQueueMax>& childPreRemovedCubeIdx = model_->childPreRemovedCubeIdx;
-    std::array<float, RemovedQueueMax>& childPreRemovedCubeTime = model_->childPreRemovedCubeTime;
-    BuildStep& RunStep = model_->RunStep;
-    float& RunTime = model_->RunTime;
-    float& RepTime = model_->RepTime;
-    float& BusyTime = model_->BusyTime;
-    float& MaskCanbeSelectTime = model_->MaskCanbeSelectTime;
-    float& ShowHintTime = model_->ShowHintTime;
-    float& FinalDelayTime = model_->FinalDelayTime;
-    int& SeledCount = model_->SeledCount;
-    int& TouchLocX0 = model_->TouchLocX0;
-    int& TouchLocY0 = model_->TouchLocY0;
-    int& TouchLocZ0 = model_->TouchLocZ0;
-    int& TouchLocX1 = model_->TouchLocX1;
-    int& TouchLocY1 = model_->TouchLocY1;
-    int& TouchLocZ1 = model_->TouchLocZ1;
-    int& TouchLocIdx = model_->TouchLocIdx;
-    int& TouchLocVal = model_->TouchLocVal;
-    int& TouchLocXR = model_->TouchLocXR;
-    int& TouchLocYR = model_->TouchLocYR;
-    int& TouchLocZR = model_->TouchLocZR;
-    std::array<int, UsedingMax>& UsedingchildCubeIdx = model_->UsedingchildCubeIdx;
-    std::array<int, UsedingMax>& UsedingchildCubeType = model_->UsedingchildCubeType;
-    std::array<int, UsedingMax>& UsedingchildCubeLocX = model_->UsedingchildCubeLocX;
-    std::array<int, UsedingMax>& UsedingchildCubeLocY = model_->UsedingchildCubeLocY;
-    std::array<int, UsedingMax>& UsedingchildCubeLocZ = model_->UsedingchildCubeLocZ;
-    std::array<int, UsedingMax>& UsedingOBjCanbeSelectIdx = model_->UsedingOBjCanbeSelectIdx;
-    std::array<int, UsedingMax>& UsedingOBjMaskId = model_->UsedingOBjMaskId;
-    int& UsedingchildCubeMax = model_->UsedingchildCubeMax;
-    int& enPairAmount = model_->enPairAmount;
-    int& enPairHitX1 = model_->enPairHitX1;
-    int& enPairHitY1 = model_->enPairHitY1;
-    int& enPairHitZ1 = model_->enPairHitZ1;
-    int& enPairHitX2 = model_->enPairHitX2;
-    int& enPairHitY2 = model_->enPairHitY2;
-    int& enPairHitZ2 = model_->enPairHitZ2;
-    int& enPairSel1 = model_->enPairSel1;
-    int& enPairSel2 = model_->enPairSel2;
 
     // ---- View: scene objects by tile index and by record ----
     std::array<engine::GameObject*, DefChildCubeObjectsObjMax> childCubeObjects{};

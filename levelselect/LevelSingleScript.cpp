@@ -1,5 +1,6 @@
 #include "levelselect/LevelSingleScript.h"
 
+#include "board/model/BoardModel.h"
 #include "levelselect/LevelSelectCommon.h"
 
 namespace mj {
@@ -44,7 +45,7 @@ std::string LevelSingleScript::LevelLabel() const
 {
     std::string s = "Level:" + std::to_string(SelPage + 1);
     const auto& times = S().LevelSingleScript.RecordTime;
-    if (SelPage >= 0 && SelPage < static_cast<int>(times.size()) && times[static_cast<size_t>(SelPage)] >= 5.0f)
+    if (SelPage >= 0 && SelPage < static_cast<int>(times.size()) && CountsAsRecord(times[static_cast<size_t>(SelPage)]))
         s += " (" + levelselect::MinSec(times[static_cast<size_t>(SelPage)]) + ")";
     return s;
 }

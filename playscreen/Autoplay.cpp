@@ -1,6 +1,7 @@
 #include "playscreen/Autoplay.h"
 
 #include "board/MakeCube.h"
+#include "board/model/TileName.h"
 #include "catalogue/TableName.h"
 #include "engine/Ui.h"
 #include "playscreen/OrbitCameraRig.h"
@@ -8,6 +9,7 @@
 #include "state/Game.h"
 
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <sstream>
 
@@ -22,8 +24,6 @@ namespace {
 constexpr float kHold = 0.12f;     // a tap's hold: longer than the pick's 0.05 s guard after a press
 constexpr float kDragHold = 0.16f; // before a drag moves: the drag turns the camera after 0.1 s only
 constexpr float kStuckWait = 2.5f; // an area without a pair gets this long for the board's own reshuffle
-
-bool IsTileName(const std::string& n) { return n.size() > 2 && n[0] == 'M' && n[2] == ':'; }
 
 } // namespace
 
@@ -101,8 +101,7 @@ void Autoplay::Finish(bool won, const std::string& why)
 bool Autoplay::InputReady(const MakeCube& board, const PlayScript& play) const
 {
     return cameraStill_ && play.StartRunFlag && play.BusyTime <= 0.0f && play.KeyBusyTime <= 0.0f &&
-           play.CheckRayTime < 0.0f && !play.MouseDownFlag && board.BusyTime <= 0.0f && board.RepTime <= 0.0f &&
-           board.MaskCanbeSelectTime <= 0.0f;
+           play.CheckRayTime < 0.0f && !play.MouseDownFlag && board.Model().ReadyForPick();
 }
 
 bool Autoplay::TapPoint(const GameObject& tile, const PlayScript& play, Vec2& point, bool* offScreen) const
@@ -156,70 +155,69 @@ bool Autoplay::TapPoint(const GameObject& tile, const PlayScript& play, Vec2& po
     return false;
 }
 
-// Free pairs of the current area, from the board's own model: two free tiles of one face, or a free
-// tile and a twin that only it blocks.
+// A pair of the current area that can be tapped, from the pairs the board's model says a pick would take.
 bool Autoplay::ChoosePair(MakeCube& board, const PlayScript& play, Tap& first, Tap& second, bool& anyPair,
                           bool& offScreen) const
 {
     anyPair = false;
     offScreen = false;
-    struct Entry {
-        int x, y, z, face;
-        bool free;
-        GameObject* obj;
+    const BoardModel& model = board.Model();
+    std::vector<BoardMove> moves;
+    model.ListMoves(moves);
+    struct Look {
         int tap = 0; // 0 not looked at, 1 tappable at `point`, -1 not tappable
         Vec2 point{0.0f};
     };
-    std::vector<Entry> live;
-    for (int i = 0; i < board.UsedingchildCubeMax && i < MakeCube::UsedingMax; ++i) {
-        const int x = board.UsedingchildCubeLocX[i], y = board.UsedingchildCubeLocY[i],
-                  z = board.UsedingchildCubeLocZ[i];
-        const int idx = board.childCubeObjIdx.Get(x, y, z);
-        if (idx < 0) continue;
+    std::map<int, Look> looks;
+    auto object = [&](int idx) -> GameObject* {
         GameObject* obj = board.TileObject(idx);
-        if (!engine::Exists(obj) || !IsTileName(obj->Name())) continue;
-        live.push_back({x, y, z, board.childCubeObjType.Get(x, y, z), board.CheckOneCanbeSelect(x, y, z, 0) == 0, obj});
-    }
-    auto tappable = [&](Entry& en) {
-        if (en.tap == 0) en.tap = TapPoint(*en.obj, play, en.point, &offScreen) ? 1 : -1;
-        return en.tap > 0;
+        return engine::Exists(obj) && LooksLikeTileName(obj->Name()) ? obj : nullptr;
+    };
+    auto tappable = [&](int idx, GameObject& obj) -> const Look* {
+        Look& l = looks[idx];
+        if (l.tap == 0) l.tap = TapPoint(obj, play, l.point, &offScreen) ? 1 : -1;
+        return l.tap > 0 ? &l : nullptr;
     };
     // A tile already selected goes first: only its partner needs a tap then.
-    Entry* selected = nullptr;
-    if (board.SeledCount == 1)
-        for (Entry& en : live)
-            if (en.obj->Name() == board.SeledName0) selected = &en;
-
-    auto tryPair = [&](Entry& a, Entry& b) {
-        if (&a == &b || a.face != b.face || a.face < 1) return false;
-        const bool ok = (a.free && b.free) || (a.free && board.AdjacentPairAccepts(a.x, a.y, a.z, b.x, b.y, b.z));
-        if (!ok) return false;
+    const int selected = model.SelectedTile();
+    auto tryPair = [&](int a, int b) {
+        GameObject* oa = object(a);
+        GameObject* ob = object(b);
+        if (!oa || !ob) return false;
         anyPair = true;
-        if (&a != selected && !tappable(a)) return false;
-        if (!tappable(b)) return false;
-        first = {&a == selected ? Vec2(-1.0f) : a.point, a.obj->Name()};
-        second = {b.point, b.obj->Name()};
+        const Look* la = a == selected ? nullptr : tappable(a, *oa);
+        if (a != selected && !la) return false;
+        const Look* lb = tappable(b, *ob);
+        if (!lb) return false;
+        first = {la ? la->point : Vec2(-1.0f), oa->Name()};
+        second = {lb->point, ob->Name()};
         return true;
     };
-    if (selected)
-        for (Entry& b : live)
-            if (tryPair(*selected, b)) return true;
-    for (Entry& a : live)
-        for (Entry& b : live)
-            if (tryPair(a, b)) return true;
+    // Either tile of two free twins may go first; a blocked twin only second.
+    auto bothFree = [&](const BoardMove& mv) {
+        const BoardTile& t = model.Tile(mv.Second);
+        return model.CheckOneCanbeSelect(t.X, t.Y, t.Z, 0) == 0;
+    };
+    if (selected >= 0)
+        for (const BoardMove& mv : moves)
+            if ((mv.First == selected && tryPair(mv.First, mv.Second)) ||
+                (mv.Second == selected && bothFree(mv) && tryPair(mv.Second, mv.First)))
+                return true;
+    for (const BoardMove& mv : moves)
+        if (tryPair(mv.First, mv.Second) || (bothFree(mv) && tryPair(mv.Second, mv.First))) return true;
     return false;
 }
 
 bool Autoplay::ChooseOtherArea(MakeCube& board, const PlayScript& play, Tap& tap) const
 {
     const int current = game_.state.MakeCube.TouchLocShapeo;
-    for (int r = 0; r < board.MjMastObjAmount && r < MakeCube::MastMax; ++r) {
+    for (int r = 0; r < board.Model().RecordCount() && r < MakeCube::MastMax; ++r) {
         if (r == current) continue;
         GameObject* mast = board.MastObject(r);
         if (!engine::Exists(mast)) continue;
         for (GameObject* c : mast->Children()) {
             Vec2 p;
-            if (!c->IsDestroyed() && IsTileName(c->Name()) && TapPoint(*c, play, p, nullptr)) {
+            if (!c->IsDestroyed() && LooksLikeTileName(c->Name()) && TapPoint(*c, play, p, nullptr)) {
                 tap = {p, c->Name()};
                 return true;
             }
@@ -443,7 +441,7 @@ void Autoplay::AfterAction(MakeCube& board)
     auto& shared = game_.state;
     switch (action_) {
     case Action::TapFirst:
-        if (board.SeledCount == 1 && board.SeledName0 == first_.name) {
+        if (board.Model().SelectedTile() >= 0 && board.SeledName0 == first_.name) {
             // The partner's tap follows as soon as the controller takes picks again.
             haveSecond_ = true;
         } else {
@@ -506,7 +504,7 @@ void Autoplay::BeforeFrame()
 
     switch (phase_) {
     case Phase::WaitPlay:
-        if (play->StartRunFlag && play->BusyTime <= 0.0f && board->RunStep >= BuildStep::Playing) {
+        if (play->StartRunFlag && play->BusyTime <= 0.0f && board->Model().Stage() >= BuildStep::Playing) {
             playOpenedAt_ = Now();
             // Large levels take longer: about a second and a half per tile at most.
             frameBudget = std::max(frameBudget, frames_ + 3600 + 90LL * shared.MakeCube.CardAmount);
@@ -533,7 +531,7 @@ void Autoplay::BeforeFrame()
             // Look again: the first tap may have changed what the ray sees.
             Vec2 p;
             GameObject* partner = e.Find(second_.name);
-            if (engine::Exists(partner) && board->SeledCount == 1 && board->SeledName0 == first_.name &&
+            if (engine::Exists(partner) && board->Model().SelectedTile() >= 0 && board->SeledName0 == first_.name &&
                 TapPoint(*partner, *play, p, nullptr)) {
                 second_.point = p;
                 cardsBefore_ = shared.MakeCube.CardAmount;

@@ -19,9 +19,9 @@ OpeningHold::View OpeningHold::CurrentAreaInView() const
     engine::GameObject* scripts = e.Find("Scripts");
     const MakeCube* board = scripts ? scripts->GetScript<MakeCube>() : nullptr;
     // The board's build steps end (1004 and on) once the first area is current and shows its faces.
-    if (!board || board->RunStep < BuildStep::Playing) return v;
+    if (!board || board->Model().Stage() < BuildStep::Playing) return v;
     const int area = S().MakeCube.TouchLocShape;
-    if (area < 0 || area >= board->MjMastObjAmount) return v;
+    if (area < 0 || area >= board->Model().RecordCount()) return v;
     engine::GameObject* master = board->MjMastObj[static_cast<size_t>(area)];
     const engine::GameObject* cam = e.MainCamera();
     if (!engine::Exists(master) || !cam || !cam->camera) return v;

@@ -1,5 +1,8 @@
 #include "playscreen/PlayController.h"
 
+#include "board/model/BoardModel.h"
+#include "board/model/LevelFormat.h"
+#include "board/model/TileName.h"
 #include "engine/Ui.h"
 #include "state/GameSettings.h"
 
@@ -155,11 +158,11 @@ void PlayController<Shared>::HandleMenuFunction()
     switch (SelMenuFunction) {
     case MenuFunction::Hint:
         SelMenuFunction = MenuFunction::None;
-        if (own.HintCount != 0) e.SendMessage(CubeManager, "SetHint", 0);
+        if (Allowances::CanAsk(own.HintCount)) e.SendMessage(CubeManager, "SetHint", 0);
         break;
     case MenuFunction::Reshuffle:
         SelMenuFunction = MenuFunction::None;
-        if (own.ReshuffleCount != 0) e.SendMessage(CubeManager, "SetReshuffle", 0);
+        if (Allowances::CanAsk(own.ReshuffleCount)) e.SendMessage(CubeManager, "SetReshuffle", 0);
         break;
     case MenuFunction::PlayAgain:
         SelMenuFunction = MenuFunction::None;
@@ -292,7 +295,7 @@ void PlayController<Shared>::ShowUI_OneTime()
 {
     if (TutorialRun()) SetText(ObjTextLevel, LangZhFlag ? "教學" : "Tutorial");
     else SetText(ObjTextLevel, Num(SelThemes + 1) + ":" + Num(SelLevel + 1));
-    SetText(ObjTextBest, RecordTime >= 5.0f ? RecordTimeFormatted : std::string());
+    SetText(ObjTextBest, CountsAsRecord(RecordTime) ? RecordTimeFormatted : std::string());
 }
 
 template <class Shared>
@@ -432,25 +435,14 @@ bool PlayController<Shared>::CheckRayed()
 template <class Shared>
 int PlayController<Shared>::GetShapeId(const std::string& str)
 {
-    std::vector<std::string> fields;
-    size_t from = 0;
-    for (;;) {
-        const size_t colon = str.find(':', from);
-        fields.push_back(str.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
-        if (colon == std::string::npos) break;
-        from = colon + 1;
-    }
-    if (fields.size() < 7) return -1;
-    return Str2Int(fields[1]);
+    const auto parts = ReadTileName(str);
+    return parts ? parts->Area : -1;
 }
 
 template <class Shared>
 int PlayController<Shared>::Str2Int(const std::string& i)
 {
-    // Wraps at 32 bits like the board's digit reader; only plain digits give a meaningful value.
-    unsigned int v = 0;
-    for (const char c : i) v = v * 10u + static_cast<unsigned int>(static_cast<int>(c) - '0');
-    return static_cast<int>(v);
+    return mj::Str2Int(i);
 }
 
 template <class Shared>

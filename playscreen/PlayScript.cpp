@@ -1,6 +1,7 @@
 #include "playscreen/PlayScript.h"
 
 #include "board/SavedGame.h"
+#include "board/model/BoardModel.h"
 #include "state/GameSettings.h"
 #include "catalogue/TableName.h"
 #include "playscreen/PlayPanels.h"
@@ -113,15 +114,15 @@ void PlayScript::StartupDecision()
             RecordLastTime = 0.0f;
             RunStep = PlayStep::NewGame;
             StepCount = 0.3f;
-            ps.ReshuffleCount = 3;
-            ps.HintCount = 5;
+            ps.ReshuffleCount = Allowances::NewLevel().Reshuffles;
+            ps.HintCount = Allowances::NewLevel().Hints;
         }
     } else {
         RecordLastTime = 0.0f;
         RunStep = PlayStep::NewGame;
         StepCount = 0.3f;
-        ps.ReshuffleCount = 3;
-        ps.HintCount = 5;
+        ps.ReshuffleCount = Allowances::NewLevel().Reshuffles;
+        ps.HintCount = Allowances::NewLevel().Hints;
     }
     ReadRecord(SelThemes, SelLevel);
     ShowUI_OneTime();
@@ -275,8 +276,9 @@ bool PlayScript::ReadProgress()
     // A damaged store can hold anything: a time that is not a count of seconds the clock can reach reads
     // 0, and the allowances are clamped to what a level grants.
     if (!(RecordLastTime >= 0.0f && RecordLastTime <= PlayScriptShared::MaxSavedRunTime)) RecordLastTime = 0.0f;
-    ps.HintCount = std::clamp(saved.Hints, 0, PlayScriptShared::HintsPerLevel);
-    ps.ReshuffleCount = std::clamp(saved.Reshuffles, 0, PlayScriptShared::ReshufflesPerLevel);
+    const Allowances allowed = Allowances::Saved(saved.Hints, saved.Reshuffles);
+    ps.HintCount = allowed.Hints;
+    ps.ReshuffleCount = allowed.Reshuffles;
     std::string& exist = S().MakeCube.RemarkCubeExistVal;
     if (saved.Existence.size() <= exist.size()) exist.replace(0, saved.Existence.size(), saved.Existence);
     return true;

@@ -55,10 +55,8 @@ struct PlayScriptShared {
     // Vibrations on a phone, with the sound setting: a pair (with its sound), a blocked pick (no sound).
     static constexpr int VibratePairMs = 15;
     static constexpr int VibrateBlockedMs = 40;
-    // A level's allowances, and the longest play time a saved game can hold: far beyond any real game,
-    // short of a time no clock reaches (a damaged store can hold 3.4e38).
-    static constexpr int HintsPerLevel = 5;
-    static constexpr int ReshufflesPerLevel = 3;
+    // The longest play time a saved game can hold: far beyond any real game, short of a time no clock
+    // reaches (a damaged store can hold 3.4e38). A level's allowances are the board model's (Allowances).
     static constexpr float MaxSavedRunTime = 1.0e7f;
 
     int PlayAudioIndex = 0;

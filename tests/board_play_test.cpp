@@ -27,8 +27,6 @@ void SetRowFaces(BoardWorld& w, const std::array<int, 8>& faces)
     for (size_t i = 0; i < kRowTiles.size(); ++i) w.SetFace(RowCell(kRowTiles[i]), faces[i]);
 }
 
-Cell CellOf(int x, int y, int z) { return {x, y, z}; }
-
 } // namespace
 
 TEST(BoardSelection, SelectMoveRepickBlockedRemoveSwitchAndBusy)
@@ -44,7 +42,7 @@ TEST(BoardSelection, SelectMoveRepickBlockedRemoveSwitchAndBusy)
 
     // Select: mask 0 on the tile, no sound.
     w.Pick(RowCell(0));
-    EXPECT_EQ(b.SeledCount, 1);
+    EXPECT_EQ(b.Model().SelectionCount(), 1);
     EXPECT_EQ(b.SeledName0, w.NameAt(RowCell(0)));
     ASSERT_NE(b.childCubeMask0, nullptr);
     EXPECT_TRUE(b.childCubeMask0->ActiveSelf());
@@ -56,11 +54,11 @@ TEST(BoardSelection, SelectMoveRepickBlockedRemoveSwitchAndBusy)
     EXPECT_EQ(b.SeledName0, w.NameAt(RowCell(2)));
     EXPECT_NEAR(glm::distance(b.childCubeMask0->Position(), w.TileAt(RowCell(2))->Position()), 0.0f, 1e-5f);
     w.Pick(RowCell(2));
-    EXPECT_EQ(b.SeledCount, 1);
+    EXPECT_EQ(b.Model().SelectionCount(), 1);
     EXPECT_EQ(b.SeledName0, w.NameAt(RowCell(2)));
 
     // A blocked tile shakes and changes nothing else.
-    const int blockedIdx = b.childCubeObjIdx.Get(RowCell(9).x, RowCell(9).y, RowCell(9).z);
+    const int blockedIdx = b.Model().TileAt(RowCell(9).x, RowCell(9).y, RowCell(9).z);
     w.Pick(RowCell(9));
     EXPECT_TRUE(b.ShakeCubeExist[0]);
     EXPECT_EQ(b.ShakeCubeIdx[0], blockedIdx);
@@ -68,19 +66,19 @@ TEST(BoardSelection, SelectMoveRepickBlockedRemoveSwitchAndBusy)
     EXPECT_EQ(play.PlayAudioIndex, 0);
 
     // The twin removes the pair.
-    const int i2 = b.childCubeObjIdx.Get(RowCell(2).x, 0, RowCell(2).z);
-    const int i4 = b.childCubeObjIdx.Get(RowCell(4).x, 0, RowCell(4).z);
+    const int i2 = b.Model().TileAt(RowCell(2).x, 0, RowCell(2).z);
+    const int i4 = b.Model().TileAt(RowCell(4).x, 0, RowCell(4).z);
     w.Pick(RowCell(4));
     EXPECT_EQ(play.PlayAudioIndex, 1);
     EXPECT_EQ(mc.CardAmount, before - 2);
     EXPECT_EQ(mc.CardSeledAmount, 6);
-    EXPECT_EQ(b.SeledCount, 0);
+    EXPECT_EQ(b.Model().SelectionCount(), 0);
     EXPECT_FALSE(b.childCubeMask0->ActiveSelf());
     EXPECT_EQ(b.TileObject(i2)->Name(), "Deaded" + std::to_string(i2));
     EXPECT_EQ(w.FaceAt(RowCell(4)), -1);
-    EXPECT_EQ(b.childCubeObjIdx.Get(RowCell(4).x, 0, RowCell(4).z), -1);
+    EXPECT_EQ(b.Model().TileAt(RowCell(4).x, 0, RowCell(4).z), -1);
     EXPECT_NE(mc.RemarkCubeExistVal[static_cast<size_t>(i4)], '0'); // still there while it shrinks
-    EXPECT_FLOAT_EQ(b.MaskCanbeSelectTime, 0.01f);
+    EXPECT_FLOAT_EQ(b.Model().Timers().MaskCanbeSelectTime, 0.01f);
     EXPECT_NE(b.SeledExp0, nullptr);
     EXPECT_NE(b.SeledExp1, nullptr);
     w.Seconds(0.55f);
@@ -93,23 +91,23 @@ TEST(BoardSelection, SelectMoveRepickBlockedRemoveSwitchAndBusy)
     w.Settle();
     const std::string otherTile = b.MastObject(1)->Child(0)->Name();
     w.Pick(RowCell(0));
-    ASSERT_EQ(b.SeledCount, 1);
+    ASSERT_EQ(b.Model().SelectionCount(), 1);
     w.Pick(otherTile);
     EXPECT_EQ(mc.TouchLocShapeo, 1);
     EXPECT_EQ(play.PlayAudioIndex, 11);
-    EXPECT_EQ(b.SeledCount, 0);
+    EXPECT_EQ(b.Model().SelectionCount(), 0);
     EXPECT_FALSE(b.childCubeMask0->ActiveSelf());
     EXPECT_EQ(mc.CardSeledAmount, 2);
 
     // The pair count 0.1 s later makes the board busy for 0.2 s: a pick then is lost, not queued.
-    for (int i = 0; i < 60 && b.BusyTime <= 0.0f; ++i) w.Frames(1);
-    ASSERT_GT(b.BusyTime, 0.0f);
+    for (int i = 0; i < 60 && b.Model().Timers().BusyTime <= 0.0f; ++i) w.Frames(1);
+    ASSERT_GT(b.Model().Timers().BusyTime, 0.0f);
     w.Pick(otherTile);
-    EXPECT_EQ(b.SeledCount, 0);
+    EXPECT_EQ(b.Model().SelectionCount(), 0);
     w.Settle();
-    EXPECT_EQ(b.SeledCount, 0);
+    EXPECT_EQ(b.Model().SelectionCount(), 0);
     w.Pick(otherTile);
-    EXPECT_EQ(b.SeledCount, 1);
+    EXPECT_EQ(b.Model().SelectionCount(), 1);
 }
 
 TEST(BoardSelection, BlockedTwinBesideTheSelectionIsTaken)
@@ -141,7 +139,7 @@ TEST(BoardSelection, BlockedTwinBesideTheSelectionIsTaken)
         ASSERT_LT(b.CheckOneCanbeSelect(r.x, r.y, r.z, 0), 0);
         const int before = w.S().MakeCube.CardAmount;
         w.Pick(s);
-        ASSERT_EQ(b.SeledCount, 1);
+        ASSERT_EQ(b.Model().SelectionCount(), 1);
         w.Pick(r);
         EXPECT_EQ(w.S().MakeCube.CardAmount, c.removed ? before - 2 : before);
         EXPECT_EQ(b.ShakeCubeExist[0], !c.removed);
@@ -180,7 +178,7 @@ TEST(BoardShake, BlockedTileSwingsAlongItsBlockedAxisAndOnce)
         EXPECT_NEAR(maxDev[2 - c.axis], 0.0f, 1e-6f);
         EXPECT_NEAR(maxDev.y, 0.0f, 1e-6f);
         EXPECT_NEAR(glm::distance(tile->Position(), origin), 0.0f, 1e-6f);
-        EXPECT_EQ(b.SeledCount, 0);
+        EXPECT_EQ(b.Model().SelectionCount(), 0);
         EXPECT_EQ(w.S().PlayScript.PlayAudioIndex, 0);
     }
 }
@@ -207,21 +205,21 @@ TEST(BoardPairs, CountsAndRememberedPair)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetRowFaces(w, c.faces);
-        EXPECT_EQ(b.CheckAllEnPair(), c.pairs);
+        EXPECT_EQ(b.Model().CheckAllEnPair(), c.pairs);
         if (c.first < 0) {
-            EXPECT_EQ(b.enPairHitX1, -1);
+            EXPECT_EQ(b.Model().RememberedPair().First, -1);
             continue;
         }
         const Cell second = RowCell(c.second), first = RowCell(c.first);
-        EXPECT_EQ(b.enPairSel2, b.childCubeObjIdx.Get(second.x, second.y, second.z));
-        EXPECT_EQ(b.enPairSel1, b.childCubeObjIdx.Get(first.x, first.y, first.z));
-        EXPECT_EQ(CellOf(b.enPairHitX1, b.enPairHitY1, b.enPairHitZ1), first);
-        EXPECT_EQ(CellOf(b.enPairHitX2, b.enPairHitY2, b.enPairHitZ2), second);
+        EXPECT_EQ(b.Model().RememberedPair().Second, b.Model().TileAt(second.x, second.y, second.z));
+        EXPECT_EQ(b.Model().RememberedPair().First, b.Model().TileAt(first.x, first.y, first.z));
+        EXPECT_EQ(b.Model().RememberedPair().First, b.Model().TileAt(first.x, first.y, first.z));
+        EXPECT_EQ(b.Model().RememberedPair().Second, b.Model().TileAt(second.x, second.y, second.z));
     }
 
     // The hint shows the side-by-side pair, and the pair can be taken as shown.
     SetRowFaces(w, cases[2].faces);
-    ASSERT_EQ(b.CheckAllEnPair(), 1);
+    ASSERT_EQ(b.Model().CheckAllEnPair(), 1);
     auto& play = w.S().PlayScript;
     play.HintCount = 5;
     w.E().SendMessage("Scripts", "SetHint", 0);
@@ -231,15 +229,15 @@ TEST(BoardPairs, CountsAndRememberedPair)
     EXPECT_NEAR(glm::distance(b.childCubeHint1->Position(), w.TileAt(RowCell(8))->Position()), 0.0f, 1e-5f);
     EXPECT_EQ(play.HintCount, 4);
     EXPECT_EQ(play.PlayAudioIndex, 9);
-    EXPECT_FLOAT_EQ(b.ShowHintTime, 10.5f);
-    EXPECT_FLOAT_EQ(b.BusyTime, 0.15f);
+    EXPECT_FLOAT_EQ(b.Model().Timers().ShowHintTime, 10.5f);
+    EXPECT_FLOAT_EQ(b.Model().Timers().BusyTime, 0.15f);
     EXPECT_TRUE(w.E().GetLog().Contains("SetHint "));
     w.Seconds(0.2f);
     const int before = w.S().MakeCube.CardAmount;
     w.Pick(RowCell(8));
     w.Pick(RowCell(9));
     EXPECT_EQ(w.S().MakeCube.CardAmount, before - 2);
-    EXPECT_FLOAT_EQ(b.ShowHintTime, 0.01f); // the free pick takes the hint down
+    EXPECT_FLOAT_EQ(b.Model().Timers().ShowHintTime, 0.01f); // the free pick takes the hint down
     w.Frames(1);
     EXPECT_FALSE(engine::Exists(b.childCubeHint0));
 }
@@ -257,60 +255,60 @@ TEST(BoardHint, RefusalsAndCosts)
 
     // No pair remembered: nothing, for free.
     SetRowFaces(w, {1, 2, 3, 4, 5, 6, 7, 8});
-    b.CheckAllEnPair();
+    b.Model().CheckAllEnPair();
     hint();
     EXPECT_EQ(play.HintCount, 5);
     EXPECT_EQ(b.childCubeHint0, nullptr);
 
     SetRowFaces(w, {1, 1, 2, 3, 4, 4, 5, 6});
-    b.CheckAllEnPair();
+    b.Model().CheckAllEnPair();
     hint();
     EXPECT_EQ(play.HintCount, 4);
     // Busy for 0.15 s after a hint: a reshuffle request is dropped and costs nothing.
     reshuffle();
     EXPECT_EQ(play.ReshuffleCount, 3);
-    EXPECT_FLOAT_EQ(b.RepTime, 0.0f);
+    EXPECT_FLOAT_EQ(b.Model().Timers().RepTime, 0.0f);
     // The boxes are still up: a second hint is refused.
     w.Seconds(0.2f);
     hint();
     EXPECT_EQ(play.HintCount, 4);
 
     // A reshuffle request takes the boxes down but keeps the hint time running.
-    const float hintLeft = b.ShowHintTime;
+    const float hintLeft = b.Model().Timers().ShowHintTime;
     reshuffle();
     EXPECT_EQ(play.ReshuffleCount, 2);
     EXPECT_EQ(play.PlayAudioIndex, 3);
-    EXPECT_FLOAT_EQ(b.RepTime, 0.5f);
-    EXPECT_FLOAT_EQ(b.BusyTime, 1.2f);
+    EXPECT_FLOAT_EQ(b.Model().Timers().RepTime, 0.5f);
+    EXPECT_FLOAT_EQ(b.Model().Timers().BusyTime, 1.2f);
     EXPECT_EQ(b.childCubeHint0, nullptr);
     EXPECT_EQ(b.childCubeHint1, nullptr);
-    EXPECT_FLOAT_EQ(b.ShowHintTime, hintLeft);
+    EXPECT_FLOAT_EQ(b.Model().Timers().ShowHintTime, hintLeft);
     EXPECT_TRUE(w.E().GetLog().Contains("SetReshuffle"));
     w.Settle();
     SetRowFaces(w, {1, 1, 2, 3, 4, 4, 5, 6});
-    b.CheckAllEnPair();
+    b.Model().CheckAllEnPair();
     hint(); // the hint time has not run out yet
     EXPECT_EQ(play.HintCount, 4);
 
     // A free pick cuts the hint time; a reshuffle request ends the selection.
     w.Pick(RowCell(12));
-    ASSERT_EQ(b.SeledCount, 1);
-    EXPECT_FLOAT_EQ(b.ShowHintTime, 0.01f);
+    ASSERT_EQ(b.Model().SelectionCount(), 1);
+    EXPECT_FLOAT_EQ(b.Model().Timers().ShowHintTime, 0.01f);
     w.Frames(1);
     reshuffle();
     EXPECT_EQ(play.ReshuffleCount, 1);
-    EXPECT_EQ(b.SeledCount, 0);
+    EXPECT_EQ(b.Model().SelectionCount(), 0);
     EXPECT_FALSE(b.childCubeMask0->ActiveSelf());
     w.Settle();
     SetRowFaces(w, {1, 1, 2, 3, 4, 4, 5, 6});
-    b.CheckAllEnPair();
+    b.Model().CheckAllEnPair();
     hint();
     EXPECT_EQ(play.HintCount, 3);
     EXPECT_NE(b.childCubeHint0, nullptr);
 
     // With no allowance left the board still carries a request out and the count stays 0.
     w.Seconds(11.0f);
-    b.CheckAllEnPair();
+    b.Model().CheckAllEnPair();
     play.HintCount = 0;
     hint();
     EXPECT_NE(b.childCubeHint0, nullptr);
@@ -366,18 +364,18 @@ TEST(BoardReshuffle, AutomaticAboutOneSecondAfterThePickThatLeftNoPair)
         {cell(5, 0), 5}, {cell(4, 1), 6}, {cell(6, 1), 7}, {cell(5, 2), 8}, {cell(5, 1), 2},
     };
     for (const auto& [c, f] : faces) w.SetFace(c, f);
-    ASSERT_EQ(b.CheckAllEnPair(), 1);
+    ASSERT_EQ(b.Model().CheckAllEnPair(), 1);
 
     w.Pick(cell(1, 0));
     w.Pick(cell(1, 2));
     w.Frames(1); // the pair count finds nothing
-    EXPECT_FLOAT_EQ(b.RepTime, 1.0f);
-    EXPECT_FLOAT_EQ(b.BusyTime, 1.5f);
-    EXPECT_EQ(b.CheckAllEnPair(), 0);
+    EXPECT_FLOAT_EQ(b.Model().Timers().RepTime, 1.0f);
+    EXPECT_FLOAT_EQ(b.Model().Timers().BusyTime, 1.5f);
+    EXPECT_EQ(b.Model().CheckAllEnPair(), 0);
     w.Frames(58);
-    EXPECT_GT(b.RepTime, 0.0f);
+    EXPECT_GT(b.Model().Timers().RepTime, 0.0f);
     w.Frames(4); // about 1 s after the count: reshuffled until a pair exists
-    EXPECT_LE(b.RepTime, 0.0f);
+    EXPECT_LE(b.Model().Timers().RepTime, 0.0f);
     EXPECT_GE(play.EnPairCount, 1);
     EXPECT_FALSE(play.UnablePairFlag);
     EXPECT_EQ(play.ReshuffleCount, 3);
@@ -385,10 +383,10 @@ TEST(BoardReshuffle, AutomaticAboutOneSecondAfterThePickThatLeftNoPair)
     // Picks stay refused until 1.5 s after the count.
     w.Seconds(0.15f);
     w.Pick(cell(0, 1));
-    EXPECT_EQ(b.SeledCount, 0);
+    EXPECT_EQ(b.Model().SelectionCount(), 0);
     w.Seconds(0.35f);
     w.Pick(cell(0, 1));
-    EXPECT_EQ(b.SeledCount, 1);
+    EXPECT_EQ(b.Model().SelectionCount(), 1);
 }
 
 TEST(BoardEnd, LastPairOfAnAreaAgainstLastPairOfTheLevel)
@@ -410,7 +408,7 @@ TEST(BoardEnd, LastPairOfAnAreaAgainstLastPairOfTheLevel)
     EXPECT_EQ(mc.CardSeledAmount, 0);
     EXPECT_EQ(play.ReqSetLockStatus, 1);
     EXPECT_TRUE(play.AreaClearFlag);
-    EXPECT_FLOAT_EQ(b.FinalDelayTime, -1.0f);
+    EXPECT_FLOAT_EQ(b.Model().Timers().FinalDelayTime, -1.0f);
     play.ReqSetLockStatus = 0;
     play.AreaClearFlag = false;
     w.Settle();
@@ -424,7 +422,7 @@ TEST(BoardEnd, LastPairOfAnAreaAgainstLastPairOfTheLevel)
     EXPECT_EQ(play.ReqSetLockStatus, 0);
     EXPECT_FALSE(play.AreaClearFlag);
     EXPECT_EQ(play.EnPairCount, 0);
-    EXPECT_FLOAT_EQ(b.BusyTime, 2.0f);
+    EXPECT_FLOAT_EQ(b.Model().Timers().BusyTime, 2.0f);
     w.Seconds(0.45f);
     EXPECT_FALSE(mc.FinalFlag);
     EXPECT_FALSE(b.CheckedProgressFlag);
@@ -464,6 +462,6 @@ TEST(BoardDrawing, EnclosedTileIsDrawnOnlyOnceANeighbourGoes)
     w.SetFace(corner, 30);
     w.Pick(top);
     w.Pick(corner);
-    EXPECT_EQ(w.Board().childCubeObjIdx.Get(top.x, top.y, top.z), -1) << "the pair was removed";
+    EXPECT_EQ(w.Board().Model().TileAt(top.x, top.y, top.z), -1) << "the pair was removed";
     EXPECT_TRUE(drawn(middle));
 }

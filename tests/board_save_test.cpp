@@ -213,8 +213,8 @@ TEST(BoardSave, TileDestroyedWithTheQueueFullIsNotSavedBack)
     mj::MakeCube& b = w.Board();
     std::vector<int> removed;
     for (int pair = 0; pair < 6; ++pair) { // no frame in between: every removal is still shrinking
-        ASSERT_GT(b.CheckAllEnPair(), 0);
-        const int second = b.enPairSel2, first = b.enPairSel1;
+        ASSERT_GT(b.Model().CheckAllEnPair(), 0);
+        const int second = b.Model().RememberedPair().Second, first = b.Model().RememberedPair().First;
         w.Pick(b.TileObject(second)->Name());
         w.Pick(b.TileObject(first)->Name());
         removed.push_back(second);

@@ -37,7 +37,7 @@ TEST(BoardBuild, MastersTilesAndNamesFollowTheModel)
     auto& mc = w.S().MakeCube;
     EXPECT_EQ(mc.CardAmount, 120);
     EXPECT_EQ(mc.CardDefAmount, 120);
-    EXPECT_EQ(b.MjMastObjAmount, 5);
+    EXPECT_EQ(b.Model().RecordCount(), 5);
 
     // Area 0 at X = 50, Y = 0, Z = 50 with world offset (500, 0, 500).
     engine::GameObject* mast0 = w.E().Find("PMjMast:0");
@@ -58,8 +58,8 @@ TEST(BoardBuild, MastersTilesAndNamesFollowTheModel)
 
     // Tile 7 is [63, 0, 56]: no object, both grids -1; the next cell keeps tile index 8.
     EXPECT_EQ(b.TileObject(7), nullptr);
-    EXPECT_EQ(b.childCubeObjIdx.Get(63, 0, 56), -1);
-    EXPECT_EQ(b.childCubeObjType.Get(63, 0, 56), -1);
+    EXPECT_EQ(b.Model().TileAt(63, 0, 56), -1);
+    EXPECT_EQ(b.Model().FaceAt(63, 0, 56), -1);
     EXPECT_EQ(w.NameAt({64, 0, 56}), "MJ:0:8:1:64:0:56");
 
     // The current area shows its faces, the others their area colour in both slots.
@@ -168,7 +168,7 @@ TEST(BoardBuild, FortyRecordsWithoutEndRecordAreAllBuilt)
     BoardWorld w;
     w.WriteLevel(0, 0, LevelText(0, r, false), "#.#/z");
     w.Start(0);
-    EXPECT_EQ(w.Board().MjMastObjAmount, 40);
+    EXPECT_EQ(w.Board().Model().RecordCount(), 40);
     EXPECT_EQ(w.S().MakeCube.CardAmount, 80);
     EXPECT_NE(w.Board().MastObject(39), nullptr);
 }
@@ -179,7 +179,7 @@ TEST(BoardBuild, DecorationsTakeARecordButNoMaster)
     w.WriteLevel(0, 0, LevelText(0, {Deco(1, 10, 2, 20), Area(0, 50, 0, 50), Deco(0), Deco(18, -5, 0, 3)}), "#.#/z");
     w.Start(0);
     mj::MakeCube& b = w.Board();
-    EXPECT_EQ(b.MjMastObjAmount, 4);
+    EXPECT_EQ(b.Model().RecordCount(), 4);
     EXPECT_EQ(b.MastObject(0), nullptr);
     EXPECT_EQ(w.S().MakeCube.TouchLocShapeo, 1);
     EXPECT_EQ(b.DecoraObjectMax, 2); // kind 0 places nothing
@@ -199,7 +199,7 @@ TEST(BoardBuild, MissingArtLeavesObjectsEmptyAndNothingBreaks)
     w.Start(0);
     EXPECT_EQ(w.S().MakeCube.CardAmount, 40); // the model has its tiles
     EXPECT_EQ(w.S().MakeCube.TouchLocShapeo, 0);
-    EXPECT_EQ(w.S().MakeCube.CardSeledAmount, 0); // no master, so no tile objects to count
+    EXPECT_EQ(w.S().MakeCube.CardSeledAmount, 40); // the model's count, whatever objects the art gave
     w.Pick("MJ:0:0:1:56:0:56");
     w.E().SendMessage("Scripts", "SetHint", 0);
     w.E().SendMessage("Scripts", "SetReshuffle", 0);
@@ -247,12 +247,13 @@ TEST(BoardModelView, SceneAndBareModelDealAndReshuffleAlike)
         model->PreRemovedCubeProc(1.0f / 60.0f, gone);
         model->Step(1.0f / 60.0f, rnd);
     };
-    while (model->RunStep != mj::BuildStep::Playing || model->BusyTime > 0.0f || model->MaskCanbeSelectTime > 0.0f)
+    while (model->Stage() != mj::BuildStep::Playing || model->Timers().BusyTime > 0.0f ||
+           model->Timers().MaskCanbeSelectTime > 0.0f)
         frame();
     EXPECT_EQ(errors, w.S().PlayScript.ErrorMessage);
-    EXPECT_EQ(model->RemarkCubeExistVal, w.S().MakeCube.RemarkCubeExistVal);
-    EXPECT_EQ(model->CardAmount, w.S().MakeCube.CardAmount);
-    EXPECT_EQ(model->TouchLocShapeo, w.S().MakeCube.TouchLocShapeo);
+    EXPECT_EQ(model->ExistString(), w.S().MakeCube.RemarkCubeExistVal);
+    EXPECT_EQ(model->TilesLeft(), w.S().MakeCube.CardAmount);
+    EXPECT_EQ(model->CurrentArea(), w.S().MakeCube.TouchLocShapeo);
 
     // The same reshuffle request, the same frames: the same faces.
     w.E().SendMessage("Scripts", "SetReshuffle", 0);
@@ -261,9 +262,9 @@ TEST(BoardModelView, SceneAndBareModelDealAndReshuffleAlike)
         w.Frames(1);
         frame();
     }
-    EXPECT_EQ(model->RemarkCubeExistVal, w.S().MakeCube.RemarkCubeExistVal);
+    EXPECT_EQ(model->ExistString(), w.S().MakeCube.RemarkCubeExistVal);
     for (int idx = 0; idx < 80; ++idx) {
         const mj::BoardTile& t = model->Tile(idx);
-        EXPECT_EQ(model->childCubeObjType.Get(t.X, t.Y, t.Z), w.Board().childCubeObjType.Get(t.X, t.Y, t.Z)) << idx;
+        EXPECT_EQ(model->FaceAt(t.X, t.Y, t.Z), w.Board().Model().FaceAt(t.X, t.Y, t.Z)) << idx;
     }
 }

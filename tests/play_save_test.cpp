@@ -31,7 +31,7 @@ bool RunToTheBuildGap(PlayWorld& w)
 {
     return w.RunUntil([&] {
         return w.Play() && w.Play()->RunStep >= mj::PlayStep::NewGame && w.Board() &&
-               w.Board()->RunStep == mj::BuildStep::None;
+               w.Board()->Model().Stage() == mj::BuildStep::None;
     });
 }
 

@@ -148,14 +148,15 @@ TEST(PlayMessages, TheBoardsOwnReshuffleIsSaidAndHeardThePlayersIsNotSaid)
         if (own) {
             // What the pair search leaves when it finds no pair (the model's own test builds that board):
             // the reshuffle due a second later, nothing to pick meanwhile.
-            m.RepTime = 1.0f;
-            m.BusyTime = 1.5f;
+            mj::BoardTimers t = m.Timers();
+            t.RepTime = 1.0f;
+            t.BusyTime = 1.5f;
+            m.OverrideTimers(t);
         } else {
             w.Click(std::string(PlayScript::PanelPrefix) + "ButtonReshuffle");
         }
         w.Frames(12);
-        ASSERT_TRUE(
-            w.RunUntil([&] { return m.RepTime <= 0.0f && m.BusyTime <= 0.0f && m.MaskCanbeSelectTime <= 0.0f; }, 300));
+        ASSERT_TRUE(w.RunUntil([&] { return m.ReadyForPick(); }, 300));
         w.Frames(2);
         const std::vector<std::string> played = w.Played();
         const long reshuffles = std::count(played.begin() + static_cast<long>(before), played.end(),

@@ -123,17 +123,18 @@ TEST(PlayCamera, APairAndABlockedPickVibrateWithTheSoundOn)
         mj::MakeCube& b = *w.Board();
         // A blocked tile of the current area, then a free pair of it.
         GameObject* blocked = nullptr;
-        for (int i = 0; i < b.UsedingchildCubeMax && !blocked; ++i) {
-            const int x = b.UsedingchildCubeLocX[i], y = b.UsedingchildCubeLocY[i], z = b.UsedingchildCubeLocZ[i];
-            if (b.CheckOneCanbeSelect(x, y, z, 0) != 0) blocked = b.TileObject(b.childCubeObjIdx.Get(x, y, z));
+        for (const int idx : b.Model().AreaList()) {
+            const mj::BoardTile& t = b.Model().Tile(idx);
+            if (b.CheckOneCanbeSelect(t.X, t.Y, t.Z, 0) != 0) blocked = b.TileObject(b.Model().TileAt(t.X, t.Y, t.Z));
+            if (blocked) break;
         }
         ASSERT_TRUE(blocked);
         w.E().GetAudio().ClearHistory();
         w.E().SendMessage("Scripts", "SeledObject", blocked->Name());
         w.Seconds(0.5f);
-        ASSERT_GT(b.CheckAllEnPair(), 0);
-        GameObject* first = b.TileObject(b.childCubeObjIdx.Get(b.enPairHitX1, b.enPairHitY1, b.enPairHitZ1));
-        GameObject* second = b.TileObject(b.childCubeObjIdx.Get(b.enPairHitX2, b.enPairHitY2, b.enPairHitZ2));
+        ASSERT_GT(b.Model().CheckAllEnPair(), 0);
+        GameObject* first = b.TileObject(b.Model().RememberedPair().First);
+        GameObject* second = b.TileObject(b.Model().RememberedPair().Second);
         ASSERT_TRUE(first && second);
         // The pair search's second tile is free by itself; the first may be free only beside it.
         w.E().SendMessage("Scripts", "SeledObject", second->Name());

@@ -60,7 +60,7 @@ void RunBot(PlayWorld& w, mj::Autoplay& bot, const std::function<bool()>& stop =
 std::map<int, int> TilesOf(mj::MakeCube& b)
 {
     std::map<int, int> tiles;
-    for (int r = 0; r < b.MjMastObjAmount; ++r) {
+    for (int r = 0; r < b.Model().RecordCount(); ++r) {
         GameObject* m = b.MastObject(r);
         if (!engine::Exists(m)) continue;
         for (GameObject* t : m->Children()) {
@@ -68,7 +68,7 @@ std::map<int, int> TilesOf(mj::MakeCube& b)
             if (n.size() < 3 || n[2] != ':') continue;
             int area, idx, face, x, y, z;
             if (std::sscanf(n.c_str(), "MJ:%d:%d:%d:%d:%d:%d", &area, &idx, &face, &x, &y, &z) == 6)
-                tiles[idx] = b.childCubeObjType.Get(x, y, z);
+                tiles[idx] = b.Model().FaceAt(x, y, z);
         }
     }
     return tiles;
@@ -86,9 +86,10 @@ GameObject* FirstTileOfArea(mj::MakeCube& b, int area)
 // A free tile of the current area.
 GameObject* FreeTileOfCurrentArea(mj::MakeCube& b)
 {
-    for (int i = 0; i < b.UsedingchildCubeMax; ++i) {
-        const int x = b.UsedingchildCubeLocX[i], y = b.UsedingchildCubeLocY[i], z = b.UsedingchildCubeLocZ[i];
-        if (b.CheckOneCanbeSelect(x, y, z, 0) == 0) return b.TileObject(b.childCubeObjIdx.Get(x, y, z));
+    for (int i = 0; i < static_cast<int>(b.Model().AreaList().size()); ++i) {
+        const mj::BoardTile& t = b.Model().Tile(b.Model().AreaList()[static_cast<size_t>(i)]);
+        const int x = t.X, y = t.Y, z = t.Z;
+        if (b.CheckOneCanbeSelect(x, y, z, 0) == 0) return b.TileObject(b.Model().TileAt(x, y, z));
     }
     return nullptr;
 }
@@ -512,13 +513,13 @@ TEST(PlayScreen, ReleaseAfterADragNeverPicksAndTheTapDoes)
     for (int i = 0; i < 4; ++i) w.Frame([&] { in.FeedPointerMove(in.MousePosition() - Vec2(3.0f, 0.0f)); });
     w.Frame([&] { in.FeedPointerButton(0, false); });
     w.Frames(2);
-    EXPECT_EQ(b.SeledCount, 0);
+    EXPECT_EQ(b.Model().SelectionCount(), 0);
     EXPECT_EQ(w.S().Rig.RotXVal, 0.0f);
 
     // The same tile tapped without moving is selected.
     w.Seconds(0.5f);
     w.TapAt(w.ScreenOf(*tile));
-    EXPECT_EQ(b.SeledCount, 1);
+    EXPECT_EQ(b.Model().SelectionCount(), 1);
     EXPECT_EQ(b.SeledName0, tile->Name());
 }
 
@@ -559,7 +560,7 @@ TEST(PlayScreen, QuickTapsPick)
         for (int i = 1; i < c.holdFrames; ++i) frame({});
         if (c.holdFrames > 0) frame([&] { in.FeedPointerButton(0, false); });
         for (int i = 0; i < 3; ++i) frame({});
-        EXPECT_EQ(b.SeledCount, 1);
+        EXPECT_EQ(b.Model().SelectionCount(), 1);
         EXPECT_EQ(b.SeledName0, tile->Name());
         EXPECT_FALSE(w.Play()->MouseDownFlag) << "the release was seen";
     }
@@ -661,7 +662,7 @@ TEST(PlayScreen, MessageLineFlagsTimeoutAndThePickCut)
     p.ShowMessageStart(PlayScript::MessageNoPair, 1.0f, 5.0f);
     w.Seconds(0.8f);
     w.TapAt(w.ScreenOf(*tile));
-    EXPECT_EQ(w.Board()->SeledCount, 1);
+    EXPECT_EQ(w.Board()->Model().SelectionCount(), 1);
     EXPECT_EQ(w.Board()->SeledName0, tile->Name());
     EXPECT_EQ(w.PanelText("TextMessage"), "");
 }
@@ -957,7 +958,7 @@ TEST(PlayLevel, StartFlyOutAndTheWinCheckWaitForPlay)
     int framesToBuild = 0;
     ASSERT_TRUE(w.RunUntil([&] {
         ++framesToBuild;
-        return w.Board()->RunStep != mj::BuildStep::None;
+        return w.Board()->Model().Stage() != mj::BuildStep::None;
     }));
     // Start0 goes out after 0.015 s and 0.3 s, together with the start sound.
     EXPECT_GE((framesToBuild - 1) / 60.0f, 0.315f);
@@ -1016,7 +1017,7 @@ TEST(PlayOpening, FramesAreHeldUntilTheCurrentAreaStandsInView)
         int held = 0;
         while (w.E().PresentHeld() && held < 600) {
             // Until the board's first area is current there is nothing to show, and nothing is shown.
-            if (w.Board()->RunStep < mj::BuildStep::Playing) { EXPECT_EQ(view().tiles, 0); }
+            if (w.Board()->Model().Stage() < mj::BuildStep::Playing) { EXPECT_EQ(view().tiles, 0); }
             w.Frame();
             ++held;
         }
@@ -1025,7 +1026,7 @@ TEST(PlayOpening, FramesAreHeldUntilTheCurrentAreaStandsInView)
         // back, and the view is released well before the cap.
         EXPECT_GE(held, static_cast<int>(0.55f * 60.0f));
         EXPECT_LT(held, static_cast<int>(mj::OpeningHold::MaxHoldSeconds * 60.0f) - 1);
-        EXPECT_GE(static_cast<int>(w.Board()->RunStep), 1004);
+        EXPECT_GE(static_cast<int>(w.Board()->Model().Stage()), 1004);
         const mj::OpeningHold::View v = view();
         EXPECT_EQ(v.tiles, 12); // area 0 of the fixture level (also the tutorial's level here)
         EXPECT_GE(2 * v.inside, v.tiles);

@@ -39,8 +39,7 @@ public:
         return RunUntil([this] {
             DemoScript* d = Demo();
             mj::MakeCube* b = Board();
-            return d && b && d->StartRunFlag && d->BusyTime <= 0.0f && b->RunStep >= mj::BuildStep::Playing &&
-                   b->BusyTime <= 0.0f && b->MaskCanbeSelectTime <= 0.0f && b->RepTime <= 0.0f;
+            return d && b && d->StartRunFlag && d->BusyTime <= 0.0f && b->Model().ReadyForPick();
         });
     }
     // A press held longer than the tutorial's pick wait of 0.25 s after a press.
@@ -58,9 +57,10 @@ public:
     {
         mj::MakeCube* b = Board();
         const engine::Vec3 top = E().MainCamera()->Position();
-        for (int i = 0; i < b->UsedingchildCubeMax; ++i) {
-            const int x = b->UsedingchildCubeLocX[i], y = b->UsedingchildCubeLocY[i], z = b->UsedingchildCubeLocZ[i];
-            GameObject* tile = b->TileObject(b->UsedingchildCubeIdx[i]);
+        for (int i = 0; i < static_cast<int>(b->Model().AreaList().size()); ++i) {
+            const mj::BoardTile& t = b->Model().Tile(b->Model().AreaList()[static_cast<size_t>(i)]);
+            const int x = t.X, y = t.Y, z = t.Z;
+            GameObject* tile = b->TileObject(b->Model().AreaList()[i]);
             if (b->CheckOneCanbeSelect(x, y, z, 0) != 0 || !engine::Exists(tile) || tile->Position().y >= top.y)
                 continue;
             engine::RaycastHit hit;
@@ -133,7 +133,7 @@ TEST(Tutorial, BuildsTheTutorialLevelWithCountsByTheMenusLevel)
         w.E().Step(0.01f);
         EXPECT_EQ(w.PanelText("ButtonHint/Text"), "a");
         EXPECT_EQ(w.PanelText("ButtonReshuffle/Text"), "a");
-        ASSERT_TRUE(w.RunUntil([&] { return w.Board()->RunStep >= mj::BuildStep::Playing; }));
+        ASSERT_TRUE(w.RunUntil([&] { return w.Board()->Model().Stage() >= mj::BuildStep::Playing; }));
         EXPECT_EQ(w.S().MakeCube.CardAmount, TutorialTiles(w.E()));
         EXPECT_EQ(w.S().DemoScript.ReshuffleCount, c.reshuffles);
         EXPECT_EQ(w.S().DemoScript.HintCount, c.hints);
@@ -166,7 +166,7 @@ TEST(Tutorial, HintAndReshuffleLowerOnlyThePlayScreensCountsAndNothingSounds)
         SCOPED_TRACE(i);
         w.Click(panel + "ButtonHint");
         w.Frames(2);
-        EXPECT_GT(w.Board()->ShowHintTime, 10.0f);
+        EXPECT_GT(w.Board()->Model().Timers().ShowHintTime, 10.0f);
         EXPECT_EQ(play.HintCount, 10 - i);
         EXPECT_EQ(demo.HintCount, 5);
         EXPECT_EQ(w.PanelText("ButtonHint/Text"), "5");
@@ -175,7 +175,7 @@ TEST(Tutorial, HintAndReshuffleLowerOnlyThePlayScreensCountsAndNothingSounds)
 
     w.Click(panel + "ButtonReshuffle");
     w.Frames(2);
-    EXPECT_GT(w.Board()->RepTime + w.Board()->BusyTime, 0.0f);
+    EXPECT_GT(w.Board()->Model().Timers().RepTime + w.Board()->Model().Timers().BusyTime, 0.0f);
     EXPECT_EQ(play.ReshuffleCount, 2);
     EXPECT_EQ(demo.ReshuffleCount, 3);
     EXPECT_EQ(w.PanelText("ButtonReshuffle/Text"), "3");
@@ -389,7 +389,7 @@ TEST(Tutorial, ClearingALockedStackReleasesTheLock)
     w.Seconds(1.5f);
     mj::MakeCube& b = *w.Board();
     GameObject* other = nullptr;
-    for (int area = 0; area < b.MjMastObjAmount && !other; ++area) {
+    for (int area = 0; area < b.Model().RecordCount() && !other; ++area) {
         GameObject* m = area == first ? nullptr : b.MastObject(area);
         if (!engine::Exists(m)) continue;
         for (GameObject* t : m->Children()) {
@@ -423,7 +423,7 @@ TEST(Tutorial, TheMenusTutorialSceneTakesQuickTaps)
     GameObject* freeTile = w.FreeTileInView();
     ASSERT_NE(freeTile, nullptr);
     w.TapAt(w.ScreenOf(*freeTile));
-    EXPECT_EQ(b->SeledCount, 1);
+    EXPECT_EQ(b->Model().SelectionCount(), 1);
     EXPECT_EQ(b->SeledName0, freeTile->Name());
 }
 
@@ -448,7 +448,7 @@ TEST(Tutorial, TwoFingersDownStillLetThePointerPick)
         b.position = Vec2(300.0f, 1700.0f);
         w.E().GetInput().SetTouches({a, b});
         w.HoldAt(w.ScreenOf(*freeTile));
-        EXPECT_EQ(w.Board()->SeledCount, tutorialController ? 1 : 0);
+        EXPECT_EQ(w.Board()->Model().SelectionCount(), tutorialController ? 1 : 0);
         w.E().GetInput().SetTouches({});
     }
 }

@@ -59,9 +59,9 @@ int BoardModel::GetLevelBufferInfo(std::string_view levelText, const std::vector
     if (!fields.HasAreas()) return 0;
 
     const int result = fields.StartRecord();
-    WorldOffsetX = fields.WorldOffsetX();
-    WorldOffsetY = fields.WorldOffsetY();
-    WorldOffsetZ = fields.WorldOffsetZ();
+    worldOffsetX_ = fields.WorldOffsetX();
+    worldOffsetY_ = fields.WorldOffsetY();
+    worldOffsetZ_ = fields.WorldOffsetZ();
 
     for (int r = 0; r < LevelMaxRecords; ++r) {
         const LevelRecordKind kind = fields.Kind(r);
@@ -188,14 +188,14 @@ int BoardModel::PreCreateCube(int r, bool resume, std::string& errors)
 void BoardModel::RemarkCubeExistInit()
 {
     RemarkCubeExistVal.assign(static_cast<std::size_t>(DefChildCubeObjectsObjMax), '0');
-    ++ExistChanges;
+    ++existChanges_;
 }
 
 void BoardModel::RemarkCubeExist(int idx, int rev)
 {
     if (idx < 0 || static_cast<std::size_t>(idx) >= RemarkCubeExistVal.size()) return;
     RemarkCubeExistVal[static_cast<std::size_t>(idx)] = rev < 0 ? '0' : static_cast<char>('0' + rev);
-    ++ExistChanges;
+    ++existChanges_;
 }
 
 LevelRecordKind BoardModel::RecordKind(int r) const
@@ -299,7 +299,7 @@ int BoardModel::CheckAllEnPair()
     for (int i = 0; i < UsedingchildCubeMax; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int x = UsedingchildCubeLocX[k], y = UsedingchildCubeLocY[k], z = UsedingchildCubeLocZ[k];
-        usable[k] = UsedingOBjCanbeSelectIdx[k] == 1 && childCubeObjIdx.Get(x, y, z) >= 0;
+        usable[k] = UsedingOBjCanbeSelectIdx[k] == 1 && childCubeObjIdx.Get(x, y, z) >= 0; // free and live
         if (!usable[k]) continue;
         face[k] = childCubeObjType.Get(x, y, z);
         const auto f = static_cast<std::size_t>(face[k] + 128);
@@ -334,33 +334,148 @@ int BoardModel::CheckAllEnPair()
 
     // Side-by-side pairs: a free tile without a free twin, whose twin beside it is blocked only by it.
     int p = c / 2;
-    static constexpr int kSides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (int j = 0; j < UsedingchildCubeMax; ++j) {
         const auto kj = static_cast<std::size_t>(j);
         if (!usable[kj] || UsedingOBjMaskId[kj] != -1) continue;
         const int x = UsedingchildCubeLocX[kj], y = UsedingchildCubeLocY[kj], z = UsedingchildCubeLocZ[kj];
-        const int area = childCubeObjMastId.Get(x, y, z);
-        const int f = childCubeObjType.Get(x, y, z);
-        for (const auto& side : kSides) {
-            const int nx = x + side[0], nz = z + side[1];
-            if (childCubeObjMastId.Get(nx, y, nz) != area || childCubeObjType.Get(nx, y, nz) != f) continue;
-            if (!AdjacentPairAccepts(x, y, z, nx, y, nz)) continue;
-            if (p == 0) {
-                enPairHitX2 = x;
-                enPairHitY2 = y;
-                enPairHitZ2 = z;
-                enPairSel2 = UsedingchildCubeIdx[kj];
-                enPairHitX1 = nx;
-                enPairHitY1 = y;
-                enPairHitZ1 = nz;
-                enPairSel1 = childCubeObjIdx.Get(nx, y, nz);
-            }
-            ++p;
-            break;
+        const int twin = BlockedTwinBeside(x, y, z, [](int) { return false; });
+        if (twin < 0) continue;
+        if (p == 0) {
+            enPairHitX2 = x;
+            enPairHitY2 = y;
+            enPairHitZ2 = z;
+            enPairSel2 = UsedingchildCubeIdx[kj];
+            const BoardTile& t = Tile(twin);
+            enPairHitX1 = t.X;
+            enPairHitY1 = t.Y;
+            enPairHitZ1 = t.Z;
+            enPairSel1 = twin;
         }
+        ++p;
     }
     enPairAmount = p;
     return p;
+}
+
+// The same face beside a free tile at (x, y, z), in its own area and layer, that the adjacent-pair rule
+// lets go with it (a twin that is free itself does not count: it pairs as a free twin). Sides in the
+// order -x, +x, -z, +z; `more` is called with every such twin and stops the walk by returning false.
+template <class More>
+int BoardModel::BlockedTwinBeside(int x, int y, int z, More&& more) const
+{
+    static constexpr int kSides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const int area = childCubeObjMastId.Get(x, y, z);
+    const int face = childCubeObjType.Get(x, y, z);
+    int found = -1;
+    for (const auto& side : kSides) {
+        const int nx = x + side[0], nz = z + side[1];
+        if (childCubeObjMastId.Get(nx, y, nz) != area || childCubeObjType.Get(nx, y, nz) != face) continue;
+        const int twin = childCubeObjIdx.Get(nx, y, nz);
+        if (twin < 0 || CheckOneCanbeSelect(nx, y, nz, 0) == 0 || !AdjacentPairAccepts(x, y, z, nx, y, nz)) continue;
+        found = twin;
+        if (!more(twin)) break;
+    }
+    return found;
+}
+
+void BoardModel::ListMoves(std::vector<BoardMove>& out, int* freeCount) const
+{
+    out.clear();
+    // The free live tiles of the area list, chained by face in list order.
+    constexpr int kFaceSlots = 64; // face types run up to 55
+    std::array<int, kFaceSlots> head, tail;
+    head.fill(-1);
+    tail.fill(-1);
+    std::array<int, UsedingMax> next{};
+    int free = 0;
+    for (int i = 0; i < UsedingchildCubeMax; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const int x = UsedingchildCubeLocX[k], y = UsedingchildCubeLocY[k], z = UsedingchildCubeLocZ[k];
+        const int face = childCubeObjType.Get(x, y, z);
+        if (UsedingchildCubeIdx[k] < 0 || childCubeObjIdx.Get(x, y, z) < 0 || face < 1 || face >= kFaceSlots) continue;
+        if (CheckOneCanbeSelect(x, y, z, 0) != 0) continue;
+        ++free;
+        next[k] = -1;
+        const auto f = static_cast<std::size_t>(face);
+        if (head[f] < 0) head[f] = i;
+        else next[static_cast<std::size_t>(tail[f])] = i;
+        tail[f] = i;
+    }
+    auto tileOf = [&](int i) { return UsedingchildCubeIdx[static_cast<std::size_t>(i)]; };
+    for (int f = 0; f < kFaceSlots; ++f)
+        for (int i = head[static_cast<std::size_t>(f)]; i >= 0; i = next[static_cast<std::size_t>(i)])
+            for (int j = next[static_cast<std::size_t>(i)]; j >= 0; j = next[static_cast<std::size_t>(j)])
+                out.push_back({tileOf(i), tileOf(j)});
+    for (int f = 0; f < kFaceSlots; ++f)
+        for (int i = head[static_cast<std::size_t>(f)]; i >= 0; i = next[static_cast<std::size_t>(i)]) {
+            const auto k = static_cast<std::size_t>(i);
+            BlockedTwinBeside(UsedingchildCubeLocX[k], UsedingchildCubeLocY[k], UsedingchildCubeLocZ[k], [&](int twin) {
+                out.push_back({tileOf(i), twin});
+                return true;
+            });
+        }
+    if (freeCount) *freeCount = free;
+}
+
+void BoardModel::ListMovesAfter(const BoardMove& move, std::vector<BoardMove>& out, int* freeCount)
+{
+    // Take the two tiles off the grids, look, and put them back as they were.
+    struct Saved {
+        int X, Y, Z, Idx, Face;
+    };
+    std::array<Saved, 2> saved{};
+    int n = 0;
+    for (const int idx : {move.First, move.Second}) {
+        if (!ValidTile(idx)) continue;
+        const BoardTile& t = Tile(idx);
+        if (childCubeObjIdx.Get(t.X, t.Y, t.Z) != idx) continue;
+        saved[static_cast<std::size_t>(n++)] = {t.X, t.Y, t.Z, idx, childCubeObjType.Get(t.X, t.Y, t.Z)};
+        childCubeObjIdx.Set(t.X, t.Y, t.Z, -1);
+        childCubeObjType.Set(t.X, t.Y, t.Z, -1);
+    }
+    ListMoves(out, freeCount);
+    for (int i = n - 1; i >= 0; --i) {
+        const Saved& c = saved[static_cast<std::size_t>(i)];
+        childCubeObjIdx.Set(c.X, c.Y, c.Z, c.Idx);
+        childCubeObjType.Set(c.X, c.Y, c.Z, c.Face);
+    }
+}
+
+BoardMove BoardModel::RememberedPair() const
+{
+    if (enPairHitX1 < 0) return {};
+    return {enPairSel1, enPairSel2};
+}
+
+bool BoardModel::ReadyForPick() const
+{
+    return RunStep >= BuildStep::Playing && timers_.BusyTime <= 0.0f && timers_.RepTime <= 0.0f &&
+           timers_.MaskCanbeSelectTime <= 0.0f && timers_.FinalDelayTime <= 0.0f;
+}
+
+std::span<const int> BoardModel::AreaList() const
+{
+    return {UsedingchildCubeIdx.data(), static_cast<std::size_t>(std::max(0, UsedingchildCubeMax))};
+}
+
+int BoardModel::FaceOf(int idx) const
+{
+    if (!ValidTile(idx)) return -1;
+    const BoardTile& t = tiles_[static_cast<std::size_t>(idx)];
+    if (!t.Built || childCubeObjIdx.Get(t.X, t.Y, t.Z) != idx) return -1;
+    return childCubeObjType.Get(t.X, t.Y, t.Z);
+}
+
+int BoardModel::AreaMaterial(int r) const
+{
+    return r >= 0 && r < MastMax ? MastMatIdx[static_cast<std::size_t>(r)] : 0;
+}
+
+void BoardModel::LoadSaved(std::string_view exist)
+{
+    const std::size_t n = std::min(exist.size(), RemarkCubeExistVal.size());
+    RemarkCubeExistVal.replace(0, n, exist.substr(0, n));
+    ++existChanges_;
 }
 
 void BoardModel::RandomStartup(BoardRandom& rnd)
@@ -437,13 +552,13 @@ void BoardModel::MakeAreaCurrent(int a)
 {
     CardSeledAmount = ListedTiles(a);
     GetUsedingObject(a);
-    MaskCanbeSelectTime = 0.1f;
+    timers_.MaskCanbeSelectTime = 0.1f;
 }
 
 PickResult BoardModel::Pick(int idx)
 {
     PickResult result;
-    if (BusyTime > 0.0f || !ValidTile(idx) || !Tile(idx).Built) return result;
+    if (timers_.BusyTime > 0.0f || !ValidTile(idx) || !Tile(idx).Built) return result;
     const BoardTile& t = Tile(idx);
     result.Tile = idx;
     TouchLocShape = t.Area;
@@ -460,7 +575,7 @@ PickResult BoardModel::Pick(int idx)
         MakeAreaCurrent(TouchLocShape);
         TouchLocShapeo = TouchLocShape;
         SeledCount = 0;
-        if (ShowHintTime > 0.1f) ShowHintTime = 0.1f;
+        if (timers_.ShowHintTime > 0.1f) timers_.ShowHintTime = 0.1f;
         return result;
     }
 
@@ -478,7 +593,7 @@ PickResult BoardModel::Pick(int idx)
             return result;
         }
     }
-    if (ShowHintTime > 0.01f) ShowHintTime = 0.01f;
+    if (timers_.ShowHintTime > 0.01f) timers_.ShowHintTime = 0.01f;
 
     auto select = [&] {
         TouchLocX0 = rx;
@@ -526,11 +641,11 @@ void BoardModel::RemovePair(PickResult& result)
 
     SeledCount = 0;
     if (CardAmount != 0) {
-        MaskCanbeSelectTime = 0.01f;
+        timers_.MaskCanbeSelectTime = 0.01f;
     } else {
         result.LevelCleared = true;
-        BusyTime = 2.0f;
-        FinalDelayTime = 0.5f;
+        timers_.BusyTime = 2.0f;
+        timers_.FinalDelayTime = 0.5f;
     }
 }
 
@@ -571,18 +686,18 @@ int BoardModel::PreRemovedCubeProc(float dtime, std::array<int, RemovedQueueUsed
 
 bool BoardModel::SetHint()
 {
-    if (BusyTime > 0.0f || enPairHitX1 < 0 || TouchLocShape < 0 || ShowHintTime > 0.0f) return false;
+    if (timers_.BusyTime > 0.0f || enPairHitX1 < 0 || TouchLocShape < 0 || timers_.ShowHintTime > 0.0f) return false;
     SeledCount = 0;
-    ShowHintTime = 10.5f;
-    BusyTime = 0.15f;
+    timers_.ShowHintTime = 10.5f;
+    timers_.BusyTime = 0.15f;
     return true;
 }
 
 bool BoardModel::SetReshuffle()
 {
-    if (BusyTime > 0.0f) return false;
-    RepTime = 0.5f;
-    BusyTime = 1.2f;
+    if (timers_.BusyTime > 0.0f) return false;
+    timers_.RepTime = 0.5f;
+    timers_.BusyTime = 1.2f;
     SeledCount = 0;
     reshuffleAsked_ = true;
     return true;
@@ -591,24 +706,24 @@ bool BoardModel::SetReshuffle()
 StepResult BoardModel::Step(float dt, BoardRandom& rnd)
 {
     StepResult result;
-    if (FinalDelayTime > 0.0f) {
-        FinalDelayTime -= dt;
-        if (FinalDelayTime <= 0.0f) result.Won = true;
+    if (timers_.FinalDelayTime > 0.0f) {
+        timers_.FinalDelayTime -= dt;
+        if (timers_.FinalDelayTime <= 0.0f) result.Won = true;
     }
-    if (ShowHintTime > 0.0f) {
-        ShowHintTime -= dt;
-        if (ShowHintTime < 0.0f) result.HintExpired = true;
+    if (timers_.ShowHintTime > 0.0f) {
+        timers_.ShowHintTime -= dt;
+        if (timers_.ShowHintTime < 0.0f) result.HintExpired = true;
     }
-    if (BusyTime >= 0.0f) BusyTime -= dt;
-    if (RepTime > 0.0f) {
-        RepTime -= dt;
-        if (RepTime <= 0.0f) RunReshuffleLoop(rnd, result);
+    if (timers_.BusyTime >= 0.0f) timers_.BusyTime -= dt;
+    if (timers_.RepTime > 0.0f) {
+        timers_.RepTime -= dt;
+        if (timers_.RepTime <= 0.0f) RunReshuffleLoop(rnd, result);
     }
-    if (MaskCanbeSelectTime > 0.0f) {
-        MaskCanbeSelectTime -= dt;
-        if (MaskCanbeSelectTime <= 0.0f) CountPairsAfterChange(result);
+    if (timers_.MaskCanbeSelectTime > 0.0f) {
+        timers_.MaskCanbeSelectTime -= dt;
+        if (timers_.MaskCanbeSelectTime <= 0.0f) CountPairsAfterChange(result);
     }
-    if (RunTime > 0.0f) RunTime -= dt;
+    if (timers_.RunTime > 0.0f) timers_.RunTime -= dt;
     BuildStepFrame(result);
     return result;
 }
@@ -635,27 +750,27 @@ void BoardModel::CountPairsAfterChange(StepResult& result)
     const int n = CheckAllEnPair();
     if (n >= 1) {
         result.PairCount = n;
-        BusyTime = 0.2f;
+        timers_.BusyTime = 0.2f;
         return;
     }
-    if (ShowHintTime > 0.1f) ShowHintTime = 0.1f;
-    RepTime = 1.0f;
-    BusyTime = 1.5f;
+    if (timers_.ShowHintTime > 0.1f) timers_.ShowHintTime = 0.1f;
+    timers_.RepTime = 1.0f;
+    timers_.BusyTime = 1.5f;
 }
 
 void BoardModel::BuildStepFrame(StepResult& result)
 {
     switch (RunStep) {
     case BuildStep::Built:
-        if (RunTime <= 0.0f) {
+        if (timers_.RunTime <= 0.0f) {
             RunStep = BuildStep::FirstWait;
-            RunTime = 0.1f;
+            timers_.RunTime = 0.1f;
         }
         break;
     case BuildStep::FirstWait:
-        if (RunTime <= 0.0f) {
+        if (timers_.RunTime <= 0.0f) {
             RunStep = BuildStep::SecondWait;
-            RunTime = 0.15f;
+            timers_.RunTime = 0.15f;
         }
         break;
     case BuildStep::SecondWait: RunStep = BuildStep::FirstArea; break;
@@ -670,7 +785,7 @@ void BoardModel::BuildStepFrame(StepResult& result)
         MakeAreaCurrent(TouchLocShape);
         TouchLocShapeo = TouchLocShape;
         result.AreaMadeCurrent = true;
-        if (CheckAllEnPair() == 0) RepTime = 0.3f;
+        if (CheckAllEnPair() == 0) timers_.RepTime = 0.3f;
         break;
     default: break;
     }

@@ -6,12 +6,15 @@
 // reshuffle and end the level. Its operations are the rules: the build from the level and shape texts
 // with the face deal, freeness and the adjacent-pair rule, the pair search, the reshuffle, a pick, a hint
 // or reshuffle request, and the frame step of the timers. Each returns what happened, and the caller
-// (MakeCube in the play scenes, the board bot and the level tools without any scene) shows it.
+// (MakeCube in the play scenes, the board bot and the level tools without any scene) shows it. The state
+// is private: the callers read it through queries (a cell's tile, face and area, freeness, the counts,
+// the current area, the timers, the area list, the pairs that can be taken now) and change it only through
+// the operations, so every rule stays in here once.
 //
 // Tile identity is the tile index: tiles are numbered in build order (areas in record order, inside an
-// area z outermost, then y, then x), the same in a new and in a continued game. The field names are the
-// board's own (see docs/ARCHITECTURE.md for the odd ones); the timers count down in seconds and act when
-// they reach 0, exactly as the frame step of the play scene always did.
+// area z outermost, then y, then x), the same in a new and in a continued game. The private fields keep
+// the board's own names (see docs/ARCHITECTURE.md for the odd ones); the timers count down in seconds
+// and act when they reach 0, exactly as the frame step of the play scene always did.
 //
 // Random numbers come from the BoardRandom passed to the build and to the frame step; nothing else in here
 // is random, so a seed decides a whole game.
@@ -27,6 +30,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +107,50 @@ struct StepResult {
     bool ShapeNotFound = false;   // the build steps found no area to make current
 };
 
+// What a level grants the player, and the rules that spend it. The counts themselves are the play
+// screen's (shown on its buttons, saved with a slot); these are the only places that know the numbers.
+struct Allowances {
+    static constexpr int HintsPerLevel = 5;
+    static constexpr int ReshufflesPerLevel = 3;
+    int Hints = HintsPerLevel;
+    int Reshuffles = ReshufflesPerLevel;
+
+    // A new level: the full allowance.
+    static constexpr Allowances NewLevel() { return {}; }
+    // The values of a saved slot, clamped to what a level grants (a damaged store can hold anything).
+    static constexpr Allowances Saved(int hints, int reshuffles)
+    {
+        return {hints < 0 ? 0 : (hints > HintsPerLevel ? HintsPerLevel : hints),
+                reshuffles < 0 ? 0 : (reshuffles > ReshufflesPerLevel ? ReshufflesPerLevel : reshuffles)};
+    }
+    // The play screen asks the board only while some are left.
+    static constexpr bool CanAsk(int left) { return left != 0; }
+    // What is left after the board has given one.
+    static constexpr int Spend(int left) { return left >= 1 ? left - 1 : left; }
+};
+
+// A play of a level shorter than this is no record: not stored, and not shown as the best time.
+inline constexpr float ShortestRecordSeconds = 5.0f;
+constexpr bool CountsAsRecord(float seconds) { return seconds >= ShortestRecordSeconds; }
+
+// The timers of the frame step, in seconds; each acts when it runs down to 0.
+struct BoardTimers {
+    float RunTime = 0.0f;             // the build steps' wait
+    float RepTime = 0.0f;             // until the reshuffle loop runs
+    float BusyTime = 0.0f;            // while above 0, picks, hints and reshuffles are refused
+    float MaskCanbeSelectTime = 0.0f; // until the pairs of the current area are counted again
+    float ShowHintTime = 0.0f;        // the hint boxes stay up this long
+    float FinalDelayTime = -1.0f;     // until the win, once the last pair is gone
+};
+
+// A pair the player can take now, by tile index: First is free, Second is free too or the blocked twin
+// beside First that the adjacent-pair rule lets go with it.
+struct BoardMove {
+    int First = -1;
+    int Second = -1;
+    bool operator==(const BoardMove&) const = default;
+};
+
 class BoardModel {
 public:
     // Area box, board grid, the limits of a level.
@@ -130,38 +178,100 @@ public:
     // Builds the level from its level text and shape list (GetLevelBufferInfo): clears the tile grid,
     // reads the records, parses and deals every area, places its tiles. Build errors are appended to
     // `errors`. For BuildKind::New the existence string is reset first; for Continue it must hold the saved
-    // string. Afterwards the build steps start (RunStep Built) and TouchLocShape is the header's area.
+    // string (LoadSaved). Afterwards the build steps start (Stage Built) and PickedArea is the header's area.
     void Build(std::string_view levelText, const std::vector<std::string>& shapes, BuildKind kind, BoardRandom& rnd,
                std::string& errors);
-    // Deals the faces of an area of `amount` tiles into TabDefBuf (SetLevel0).
+    // The existence string of a saved game, for a Continue build (its first 1570 characters count).
+    void LoadSaved(std::string_view exist);
+    // Deals the faces of an area of `amount` tiles (SetLevel0); Deal() shows them.
     void SetLevel0(int amount, BoardRandom& rnd);
     // Every character of the existence string becomes "0".
     void RemarkCubeExistInit();
 
-    // What the build read, per record r (0 to MjMastObjAmount - 1).
+    // ---- What the build read ----
+
+    // Records of the level text, areas and decorations (MjMastObjAmount).
+    int RecordCount() const { return MjMastObjAmount; }
+    // Per record r (0 to RecordCount() - 1).
     LevelRecordKind RecordKind(int r) const;
     bool IsArea(int r) const { return RecordKind(r) == LevelRecordKind::Area; }
     int Segment(int r, int column) const;
+    // The colour of area r while it is not current (column 9, clamped; MastMatIdx).
+    int AreaMaterial(int r) const;
+    int WorldOffsetX() const { return worldOffsetX_; }
+    int WorldOffsetY() const { return worldOffsetY_; }
+    int WorldOffsetZ() const { return worldOffsetZ_; }
+    // Tile indexes handed out, built or not (childCubeObjCount).
+    int TileIndexCount() const { return childCubeObjCount; }
     // The tile indexes of area r are FirstTile(r) to FirstTile(r) + TileCells(r) - 1, built or not.
     int FirstTile(int r) const;
     int TileCells(int r) const;
     const BoardTile& Tile(int idx) const;
     bool ValidTile(int idx) const { return idx >= 0 && idx < DefChildCubeObjectsObjMax; }
+    // The deal of the last area dealt (TabDefBuf).
+    const std::array<int, TabDefBufMax>& Deal() const { return TabDefBuf; }
+
+    // ---- The board now ----
+
+    // The tile in a cell (-1 none), its face (1 or more; 0 never a tile, -1 taken) and its area.
+    int TileAt(int x, int y, int z) const { return childCubeObjIdx.Get(x, y, z); }
+    int FaceAt(int x, int y, int z) const { return childCubeObjType.Get(x, y, z); }
+    int AreaAt(int x, int y, int z) const { return childCubeObjMastId.Get(x, y, z); }
+    // The face tile idx shows now (a reshuffle changes it), -1 once it is taken.
+    int FaceOf(int idx) const;
+    // A cell holds a tile for the pair rules (face type 1 or more).
+    bool Occupied(int x, int y, int z) const { return childCubeObjType.Get(x, y, z) >= 1; }
+    // Tiles of its own area enclose the tile of a cell on all six sides (it need not be drawn).
+    bool Enclosed(int x, int y, int z) const { return TileEnclosed(childCubeObjIdx, childCubeObjMastId, x, y, z); }
+    // The existence string: one character per tile index, "0" for no tile, else "0" + its face.
+    const std::string& ExistString() const { return RemarkCubeExistVal; }
+    // Grows with every write of the existence string, so a copy of it knows when to follow.
+    unsigned ExistChanges() const { return existChanges_; }
+
+    // The counts and the areas, as the play screen mirrors them.
+    int TilesAtStart() const { return CardDefAmount; }    // tiles the build made (CardDefAmount)
+    int TilesLeft() const { return CardAmount; }          // tiles not yet taken (CardAmount)
+    int AreaTilesLeft() const { return CardSeledAmount; } // of them, in the current area (CardSeledAmount)
+    int CurrentArea() const { return TouchLocShapeo; }    // TouchLocShapeo; -1 until the build steps choose one
+    int PickedArea() const { return TouchLocShape; }      // TouchLocShape: the area of the last tile picked
+
+    BuildStep Stage() const { return RunStep; }
+    const BoardTimers& Timers() const { return timers_; }
+    // Picks, hints and reshuffles are refused.
+    bool Busy() const { return timers_.BusyTime > 0.0f; }
+    // Built, and no refusal, pair count, reshuffle or win pending: a pick now does what the rules say.
+    bool ReadyForPick() const;
+
+    // The selected tile, -1 for none, and how many are selected (0 or 1 between operations).
+    int SelectedTile() const { return SeledCount == 1 ? SeledTile0 : -1; }
+    int SelectionCount() const { return SeledCount; }
+    // The tiles of the current area that are not being taken, in build order (the area list).
+    std::span<const int> AreaList() const;
+    // The tiles being taken (queued for their removal animation), one entry per slot, -1 for a free one.
+    const std::array<int, RemovedQueueMax>& RemovalQueue() const { return childPreRemovedCubeIdx; }
 
     // ---- Rules ----
 
-    // A cell holds a tile for the pair rules (face type 1 or more).
-    bool Occupied(int x, int y, int z) const { return childCubeObjType.Get(x, y, z) >= 1; }
     // Freeness: 0 free, -2 both z sides taken, -1 both x sides taken; a non-zero selc counts as free.
     int CheckOneCanbeSelect(int selx, int sely, int selz, int selc) const;
     // The adjacent-pair rule: the blocked tile at R may go with the selected tile at S beside it.
     bool AdjacentPairAccepts(int sx, int sy, int sz, int rx, int ry, int rz) const;
-    // Marks the free entries of the area list (UsedingOBjCanbeSelectIdx) and counts them.
+    // Every pair of the current area that picks would take now: free twins (each pair once, grouped by
+    // face, in list order), then a free tile with a blocked twin beside it that the adjacent-pair rule
+    // accepts. `freeCount`, when given, gets the number of free tiles of the area.
+    void ListMoves(std::vector<BoardMove>& out, int* freeCount = nullptr) const;
+    // The same for the board as it would be once `move` is taken, without taking it.
+    void ListMovesAfter(const BoardMove& move, std::vector<BoardMove>& out, int* freeCount = nullptr);
+    // Counts the pairs of the current area and remembers one for a hint.
+    int CheckAllEnPair();
+    // The last count of CheckAllEnPair (enPairAmount), and the pair it remembered (enPairSel1, enPairSel2;
+    // both -1 when it found none).
+    int PairCount() const { return enPairAmount; }
+    BoardMove RememberedPair() const;
+    // Marks the free entries of the area list and counts them.
     int MaskCanbeSelectProc();
     // The area list of area rep: its tiles that are not being taken, in build order.
     void GetUsedingObject(int rep);
-    // Counts the pairs of the current area and remembers one (enPairHit..., enPairSel...).
-    int CheckAllEnPair();
     // One reshuffle of the current area's faces.
     void RandomStartup(BoardRandom& rnd);
     // The area to play first: the current one if it still has tiles, else the first with tiles.
@@ -179,7 +289,7 @@ public:
     PickResult Pick(int idx);
     // Makes area a current (the model's part of ChangeShapeProc and of the area switch of a pick).
     void MakeAreaCurrent(int a);
-    // A hint (SetHint): false when refused. The pair to show is enPairSel1 and enPairSel2.
+    // A hint (SetHint): false when refused. The pair to show is RememberedPair().
     bool SetHint();
     // A reshuffle request (SetReshuffle): false when refused.
     bool SetReshuffle();
@@ -194,10 +304,36 @@ public:
     // Writes the character of tile idx in the existence string: "0" + rev, or "0" when rev < 0.
     void RemarkCubeExist(int idx, int rev);
 
+    // Gives the tile of a cell another face: for tests and tools that lay out a board by hand (the play
+    // never calls it).
+    void OverrideFace(int x, int y, int z, int face) { childCubeObjType.Set(x, y, z, face); }
+    // Sets the timers of the frame step: for tests that put a board in a state by hand (the play never
+    // calls it).
+    void OverrideTimers(const BoardTimers& timers) { timers_ = timers; }
+    // Puts tile idx (or -1) in a slot of the removal queue with that much time left: for benchmarks that
+    // hold tiles in their removal animation (the play never calls it).
+    void OverrideRemovalSlot(int slot, int idx, float seconds)
+    {
+        if (slot < 0 || slot >= RemovedQueueUsed) return;
+        childPreRemovedCubeIdx[static_cast<std::size_t>(slot)] = idx;
+        childPreRemovedCubeTime[static_cast<std::size_t>(slot)] = seconds;
+    }
+
     // Where the model's log lines go (the engine's log in the play scene); none by default.
     std::function<void(const std::string&)> Log;
 
-    // ---- Model ----
+private:
+    int GetLevelBufferInfo(std::string_view levelText, const std::vector<std::string>& shapes, bool resume,
+                           BoardRandom& rnd, std::string& errors);
+    int PreCreateCube(int r, bool resume, std::string& errors);
+    void RemovePair(PickResult& result);
+    void RunReshuffleLoop(BoardRandom& rnd, StepResult& result);
+    void CountPairsAfterChange(StepResult& result);
+    void BuildStepFrame(StepResult& result);
+    template <class More>
+    int BlockedTwinBeside(int x, int y, int z, More&& more) const;
+
+    // ---- Grids and what the build read ----
     TileIndexGrid childCubeObjIdx{-1, -1};
     FaceTypeGrid childCubeObjType{0, 0};
     AreaGrid childCubeObjMastId{0, 0};
@@ -207,18 +343,16 @@ public:
     int MjMastObjAmount = 0;
     int childCubeObjCount = 0;
     std::array<int, TabDefBufMax> TabDefBuf{};
-    int WorldOffsetX = 0, WorldOffsetY = 0, WorldOffsetZ = 0;
-    // The existence string: one character per tile index, "0" for no tile, else "0" + its face.
+    int worldOffsetX_ = 0, worldOffsetY_ = 0, worldOffsetZ_ = 0;
     std::string RemarkCubeExistVal;
-    // Grows with every write of the existence string, so a copy of it knows when to follow.
-    unsigned ExistChanges = 0;
+    unsigned existChanges_ = 0;
 
-    // ---- Counts and the current area (mirrored into the shared state by the play scene) ----
+    // ---- Counts and the current area ----
     int CardDefAmount = 0;
     int CardAmount = 0;
     int CardSeledAmount = 0;
     int TouchLocShape = -1;  // area of the last tile picked
-    int TouchLocShapeo = -1; // the current area; -1 until the build steps choose one
+    int TouchLocShapeo = -1; // the current area ("o": the last copy of TouchLocShape)
 
     // ---- Removal queue (slots 0 to 9 used) ----
     std::array<int, RemovedQueueMax> childPreRemovedCubeIdx{};
@@ -226,12 +360,7 @@ public:
 
     // ---- Steps and timers ----
     BuildStep RunStep = BuildStep::None;
-    float RunTime = 0.0f;
-    float RepTime = 0.0f;
-    float BusyTime = 0.0f;
-    float MaskCanbeSelectTime = 0.0f;
-    float ShowHintTime = 0.0f;
-    float FinalDelayTime = -1.0f;
+    BoardTimers timers_;
 
     // ---- Selection ----
     int SeledCount = 0;
@@ -257,15 +386,6 @@ public:
     int enPairHitX1 = -1, enPairHitY1 = -1, enPairHitZ1 = -1;
     int enPairHitX2 = -1, enPairHitY2 = -1, enPairHitZ2 = -1;
     int enPairSel1 = -1, enPairSel2 = -1;
-
-private:
-    int GetLevelBufferInfo(std::string_view levelText, const std::vector<std::string>& shapes, bool resume,
-                           BoardRandom& rnd, std::string& errors);
-    int PreCreateCube(int r, bool resume, std::string& errors);
-    void RemovePair(PickResult& result);
-    void RunReshuffleLoop(BoardRandom& rnd, StepResult& result);
-    void CountPairsAfterChange(StepResult& result);
-    void BuildStepFrame(StepResult& result);
 
     std::array<BoardTile, DefChildCubeObjectsObjMax> tiles_{};
     std::array<LevelRecordKind, LevelMaxRecords> kinds_{};

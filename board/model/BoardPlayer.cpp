@@ -12,97 +12,6 @@ namespace {
 // area as stuck (the board always either finds a pair or raises its flag well within this).
 constexpr int IdleLimit = 240;
 constexpr int MissLimit = 20;
-constexpr int FaceSlots = 64; // face types run up to 55
-
-using Tile3 = std::array<int, 3>;
-
-struct Candidate {
-    Tile3 A, B;
-};
-
-// The current area as the rules see it: faces (0 for an empty cell) and which tiles belong to it.
-class AreaView {
-public:
-    AreaView(const BoardModel& m, int area) : m_(m), area_(area) {}
-    int Face(const Tile3& t) const
-    {
-        const int f = m_.childCubeObjType.Get(t[0], t[1], t[2]);
-        return f >= 1 ? f : 0;
-    }
-    bool Live(const Tile3& t) const
-    {
-        return Face(t) >= 1 && m_.childCubeObjIdx.Get(t[0], t[1], t[2]) >= 0 &&
-               m_.childCubeObjMastId.Get(t[0], t[1], t[2]) == area_;
-    }
-    bool Free(const Tile3& t) const { return m_.CheckOneCanbeSelect(t[0], t[1], t[2], 0) == 0; }
-    bool Accepts(const Tile3& s, const Tile3& r) const
-    {
-        return m_.AdjacentPairAccepts(s[0], s[1], s[2], r[0], r[1], r[2]);
-    }
-
-private:
-    const BoardModel& m_;
-    int area_;
-};
-
-// Pairs the board would take now: free twins, and a free tile with the blocked twin beside it.
-void ListMoves(const AreaView& v, const std::vector<Tile3>& tiles, std::vector<Candidate>& out,
-               int* freeCount = nullptr)
-{
-    out.clear();
-    std::array<std::vector<Tile3>, FaceSlots> freeByFace;
-    int free = 0;
-    for (const Tile3& t : tiles) {
-        if (!v.Live(t) || v.Face(t) >= FaceSlots) continue;
-        if (v.Free(t)) {
-            freeByFace[static_cast<std::size_t>(v.Face(t))].push_back(t);
-            ++free;
-        }
-    }
-    for (const auto& group : freeByFace)
-        for (std::size_t i = 0; i < group.size(); ++i)
-            for (std::size_t j = i + 1; j < group.size(); ++j) out.push_back({group[i], group[j]});
-    static const int dx[4] = {-1, 1, 0, 0}, dz[4] = {0, 0, -1, 1};
-    for (const auto& group : freeByFace)
-        for (const Tile3& s : group)
-            for (int d = 0; d < 4; ++d) {
-                const Tile3 r = {s[0] + dx[d], s[1], s[2] + dz[d]};
-                if (v.Face(r) != v.Face(s) || !v.Live(r) || v.Free(r)) continue;
-                if (v.Accepts(s, r)) out.push_back({s, r});
-            }
-    if (freeCount) *freeCount = free;
-}
-
-// Takes a tile off the grids for a look ahead and puts it back as it was.
-class TryRemoval {
-public:
-    TryRemoval(BoardModel& m, const Tile3& a, const Tile3& b) : m_(m), a_(a), b_(b)
-    {
-        for (const Tile3* t : {&a_, &b_}) {
-            saved_.push_back({m_.childCubeObjIdx.Get((*t)[0], (*t)[1], (*t)[2]),
-                              m_.childCubeObjType.Get((*t)[0], (*t)[1], (*t)[2])});
-            m_.childCubeObjIdx.Set((*t)[0], (*t)[1], (*t)[2], -1);
-            m_.childCubeObjType.Set((*t)[0], (*t)[1], (*t)[2], -1);
-        }
-    }
-    ~TryRemoval()
-    {
-        // In reverse, so that a move of one cell twice restores the first values.
-        const Tile3* tiles[2] = {&a_, &b_};
-        for (int i = 1; i >= 0; --i) {
-            const Tile3& t = *tiles[i];
-            m_.childCubeObjIdx.Set(t[0], t[1], t[2], saved_[static_cast<std::size_t>(i)][0]);
-            m_.childCubeObjType.Set(t[0], t[1], t[2], saved_[static_cast<std::size_t>(i)][1]);
-        }
-    }
-    TryRemoval(const TryRemoval&) = delete;
-    TryRemoval& operator=(const TryRemoval&) = delete;
-
-private:
-    BoardModel& m_;
-    Tile3 a_, b_;
-    std::vector<std::array<int, 2>> saved_;
-};
 
 } // namespace
 
@@ -151,11 +60,12 @@ bool BoardPlayer::Tick()
     table_.Frame(FrameStep);
     ++result_.Frames;
     // The reshuffle loop runs inside the frame in which its timer runs out.
-    if (lastRepTime_ > 0.0f && board.RepTime <= 0.0f) ++result_.AutoReshuffles;
-    lastRepTime_ = board.RepTime;
+    const float repTime = board.Timers().RepTime;
+    if (lastRepTime_ > 0.0f && repTime <= 0.0f) ++result_.AutoReshuffles;
+    lastRepTime_ = repTime;
     if (table_.TakeStuckFlag()) {
         ++result_.StuckMessages;
-        stuckArea_ = board.TouchLocShapeo;
+        stuckArea_ = board.CurrentArea();
     }
     if (table_.Won()) {
         result_.Won = true;
@@ -166,7 +76,7 @@ bool BoardPlayer::Tick()
 
 int BoardPlayer::NextAreaWithTiles(const BoardModel& board, int after) const
 {
-    const int n = board.MjMastObjAmount;
+    const int n = board.RecordCount();
     for (int k = 1; k <= n; ++k) {
         const int a = (after + k) % std::max(1, n);
         if (a == after) continue;
@@ -175,10 +85,9 @@ int BoardPlayer::NextAreaWithTiles(const BoardModel& board, int after) const
     return -1;
 }
 
-bool BoardPlayer::PickTile(BoardModel& board, const Cell& c)
+bool BoardPlayer::PickTile(BoardModel& board, int idx)
 {
-    const int idx = board.childCubeObjIdx.Get(c.X, c.Y, c.Z);
-    if (idx < 0 || !board.Tile(idx).Standing) return false;
+    if (board.FaceOf(idx) < 1 || !board.Tile(idx).Standing) return false;
     table_.Pick(idx);
     return true;
 }
@@ -188,42 +97,28 @@ bool BoardPlayer::SwitchTo(BoardModel& board, int area)
     const int idx = board.FirstListedTile(area);
     if (idx < 0) return false;
     table_.Pick(idx);
-    if (board.TouchLocShapeo != area) return false;
+    if (board.CurrentArea() != area) return false;
     ++result_.AreaSwitches;
     stuckArea_ = -1;
     idleFrames_ = 0;
     return true;
 }
 
-bool BoardPlayer::FindMove(BoardModel& board, Move& best) const
+bool BoardPlayer::FindMove(BoardModel& board, BoardMove& best) const
 {
-    std::vector<Tile3> tiles;
-    for (int i = 0; i < board.UsedingchildCubeMax && i < BoardModel::UsedingMax; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const int x = board.UsedingchildCubeLocX[k], y = board.UsedingchildCubeLocY[k],
-                  z = board.UsedingchildCubeLocZ[k];
-        if (board.UsedingchildCubeIdx[k] < 0 || board.childCubeObjIdx.Get(x, y, z) < 0 || !board.Occupied(x, y, z))
-            continue;
-        tiles.push_back({x, y, z});
-    }
-    if (tiles.empty()) return false;
-    const AreaView view(board, board.TouchLocShapeo);
-    std::vector<Candidate> moves;
-    ListMoves(view, tiles, moves);
+    std::vector<BoardMove> moves;
+    board.ListMoves(moves);
     if (moves.empty()) return false;
     // Look one move ahead: keep the move after which the most pairs, then the most free tiles, remain.
     long bestScore = -1;
-    std::vector<Candidate> after;
-    for (const Candidate& mv : moves) {
+    std::vector<BoardMove> after;
+    for (const BoardMove& mv : moves) {
         int freeAfter = 0;
-        {
-            const TryRemoval tried(board, mv.A, mv.B);
-            ListMoves(view, tiles, after, &freeAfter);
-        }
+        board.ListMovesAfter(mv, after, &freeAfter);
         const long score = 4L * static_cast<long>(std::min<std::size_t>(after.size(), 50)) + freeAfter;
         if (score > bestScore) {
             bestScore = score;
-            best = {{mv.A[0], mv.A[1], mv.A[2]}, {mv.B[0], mv.B[1], mv.B[2]}};
+            best = mv;
         }
     }
     return true;
@@ -231,24 +126,22 @@ bool BoardPlayer::FindMove(BoardModel& board, Move& best) const
 
 void BoardPlayer::Decide(BoardModel& board)
 {
-    if (board.RunStep < BuildStep::Playing || table_.Won() || board.CardAmount <= 0)
+    if (board.Stage() < BuildStep::Playing || table_.Won() || board.TilesLeft() <= 0)
         return; // still building, or won and waiting for the final delay
-    if (board.RunStep == BuildStep::Playing && board.TouchLocShapeo < 0) {
+    if (board.CurrentArea() < 0) {
         Fail("no area was made current");
         return;
     }
-    if (board.BusyTime > 0.0f || board.RepTime > 0.0f || board.MaskCanbeSelectTime > 0.0f ||
-        board.FinalDelayTime > 0.0f)
-        return;
+    if (!board.ReadyForPick()) return;
 
     if (havePending_) {
         havePending_ = false;
-        const bool secondFree = board.CheckOneCanbeSelect(pending_.Second.X, pending_.Second.Y, pending_.Second.Z, 0) ==
-                                0;
-        if (board.SeledCount != 1) {
+        const BoardTile& second = board.Tile(pending_.Second);
+        const bool secondFree = board.CheckOneCanbeSelect(second.X, second.Y, second.Z, 0) == 0;
+        if (board.SelectedTile() < 0) {
             ++misses_;
         } else if (PickTile(board, pending_.Second)) {
-            if (board.CardAmount == cardsBefore_ - 2) {
+            if (board.TilesLeft() == cardsBefore_ - 2) {
                 ++result_.Pairs;
                 result_.SideBySidePairs += secondFree ? 0 : 1;
                 misses_ = 0;
@@ -261,17 +154,17 @@ void BoardPlayer::Decide(BoardModel& board)
         return;
     }
 
-    const int current = board.TouchLocShapeo;
-    if (board.CardSeledAmount <= 0) {
+    const int current = board.CurrentArea();
+    if (board.AreaTilesLeft() <= 0) {
         const int next = NextAreaWithTiles(board, current);
         if (next < 0 || !SwitchTo(board, next)) Fail("the current area is empty and no other area can be picked");
         return;
     }
 
-    Move move;
+    BoardMove move;
     if (stuckArea_ != current && FindMove(board, move)) {
-        cardsBefore_ = board.CardAmount;
-        if (!PickTile(board, move.First) || board.SeledCount != 1) {
+        cardsBefore_ = board.TilesLeft();
+        if (!PickTile(board, move.First) || board.SelectedTile() < 0) {
             if (++misses_ > MissLimit) Fail("the board refused the bot's picks " + std::to_string(misses_) + " times");
             return;
         }
@@ -283,7 +176,7 @@ void BoardPlayer::Decide(BoardModel& board)
     if (stuckArea_ == current || ++idleFrames_ > IdleLimit) {
         const int next = NextAreaWithTiles(board, current);
         if (next < 0) {
-            Fail("stuck in the last area with " + std::to_string(board.CardSeledAmount) + " tiles and no pair");
+            Fail("stuck in the last area with " + std::to_string(board.AreaTilesLeft()) + " tiles and no pair");
             return;
         }
         if (!SwitchTo(board, next)) Fail("could not switch to area " + std::to_string(next));

@@ -1,8 +1,7 @@
 // BoardPlayer: plays a built board to the end through picks alone, as a player would, with frames of
-// 1/60 s between picks. It reads the board's model to find a pair of the current area (two free tiles of
-// one face, or a free tile and the blocked twin beside it that the adjacent-pair rule accepts), and of the
-// pairs it finds takes the one that leaves the most pairs and free tiles behind (it tries each on the
-// model and puts the tiles back). When the current area is cleared it picks a tile of the next area that
+// 1/60 s between picks. It asks the board's model for the pairs of the current area that can be taken
+// now (BoardModel::ListMoves), and takes the one that leaves the most pairs and free tiles behind (the
+// model looks ahead for it without taking the pair). When the current area is cleared it picks a tile of the next area that
 // has tiles; when the board has given up on the current area (its no-more-pairs flag) it does the same,
 // and coming back later lets the board reshuffle that area again. It never asks for a hint or a
 // reshuffle: only the board's own automatic reshuffles run. While the board is busy it waits.
@@ -74,17 +73,10 @@ public:
     bool Finished() const { return finished_; }
 
 private:
-    struct Cell {
-        int X, Y, Z;
-    };
-    struct Move {
-        Cell First, Second; // First is free; Second is free or the blocked twin beside First
-    };
-
     void Decide(BoardModel& board);
-    bool FindMove(BoardModel& board, Move& best) const;
+    bool FindMove(BoardModel& board, BoardMove& best) const;
     int NextAreaWithTiles(const BoardModel& board, int after) const;
-    bool PickTile(BoardModel& board, const Cell& c);
+    bool PickTile(BoardModel& board, int idx);
     bool SwitchTo(BoardModel& board, int area);
     void Fail(const std::string& why);
 
@@ -92,7 +84,7 @@ private:
     BoardBotResult result_;
     bool finished_ = false;
     bool havePending_ = false; // the first tile of a move is selected; the second follows next frame
-    Move pending_{};
+    BoardMove pending_{};
     int cardsBefore_ = 0;
     int stuckArea_ = -1; // area for which the board raised its flag, until the bot leaves it
     int idleFrames_ = 0; // ready frames without a move

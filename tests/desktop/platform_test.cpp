@@ -9,7 +9,7 @@
 #include "engine/desktop/FontAtlas.h"
 #include "engine/desktop/SdlAudio.h"
 #include "engine/desktop/SdlInput.h"
-#include "startup/GameSetup.h"
+#include "app/GameSetup.h"
 #include "state/Game.h"
 
 #include <SDL2/SDL.h>

@@ -54,12 +54,12 @@ StyleShot Shoot(engine::OffscreenRenderer& r, int style)
 
     mj::MakeCube* board = w.Board();
     if (!board) return out;
-    for (int i = 0; i < board->UsedingchildCubeMax; ++i) {
-        engine::GameObject* t = board->TileObject(board->UsedingchildCubeIdx[static_cast<size_t>(i)]);
+    for (int i = 0; i < static_cast<int>(board->Model().AreaList().size()); ++i) {
+        engine::GameObject* t = board->TileObject(board->Model().AreaList()[static_cast<size_t>(i)]);
         if (engine::Exists(t) && t->ActiveInHierarchy()) out.tiles.push_back(w.ScreenOf(*t));
     }
     const int area = w.S().MakeCube.TouchLocShape;
-    const int mat = area >= 0 && area < mj::MakeCube::MastMax ? board->MastMatIdx[static_cast<size_t>(area)] : -1;
+    const int mat = area >= 0 && area < mj::MakeCube::MastMax ? board->Model().AreaMaterial(area) : -1;
     if (mat >= 0 && mat < mj::MakeCube::ObjMaterialSpaceMax && board->ObjMaterialSpace[static_cast<size_t>(mat)]) {
         const engine::Vec4 c = board->ObjMaterialSpace[static_cast<size_t>(mat)]->color;
         out.areaColour = {static_cast<int>(c.x * 255), static_cast<int>(c.y * 255), static_cast<int>(c.z * 255)};

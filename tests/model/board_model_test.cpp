@@ -45,22 +45,20 @@ public:
     void Settle()
     {
         for (int i = 0; i < 1200; ++i) {
-            if (m->RunStep == mj::BuildStep::Playing && m->BusyTime <= 0.0f && m->MaskCanbeSelectTime <= 0.0f &&
-                m->RepTime <= 0.0f)
-                return;
+            if (m->ReadyForPick()) return;
             Frame();
         }
         ADD_FAILURE() << "board did not settle";
     }
-    int IdxAt(const Cell& c) const { return m->childCubeObjIdx.Get(c.x, c.y, c.z); }
-    void SetFace(const Cell& c, int face) { m->childCubeObjType.Set(c.x, c.y, c.z, face); }
+    int IdxAt(const Cell& c) const { return m->TileAt(c.x, c.y, c.z); }
+    void SetFace(const Cell& c, int face) { m->OverrideFace(c.x, c.y, c.z, face); }
     mj::PickResult Pick(const Cell& c) { return m->Pick(IdxAt(c)); }
     // Gives the standing tiles of an area the faces first, first + 1, ... in build order.
     void SetAllFaces(int area, int first)
     {
         for (int idx = m->FirstTile(area); idx < m->FirstTile(area) + m->TileCells(area); ++idx) {
             const mj::BoardTile& t = m->Tile(idx);
-            if (t.Listed) m->childCubeObjType.Set(t.X, t.Y, t.Z, first++);
+            if (t.Listed) m->OverrideFace(t.X, t.Y, t.Z, first++);
         }
     }
     // Listed tiles of an area: tile index -> face in the grid.
@@ -69,7 +67,7 @@ public:
         std::map<int, int> faces;
         for (int idx = m->FirstTile(area); idx < m->FirstTile(area) + m->TileCells(area); ++idx) {
             const mj::BoardTile& t = m->Tile(idx);
-            if (t.Listed) faces[idx] = m->childCubeObjType.Get(t.X, t.Y, t.Z);
+            if (t.Listed) faces[idx] = m->FaceAt(t.X, t.Y, t.Z);
         }
         return faces;
     }
@@ -169,7 +167,7 @@ TEST(BoardDeal, EveryAreaSizeGetsItsTable)
     for (const Case& c : cases) {
         b.SetLevel0(c.amount, rnd);
         std::map<int, int> byFace;
-        for (int i = 0; i < c.amount; ++i) ++byFace[b.TabDefBuf[static_cast<size_t>(i)]];
+        for (int i = 0; i < c.amount; ++i) ++byFace[b.Deal()[static_cast<size_t>(i)]];
         std::vector<int> counts;
         for (const auto& [face, n] : byFace) {
             EXPECT_TRUE(mj::IsFaceType(face)) << c.amount << ": face " << face;
@@ -187,17 +185,17 @@ TEST(ModelBuild, RecordsTilesAndTheExistenceStringFollowTheTexts)
     // Area 0: a 3 x 3 block (9 tiles, odd); area 1: a pair; a decoration between them.
     b.Build(LevelText(0, {Area(0, 50, 0, 50, 7), Deco(3), Area(1, 50, 0, 80, 200)}), "###-###-###/z#.#/z");
     const mj::BoardModel& m = *b.m;
-    EXPECT_EQ(m.MjMastObjAmount, 3);
+    EXPECT_EQ(m.RecordCount(), 3);
     EXPECT_TRUE(m.IsArea(0));
     EXPECT_EQ(m.RecordKind(1), mj::LevelRecordKind::Decoration);
-    EXPECT_EQ(m.MastMatIdx[0], 7);
-    EXPECT_EQ(m.MastMatIdx[2], 0) << "a colour beyond 79 reads as 0";
+    EXPECT_EQ(m.AreaMaterial(0), 7);
+    EXPECT_EQ(m.AreaMaterial(2), 0) << "a colour beyond 79 reads as 0";
     EXPECT_EQ(m.FirstTile(0), 0);
     EXPECT_EQ(m.TileCells(0), 9);
     EXPECT_EQ(m.FirstTile(2), 9);
     EXPECT_EQ(m.TileCells(2), 2);
-    EXPECT_EQ(m.CardAmount, 11);
-    EXPECT_EQ(m.CardDefAmount, 11);
+    EXPECT_EQ(m.TilesLeft(), 11);
+    EXPECT_EQ(m.TilesAtStart(), 11);
     EXPECT_EQ(b.errors, "\nCount is Odd number  9");
     // Build order: z outermost, then y, then x; the first cell of a row has the highest x.
     const mj::BoardTile& t0 = m.Tile(0);
@@ -207,20 +205,20 @@ TEST(ModelBuild, RecordsTilesAndTheExistenceStringFollowTheTexts)
     for (int idx = 0; idx < 11; ++idx) {
         const mj::BoardTile& t = m.Tile(idx);
         ASSERT_TRUE(t.Built && t.Listed && t.Standing) << idx;
-        EXPECT_EQ(m.childCubeObjIdx.Get(t.X, t.Y, t.Z), idx);
-        EXPECT_EQ(m.childCubeObjMastId.Get(t.X, t.Y, t.Z), t.Area);
-        EXPECT_EQ(m.RemarkCubeExistVal[static_cast<size_t>(idx)], '0' + t.Face);
+        EXPECT_EQ(m.TileAt(t.X, t.Y, t.Z), idx);
+        EXPECT_EQ(m.AreaAt(t.X, t.Y, t.Z), t.Area);
+        EXPECT_EQ(m.ExistString()[static_cast<size_t>(idx)], '0' + t.Face);
     }
     // Nine tiles get four pairs: one tile of the odd block has no face.
     int dealt = 0;
     for (int idx = 0; idx < 11; ++idx) dealt += mj::IsFaceType(m.Tile(idx).Face) ? 1 : 0;
     EXPECT_EQ(dealt, 10);
-    EXPECT_EQ(CountNonZero(m.RemarkCubeExistVal), 10);
+    EXPECT_EQ(CountNonZero(m.ExistString()), 10);
     // The build steps make the header's area current and leave it with its list.
-    EXPECT_EQ(m.RunStep, mj::BuildStep::Playing);
-    EXPECT_EQ(m.TouchLocShapeo, 0);
-    EXPECT_EQ(m.UsedingchildCubeMax, 9);
-    EXPECT_EQ(m.CardSeledAmount, 9);
+    EXPECT_EQ(m.Stage(), mj::BuildStep::Playing);
+    EXPECT_EQ(m.CurrentArea(), 0);
+    EXPECT_EQ(static_cast<int>(m.AreaList().size()), 9);
+    EXPECT_EQ(m.AreaTilesLeft(), 9);
 }
 
 TEST(ModelBuild, ContinueBuildsOnlyTheSavedTilesWithTheirFaces)
@@ -229,21 +227,21 @@ TEST(ModelBuild, ContinueBuildsOnlyTheSavedTilesWithTheirFaces)
     std::string saved(1570, '0');
     for (int i = 0; i < 40; ++i) saved[static_cast<size_t>(i)] = static_cast<char>('0' + 1 + (i / 2) % 9);
     saved[7] = saved[20] = '0';
-    b.m->RemarkCubeExistVal = saved;
+    b.m->LoadSaved(saved);
     b.Build(LevelText(0, {Area(0, 50, 0, 50), Deco(0)}),
             Layer({"##########", "##########", "##########", "##########"}) + "z", mj::BuildKind::Continue);
     const mj::BoardModel& m = *b.m;
-    EXPECT_EQ(m.CardAmount, 38);
-    EXPECT_EQ(m.CardDefAmount, 38);
+    EXPECT_EQ(m.TilesLeft(), 38);
+    EXPECT_EQ(m.TilesAtStart(), 38);
     EXPECT_EQ(m.TileCells(0), 40) << "tile indexes count every cell, built or not";
     EXPECT_FALSE(m.Tile(7).Built);
-    EXPECT_EQ(m.childCubeObjType.Get(m.Tile(6).X + 1, 0, m.Tile(6).Z), -1) << "tile 7's cell reads as removed";
-    EXPECT_EQ(m.childCubeObjIdx.Get(m.Tile(6).X + 1, 0, m.Tile(6).Z), -1);
+    EXPECT_EQ(m.FaceAt(m.Tile(6).X + 1, 0, m.Tile(6).Z), -1) << "tile 7's cell reads as removed";
+    EXPECT_EQ(m.TileAt(m.Tile(6).X + 1, 0, m.Tile(6).Z), -1);
     EXPECT_EQ(m.Tile(8).X, m.Tile(6).X + 2);
     EXPECT_TRUE(m.Tile(8).Built);
     EXPECT_EQ(m.Tile(8).Face, 1 + 4 % 9);
-    EXPECT_EQ(m.RemarkCubeExistVal, saved) << "continuing writes nothing";
-    EXPECT_EQ(m.UsedingchildCubeMax, 38);
+    EXPECT_EQ(m.ExistString(), saved) << "continuing writes nothing";
+    EXPECT_EQ(static_cast<int>(m.AreaList().size()), 38);
 }
 
 TEST(ModelBuild, TheSameSeedDealsTheSameBoard)
@@ -254,8 +252,8 @@ TEST(ModelBuild, TheSameSeedDealsTheSameBoard)
     a.Build(level, shape);
     b.Build(level, shape);
     c.Build(level, shape);
-    EXPECT_EQ(a.m->RemarkCubeExistVal, b.m->RemarkCubeExistVal);
-    EXPECT_NE(a.m->RemarkCubeExistVal, c.m->RemarkCubeExistVal);
+    EXPECT_EQ(a.m->ExistString(), b.m->ExistString());
+    EXPECT_NE(a.m->ExistString(), c.m->ExistString());
     // A reshuffle draws from the same stream: the games stay alike.
     a.m->RandomStartup(a.rnd);
     b.m->RandomStartup(b.rnd);
@@ -313,14 +311,14 @@ TEST(ModelRules, PairSearchCountsAndRemembers)
         SetRowFaces(b, c.faces);
         EXPECT_EQ(m.CheckAllEnPair(), c.pairs);
         if (c.first < 0) {
-            EXPECT_EQ(m.enPairHitX1, -1);
+            EXPECT_EQ(m.RememberedPair().First, -1);
             EXPECT_FALSE(m.SetHint()) << "no pair: no hint";
             continue;
         }
-        EXPECT_EQ(m.enPairSel2, b.IdxAt(RowCell(c.second)));
-        EXPECT_EQ(m.enPairSel1, b.IdxAt(RowCell(c.first)));
-        EXPECT_EQ((Cell{m.enPairHitX1, m.enPairHitY1, m.enPairHitZ1}), RowCell(c.first));
-        EXPECT_EQ((Cell{m.enPairHitX2, m.enPairHitY2, m.enPairHitZ2}), RowCell(c.second));
+        EXPECT_EQ(m.RememberedPair().Second, b.IdxAt(RowCell(c.second)));
+        EXPECT_EQ(m.RememberedPair().First, b.IdxAt(RowCell(c.first)));
+        EXPECT_EQ(m.RememberedPair().First, b.IdxAt(RowCell(c.first)));
+        EXPECT_EQ(m.RememberedPair().Second, b.IdxAt(RowCell(c.second)));
     }
 }
 
@@ -330,21 +328,21 @@ TEST(ModelPlay, EachPickSaysWhatItDid)
     BuildRowLevel(b);
     mj::BoardModel& m = *b.m;
     SetRowFaces(b, {1, 2, 2, 3, 4, 5, 6, 7});
-    const int before = m.CardAmount;
+    const int before = m.TilesLeft();
 
     mj::PickResult r = b.Pick(RowCell(0));
     EXPECT_EQ(r.Outcome, mj::PickOutcome::Selected);
     EXPECT_EQ(r.Sound, mj::BoardSound::None);
-    EXPECT_EQ(m.SeledTile0, b.IdxAt(RowCell(0)));
+    EXPECT_EQ(m.SelectedTile(), b.IdxAt(RowCell(0)));
     EXPECT_EQ(b.Pick(RowCell(2)).Outcome, mj::PickOutcome::Selected) << "another face moves the selection";
     EXPECT_EQ(b.Pick(RowCell(2)).Outcome, mj::PickOutcome::Kept);
-    EXPECT_EQ(m.SeledCount, 1);
+    EXPECT_EQ(m.SelectionCount(), 1);
 
     r = b.Pick(RowCell(9));
     EXPECT_EQ(r.Outcome, mj::PickOutcome::Refused);
     EXPECT_EQ(r.Shake, -1);
     EXPECT_EQ(r.Tile, b.IdxAt(RowCell(9)));
-    EXPECT_EQ(m.SeledTile0, b.IdxAt(RowCell(2))) << "a refusal keeps the selection";
+    EXPECT_EQ(m.SelectedTile(), b.IdxAt(RowCell(2))) << "a refusal keeps the selection";
 
     const int i2 = b.IdxAt(RowCell(2)), i4 = b.IdxAt(RowCell(4));
     r = b.Pick(RowCell(4));
@@ -353,15 +351,15 @@ TEST(ModelPlay, EachPickSaysWhatItDid)
     EXPECT_EQ(r.Removed, (std::array<int, 2>{i2, i4}));
     EXPECT_FALSE(r.RemovedAtOnce[0] || r.RemovedAtOnce[1]);
     EXPECT_FALSE(r.AreaCleared || r.LevelCleared);
-    EXPECT_EQ(m.CardAmount, before - 2);
-    EXPECT_EQ(m.CardSeledAmount, 6);
-    EXPECT_EQ(m.SeledCount, 0);
-    EXPECT_EQ(m.childCubeObjIdx.Get(RowCell(4).x, 0, RowCell(4).z), -1);
-    EXPECT_EQ(m.childCubeObjType.Get(RowCell(4).x, 0, RowCell(4).z), -1);
+    EXPECT_EQ(m.TilesLeft(), before - 2);
+    EXPECT_EQ(m.AreaTilesLeft(), 6);
+    EXPECT_EQ(m.SelectionCount(), 0);
+    EXPECT_EQ(m.TileAt(RowCell(4).x, 0, RowCell(4).z), -1);
+    EXPECT_EQ(m.FaceAt(RowCell(4).x, 0, RowCell(4).z), -1);
     EXPECT_FALSE(m.Tile(i2).Listed);
     EXPECT_TRUE(m.Tile(i2).Standing) << "it stands while it shrinks";
-    EXPECT_NE(m.RemarkCubeExistVal[static_cast<size_t>(i4)], '0') << "a save now still holds the pair";
-    EXPECT_FLOAT_EQ(m.MaskCanbeSelectTime, 0.01f);
+    EXPECT_NE(m.ExistString()[static_cast<size_t>(i4)], '0') << "a save now still holds the pair";
+    EXPECT_FLOAT_EQ(m.Timers().MaskCanbeSelectTime, 0.01f);
     // The removal takes half a second, then both tiles leave the existence string.
     int gone = 0;
     for (int f = 0; f < 40; ++f) {
@@ -370,8 +368,8 @@ TEST(ModelPlay, EachPickSaysWhatItDid)
     }
     EXPECT_EQ(gone, 2);
     EXPECT_FALSE(m.Tile(i4).Standing);
-    EXPECT_EQ(m.RemarkCubeExistVal[static_cast<size_t>(i2)], '0');
-    EXPECT_EQ(m.RemarkCubeExistVal[static_cast<size_t>(i4)], '0');
+    EXPECT_EQ(m.ExistString()[static_cast<size_t>(i2)], '0');
+    EXPECT_EQ(m.ExistString()[static_cast<size_t>(i4)], '0');
 
     // A tile of another area switches the area and selects nothing.
     b.Settle();
@@ -381,14 +379,14 @@ TEST(ModelPlay, EachPickSaysWhatItDid)
     EXPECT_EQ(r.Outcome, mj::PickOutcome::AreaChanged);
     EXPECT_EQ(r.Sound, mj::BoardSound::AreaChange);
     EXPECT_EQ(r.PreviousArea, 0);
-    EXPECT_EQ(m.TouchLocShapeo, 1);
-    EXPECT_EQ(m.SeledCount, 0);
-    EXPECT_EQ(m.CardSeledAmount, 2);
-    EXPECT_EQ(m.UsedingchildCubeMax, 2);
+    EXPECT_EQ(m.CurrentArea(), 1);
+    EXPECT_EQ(m.SelectionCount(), 0);
+    EXPECT_EQ(m.AreaTilesLeft(), 2);
+    EXPECT_EQ(static_cast<int>(m.AreaList().size()), 2);
 
     // The pair count 0.1 s later makes the board busy for 0.2 s: a pick then is lost.
-    for (int i = 0; i < 60 && m.BusyTime <= 0.0f; ++i) b.Frame();
-    ASSERT_GT(m.BusyTime, 0.0f);
+    for (int i = 0; i < 60 && m.Timers().BusyTime <= 0.0f; ++i) b.Frame();
+    ASSERT_GT(m.Timers().BusyTime, 0.0f);
     EXPECT_EQ(m.Pick(other).Outcome, mj::PickOutcome::Ignored);
     b.Settle();
     EXPECT_EQ(m.Pick(other).Outcome, mj::PickOutcome::Selected);
@@ -446,8 +444,8 @@ TEST(ModelPlay, LastPairOfAnAreaAgainstLastPairOfTheLevel)
     r = takeArea(1);
     EXPECT_FALSE(r.AreaCleared);
     EXPECT_TRUE(r.LevelCleared);
-    EXPECT_EQ(m.CardAmount, 0);
-    EXPECT_FLOAT_EQ(m.BusyTime, 2.0f);
+    EXPECT_EQ(m.TilesLeft(), 0);
+    EXPECT_FLOAT_EQ(m.Timers().BusyTime, 2.0f);
     int wonAt = -1;
     for (int f = 1; f <= 60 && wonAt < 0; ++f)
         if (b.Frame().Won) wonAt = f;
@@ -464,7 +462,7 @@ TEST(ModelPlay, ReshuffleMovesFacesOfTheCurrentAreaOnly)
     const auto area0 = b.AreaFaces(0), area1 = b.AreaFaces(1);
     ASSERT_TRUE(m.SetReshuffle());
     EXPECT_FALSE(m.SetReshuffle()) << "refused while busy";
-    EXPECT_FLOAT_EQ(m.RepTime, 0.5f);
+    EXPECT_FLOAT_EQ(m.Timers().RepTime, 0.5f);
     bool reshuffled = false, own = false;
     for (int f = 0; f < 36; ++f) {
         const mj::StepResult r = b.Frame();
@@ -483,7 +481,7 @@ TEST(ModelPlay, ReshuffleMovesFacesOfTheCurrentAreaOnly)
     };
     EXPECT_EQ(sorted(after0), sorted(area0));
     EXPECT_EQ(b.AreaFaces(1), area1);
-    for (const auto& [idx, face] : after0) EXPECT_EQ(m.RemarkCubeExistVal[static_cast<size_t>(idx)], '0' + face);
+    for (const auto& [idx, face] : after0) EXPECT_EQ(m.ExistString()[static_cast<size_t>(idx)], '0' + face);
     EXPECT_GE(b.pairCount, 1);
 }
 
@@ -502,8 +500,8 @@ TEST(ModelPlay, NoPairLeftReshufflesAboutOneSecondLater)
     b.Pick(cell(1, 0));
     ASSERT_EQ(b.Pick(cell(1, 2)).Outcome, mj::PickOutcome::Paired);
     b.Frame();
-    EXPECT_FLOAT_EQ(m.RepTime, 1.0f);
-    EXPECT_FLOAT_EQ(m.BusyTime, 1.5f);
+    EXPECT_FLOAT_EQ(m.Timers().RepTime, 1.0f);
+    EXPECT_FLOAT_EQ(m.Timers().BusyTime, 1.5f);
     int reshuffledAt = -1;
     bool own = false;
     for (int f = 1; f <= 70 && reshuffledAt < 0; ++f) {
@@ -526,8 +524,8 @@ TEST(ModelPlay, HintRefusalsAndTheRemovalQueue)
     SetRowFaces(b, {1, 1, 2, 3, 4, 4, 5, 6});
     m.CheckAllEnPair();
     ASSERT_TRUE(m.SetHint());
-    EXPECT_FLOAT_EQ(m.ShowHintTime, 10.5f);
-    EXPECT_FLOAT_EQ(m.BusyTime, 0.15f);
+    EXPECT_FLOAT_EQ(m.Timers().ShowHintTime, 10.5f);
+    EXPECT_FLOAT_EQ(m.Timers().BusyTime, 0.15f);
     EXPECT_FALSE(m.SetReshuffle()) << "busy after a hint";
     b.Frames(12);
     EXPECT_FALSE(m.SetHint()) << "the boxes are still up";
@@ -542,7 +540,7 @@ TEST(ModelPlay, HintRefusalsAndTheRemovalQueue)
     EXPECT_TRUE(m.Tile(0).Standing);
     const int late = 0; // queued a second time: no slot is free
     EXPECT_FALSE(m.StartupRemovedCube(late));
-    EXPECT_EQ(m.RemarkCubeExistVal[late], '0');
+    EXPECT_EQ(m.ExistString()[late], '0');
     EXPECT_FALSE(m.Tile(late).Standing);
-    EXPECT_NE(m.RemarkCubeExistVal[1], '0');
+    EXPECT_NE(m.ExistString()[1], '0');
 }

@@ -91,9 +91,7 @@ public:
     {
         for (int i = 0; i < 1200; ++i) {
             mj::MakeCube& b = Board();
-            if (b.RunStep == mj::BuildStep::Playing && b.BusyTime <= 0.0f && b.MaskCanbeSelectTime <= 0.0f &&
-                b.RepTime <= 0.0f)
-                return;
+            if (b.Model().ReadyForPick()) return;
             Frames(1);
         }
         ADD_FAILURE() << "board did not settle";
@@ -118,14 +116,14 @@ public:
     void Pick(const std::string& name) { E().SendMessage("Scripts", "SeledObject", name); }
     void Pick(const Cell& c) { Pick(NameAt(c)); }
 
-    engine::GameObject* TileAt(const Cell& c) { return Board().TileObject(Board().childCubeObjIdx.Get(c.x, c.y, c.z)); }
+    engine::GameObject* TileAt(const Cell& c) { return Board().TileObject(Board().Model().TileAt(c.x, c.y, c.z)); }
     std::string NameAt(const Cell& c)
     {
         engine::GameObject* t = TileAt(c);
         return t ? t->Name() : std::string();
     }
-    int FaceAt(const Cell& c) { return Board().childCubeObjType.Get(c.x, c.y, c.z); }
-    void SetFace(const Cell& c, int face) { Board().childCubeObjType.Set(c.x, c.y, c.z, face); }
+    int FaceAt(const Cell& c) { return Board().Model().FaceAt(c.x, c.y, c.z); }
+    void SetFace(const Cell& c, int face) { Board().Model().OverrideFace(c.x, c.y, c.z, face); }
 
     // Live tiles of an area: tile index -> face.
     std::map<int, int> AreaFaces(int area)
@@ -137,7 +135,7 @@ public:
         for (engine::GameObject* child : mast->Children()) {
             int a, idx, face, x, y, z;
             if (std::sscanf(child->Name().c_str(), "MJ:%d:%d:%d:%d:%d:%d", &a, &idx, &face, &x, &y, &z) != 6) continue;
-            faces[idx] = b.childCubeObjType.Get(x, y, z);
+            faces[idx] = b.Model().FaceAt(x, y, z);
         }
         return faces;
     }
@@ -151,7 +149,7 @@ public:
         for (engine::GameObject* child : mast->Children()) {
             int a, idx, face, x, y, z;
             if (std::sscanf(child->Name().c_str(), "MJ:%d:%d:%d:%d:%d:%d", &a, &idx, &face, &x, &y, &z) == 6)
-                b.childCubeObjType.Set(x, y, z, first++);
+                b.Model().OverrideFace(x, y, z, first++);
         }
     }
 
@@ -160,9 +158,13 @@ public:
     {
         Settle();
         mj::MakeCube& b = Board();
-        if (b.enPairHitX1 < 0) return false;
-        const std::string second = b.TileObject(b.enPairSel2) ? b.TileObject(b.enPairSel2)->Name() : "";
-        const std::string first = b.TileObject(b.enPairSel1) ? b.TileObject(b.enPairSel1)->Name() : "";
+        if (b.Model().RememberedPair().First < 0) return false;
+        const std::string second = b.TileObject(b.Model().RememberedPair().Second)
+                                       ? b.TileObject(b.Model().RememberedPair().Second)->Name()
+                                       : "";
+        const std::string first = b.TileObject(b.Model().RememberedPair().First)
+                                      ? b.TileObject(b.Model().RememberedPair().First)->Name()
+                                      : "";
         const int before = S().MakeCube.CardAmount;
         Pick(second);
         Pick(first);

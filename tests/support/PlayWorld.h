@@ -99,8 +99,7 @@ public:
         return RunUntil([this] {
             mj::PlayScript* p = Play();
             mj::MakeCube* b = Board();
-            return p && b && p->StartRunFlag && p->BusyTime <= 0.0f && b->RunStep >= mj::BuildStep::Playing &&
-                   b->BusyTime <= 0.0f && b->MaskCanbeSelectTime <= 0.0f && b->RepTime <= 0.0f;
+            return p && b && p->StartRunFlag && p->BusyTime <= 0.0f && b->Model().ReadyForPick();
         });
     }
 

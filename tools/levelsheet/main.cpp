@@ -143,9 +143,9 @@ engine::ImageData RenderLevel(engine::OffscreenRenderer& renderer, const Job& jo
     }
     e.SendMessage("Scripts", "Start0", demo ? 0 : job.Level);
     auto* board = e.Find("Scripts")->GetScript<mj::MakeCube>();
-    for (int i = 0; i < 600 && board->RunStep < mj::BuildStep::Playing; ++i) e.Step(1.0f / 60.0f);
+    for (int i = 0; i < 600 && board->Model().Stage() < mj::BuildStep::Playing; ++i) e.Step(1.0f / 60.0f);
     e.Step(1.0f / 60.0f);
-    if (board->RunStep < mj::BuildStep::Playing || !s.PlayScript.ErrorMessage.empty()) {
+    if (board->Model().Stage() < mj::BuildStep::Playing || !s.PlayScript.ErrorMessage.empty()) {
         error = "build did not finish:" + s.PlayScript.ErrorMessage;
         return {};
     }
@@ -153,7 +153,7 @@ engine::ImageData RenderLevel(engine::OffscreenRenderer& renderer, const Job& jo
     // The box around every tile, half a cell wider on each side.
     Vec3 lo(1e9f), hi(-1e9f);
     int tiles = 0;
-    for (int i = 0; i < board->childCubeObjCount; ++i) {
+    for (int i = 0; i < board->Model().TileIndexCount(); ++i) {
         engine::GameObject* t = board->TileObject(i);
         if (!engine::Exists(t) || !t->ActiveInHierarchy()) continue;
         lo = glm::min(lo, t->Position());
