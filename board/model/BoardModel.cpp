@@ -282,30 +282,18 @@ int BoardModel::CheckAllEnPair()
     for (int i = 0; i < UsedingchildCubeMax; ++i) UsedingOBjMaskId[static_cast<std::size_t>(i)] = -1;
     enPairHitX1 = enPairHitY1 = enPairHitZ1 = -1;
     enPairHitX2 = enPairHitY2 = enPairHitZ2 = -1;
-    MaskCanbeSelectProc();
     if (UsedingchildCubeMax <= 0) {
         enPairAmount = 0;
         return 0;
     }
 
-    // Free and live entries with their faces (read from the grid: reshuffles change them there). The
-    // partner of an entry is the first other free live entry of its face in list order, so the first two
-    // such entries of every face are all the search needs.
-    std::array<int, UsedingMax> face{};
-    std::array<bool, UsedingMax> usable{};
-    std::array<int, 256> first, second;
-    first.fill(-1);
-    second.fill(-1);
-    for (int i = 0; i < UsedingchildCubeMax; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const int x = UsedingchildCubeLocX[k], y = UsedingchildCubeLocY[k], z = UsedingchildCubeLocZ[k];
-        usable[k] = UsedingOBjCanbeSelectIdx[k] == 1 && childCubeObjIdx.Get(x, y, z) >= 0; // free and live
-        if (!usable[k]) continue;
-        face[k] = childCubeObjType.Get(x, y, z);
-        const auto f = static_cast<std::size_t>(face[k] + 128);
-        if (first[f] < 0) first[f] = i;
-        else if (second[f] < 0) second[f] = i;
-    }
+    // The partner of an entry is the first other free live entry of its face in list order, so the first
+    // two such entries of every face are all the search needs.
+    FreeTiles ft;
+    CollectFree(ft);
+    const auto& usable = ft.Usable;
+    const auto& face = ft.Face;
+    auto second = [&](std::size_t f) { return ft.Head[f] < 0 ? -1 : ft.Next[static_cast<std::size_t>(ft.Head[f])]; };
 
     int c = 0;
     for (int j = 0; j < UsedingchildCubeMax; ++j) {
@@ -318,7 +306,7 @@ int BoardModel::CheckAllEnPair()
             enPairSel2 = UsedingchildCubeIdx[kj];
         }
         const auto f = static_cast<std::size_t>(face[kj] + 128);
-        const int partner = first[f] != j ? first[f] : second[f];
+        const int partner = ft.Head[f] != j ? ft.Head[f] : second(f);
         if (partner < 0) continue;
         const auto kp = static_cast<std::size_t>(partner);
         UsedingOBjMaskId[kj] = c;
@@ -378,43 +366,51 @@ int BoardModel::BlockedTwinBeside(int x, int y, int z, More&& more) const
     return found;
 }
 
-void BoardModel::ListMoves(std::vector<BoardMove>& out, int* freeCount) const
+void BoardModel::CollectFree(FreeTiles& ft) const
 {
-    out.clear();
-    // The free live tiles of the area list, chained by face in list order.
-    constexpr int kFaceSlots = 64; // face types run up to 55
-    std::array<int, kFaceSlots> head, tail;
-    head.fill(-1);
-    tail.fill(-1);
-    std::array<int, UsedingMax> next{};
-    int free = 0;
+    ft.Head.fill(-1);
+    ft.Tail.fill(-1);
     for (int i = 0; i < UsedingchildCubeMax; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int x = UsedingchildCubeLocX[k], y = UsedingchildCubeLocY[k], z = UsedingchildCubeLocZ[k];
-        const int face = childCubeObjType.Get(x, y, z);
-        if (UsedingchildCubeIdx[k] < 0 || childCubeObjIdx.Get(x, y, z) < 0 || face < 1 || face >= kFaceSlots) continue;
-        if (CheckOneCanbeSelect(x, y, z, 0) != 0) continue;
-        ++free;
-        next[k] = -1;
-        const auto f = static_cast<std::size_t>(face);
-        if (head[f] < 0) head[f] = i;
-        else next[static_cast<std::size_t>(tail[f])] = i;
-        tail[f] = i;
+        ft.Usable[k] = UsedingchildCubeIdx[k] >= 0 && childCubeObjIdx.Get(x, y, z) >= 0 &&
+                       CheckOneCanbeSelect(x, y, z, 0) == 0;
+        if (!ft.Usable[k]) continue;
+        ft.Face[k] = childCubeObjType.Get(x, y, z);
+        ft.Next[k] = -1;
+        const auto f = static_cast<std::size_t>(ft.Face[k] + 128);
+        if (ft.Head[f] < 0) ft.Head[f] = i;
+        else ft.Next[static_cast<std::size_t>(ft.Tail[f])] = i;
+        ft.Tail[f] = i;
     }
+}
+
+void BoardModel::ListMoves(std::vector<BoardMove>& out, int* freeCount) const
+{
+    out.clear();
+    FreeTiles ft;
+    CollectFree(ft);
+    // Faces 1 to 55 only: a cell without a real face pairs with nothing a player can pick.
+    constexpr std::size_t kFirst = 1 + 128, kEnd = 64 + 128;
     auto tileOf = [&](int i) { return UsedingchildCubeIdx[static_cast<std::size_t>(i)]; };
-    for (int f = 0; f < kFaceSlots; ++f)
-        for (int i = head[static_cast<std::size_t>(f)]; i >= 0; i = next[static_cast<std::size_t>(i)])
-            for (int j = next[static_cast<std::size_t>(i)]; j >= 0; j = next[static_cast<std::size_t>(j)])
-                out.push_back({tileOf(i), tileOf(j)});
-    for (int f = 0; f < kFaceSlots; ++f)
-        for (int i = head[static_cast<std::size_t>(f)]; i >= 0; i = next[static_cast<std::size_t>(i)]) {
+    auto next = [&](int i) { return ft.Next[static_cast<std::size_t>(i)]; };
+    for (std::size_t f = kFirst; f < kEnd; ++f)
+        for (int i = ft.Head[f]; i >= 0; i = next(i))
+            for (int j = next(i); j >= 0; j = next(j)) out.push_back({tileOf(i), tileOf(j)});
+    for (std::size_t f = kFirst; f < kEnd; ++f)
+        for (int i = ft.Head[f]; i >= 0; i = next(i)) {
             const auto k = static_cast<std::size_t>(i);
             BlockedTwinBeside(UsedingchildCubeLocX[k], UsedingchildCubeLocY[k], UsedingchildCubeLocZ[k], [&](int twin) {
                 out.push_back({tileOf(i), twin});
                 return true;
             });
         }
-    if (freeCount) *freeCount = free;
+    if (freeCount) {
+        int free = 0;
+        for (std::size_t f = kFirst; f < kEnd; ++f)
+            for (int i = ft.Head[f]; i >= 0; i = next(i)) ++free;
+        *freeCount = free;
+    }
 }
 
 void BoardModel::ListMovesAfter(const BoardMove& move, std::vector<BoardMove>& out, int* freeCount)

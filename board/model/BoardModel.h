@@ -332,6 +332,15 @@ private:
     void BuildStepFrame(StepResult& result);
     template <class More>
     int BlockedTwinBeside(int x, int y, int z, More&& more) const;
+    // The free live tiles of the area list (not being taken, still in their cell), chained by face in
+    // list order: Head[face + 128], then Next[entry]. The one freeness scan of the pair search and the
+    // move list.
+    struct FreeTiles {
+        std::array<int, 256> Head, Tail;
+        std::array<int, UsedingMax> Next, Face;
+        std::array<bool, UsedingMax> Usable;
+    };
+    void CollectFree(FreeTiles& ft) const;
 
     // ---- Grids and what the build read ----
     TileIndexGrid childCubeObjIdx{-1, -1};
