@@ -1,6 +1,7 @@
 // Playing the board in its scene: picks and the selection, pair removal, the pair search, hints,
 // reshuffles and the shake, as the player sees them. Faces are set in the model where a case needs
 // particular faces. The freeness rule itself is tested on the model alone (tests/model/).
+#include "tests/support/BoardCases.h"
 #include "tests/support/BoardWorld.h"
 
 #include <algorithm>
@@ -9,16 +10,9 @@ using namespace mjtest;
 
 namespace {
 
-// One row: isolated tiles at a = 0, 2, 4, 6 and 12, an island a = 8, 9, 10 whose middle is blocked.
-const std::string kRow = "#.#.#.#.###.#/z";
-constexpr int kRowW = 13;
-constexpr std::array<int, 8> kRowTiles = {0, 2, 4, 6, 8, 9, 10, 12};
-Cell RowCell(int a) { return ShapeCell(50, 0, 50, kRowW, 1, a, 0, 0); }
-
-// Area 0 the row, area 1 a free pair further on.
 void BuildRowLevel(BoardWorld& w)
 {
-    w.WriteLevel(0, 0, LevelText(0, {Area(0, 50, 0, 50), Area(1, 50, 0, 80), Deco(0)}), kRow + "#.#/z");
+    w.WriteLevel(0, 0, RowLevelText(), RowLevelShapes());
     w.Start(0);
 }
 
@@ -78,7 +72,6 @@ TEST(BoardSelection, SelectMoveRepickBlockedRemoveSwitchAndBusy)
     EXPECT_EQ(w.FaceAt(RowCell(4)), -1);
     EXPECT_EQ(b.Model().TileAt(RowCell(4).x, 0, RowCell(4).z), -1);
     EXPECT_NE(mc.RemarkCubeExistVal[static_cast<size_t>(i4)], '0'); // still there while it shrinks
-    EXPECT_FLOAT_EQ(b.Model().Timers().MaskCanbeSelectTime, 0.01f);
     EXPECT_NE(b.SeledExp0, nullptr);
     EXPECT_NE(b.SeledExp1, nullptr);
     w.Seconds(0.55f);
@@ -112,28 +105,15 @@ TEST(BoardSelection, SelectMoveRepickBlockedRemoveSwitchAndBusy)
 
 TEST(BoardSelection, BlockedTwinBesideTheSelectionIsTaken)
 {
-    struct Case {
-        const char* what;
-        std::string shape;
-        int W, R;
-        int sa, sr, ra, rr; // selected tile S, then picked blocked tile R
-        bool removed;
-    };
-    const std::vector<Case> cases = {
-        {"along x, z sides taken, far x side empty", ".#.-##.-.#./z", 3, 3, 0, 1, 1, 1, true},
-        {"along x, every side taken", ".#.-###-.#./z", 3, 3, 0, 1, 1, 1, false},
-        {"along z, x sides taken, far z side empty", ".#.-###/z", 3, 2, 1, 0, 1, 1, true},
-        {"along z, every side taken", ".#.-###-.#./z", 3, 3, 1, 0, 1, 1, false},
-    };
-    for (const Case& c : cases) {
+    // What the rules say of each case is the model's test; here, what the player sees of it.
+    for (const BlockedTwinCase& c : kBlockedTwinCases) {
         SCOPED_TRACE(c.what);
         BoardWorld w;
         w.WriteLevel(0, 0, LevelText(0, {Area(0, 50, 0, 50), Deco(0)}), c.shape);
         w.Start(0);
         mj::MakeCube& b = w.Board();
         w.SetAllFaces(0, 20);
-        const Cell s = ShapeCell(50, 0, 50, c.W, c.R, c.sa, c.sr, 0);
-        const Cell r = ShapeCell(50, 0, 50, c.W, c.R, c.ra, c.rr, 0);
+        const Cell s = TwinCell(c, c.sa, c.sr), r = TwinCell(c, c.ra, c.rr);
         w.SetFace(s, 9);
         w.SetFace(r, 9);
         ASSERT_LT(b.CheckOneCanbeSelect(r.x, r.y, r.z, 0), 0);
@@ -183,42 +163,14 @@ TEST(BoardShake, BlockedTileSwingsAlongItsBlockedAxisAndOnce)
     }
 }
 
-TEST(BoardPairs, CountsAndRememberedPair)
+// The pair search's table is the model's test; here, the hint shows a side-by-side pair where the tiles
+// stand, and the pair can be taken as shown.
+TEST(BoardHint, ShowsTheSideBySidePairWhereItStands)
 {
-    struct Case {
-        const char* what;
-        std::array<int, 8> faces; // for a = 0, 2, 4, 6, 8, 9, 10, 12
-        int pairs;
-        int second, first; // remembered pair (a of enPairSel2, enPairSel1), -1 for none
-    };
-    // The area list runs in creation order, that is by rising x: a = 12, 10, 9, 8, 6, 4, 2, 0.
-    const std::vector<Case> cases = {
-        {"three free twins make one pair", {1, 1, 1, 2, 3, 4, 5, 6}, 1, 4, 2},
-        {"four free twins make two", {1, 1, 1, 1, 3, 4, 5, 6}, 2, 6, 4},
-        {"twin beside, blocked only by it", {2, 3, 4, 5, 1, 1, 6, 7}, 1, 8, 9},
-        {"a free pair and a side-by-side pair", {1, 1, 2, 3, 4, 4, 5, 6}, 2, 2, 0},
-        {"no pair", {1, 2, 3, 4, 5, 6, 7, 8}, 0, -1, -1},
-    };
     BoardWorld w;
     BuildRowLevel(w);
     mj::MakeCube& b = w.Board();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetRowFaces(w, c.faces);
-        EXPECT_EQ(b.Model().CheckAllEnPair(), c.pairs);
-        if (c.first < 0) {
-            EXPECT_EQ(b.Model().RememberedPair().First, -1);
-            continue;
-        }
-        const Cell second = RowCell(c.second), first = RowCell(c.first);
-        EXPECT_EQ(b.Model().RememberedPair().Second, b.Model().TileAt(second.x, second.y, second.z));
-        EXPECT_EQ(b.Model().RememberedPair().First, b.Model().TileAt(first.x, first.y, first.z));
-        EXPECT_EQ(b.Model().RememberedPair().First, b.Model().TileAt(first.x, first.y, first.z));
-        EXPECT_EQ(b.Model().RememberedPair().Second, b.Model().TileAt(second.x, second.y, second.z));
-    }
-
-    // The hint shows the side-by-side pair, and the pair can be taken as shown.
-    SetRowFaces(w, cases[2].faces);
+    SetRowFaces(w, kRowPairCases[2].faces);
     ASSERT_EQ(b.Model().CheckAllEnPair(), 1);
     auto& play = w.S().PlayScript;
     play.HintCount = 5;
@@ -229,8 +181,6 @@ TEST(BoardPairs, CountsAndRememberedPair)
     EXPECT_NEAR(glm::distance(b.childCubeHint1->Position(), w.TileAt(RowCell(8))->Position()), 0.0f, 1e-5f);
     EXPECT_EQ(play.HintCount, 4);
     EXPECT_EQ(play.PlayAudioIndex, 9);
-    EXPECT_FLOAT_EQ(b.Model().Timers().ShowHintTime, 10.5f);
-    EXPECT_FLOAT_EQ(b.Model().Timers().BusyTime, 0.15f);
     EXPECT_TRUE(w.E().GetLog().Contains("SetHint "));
     w.Seconds(0.2f);
     const int before = w.S().MakeCube.CardAmount;
@@ -278,8 +228,7 @@ TEST(BoardHint, RefusalsAndCosts)
     reshuffle();
     EXPECT_EQ(play.ReshuffleCount, 2);
     EXPECT_EQ(play.PlayAudioIndex, 3);
-    EXPECT_FLOAT_EQ(b.Model().Timers().RepTime, 0.5f);
-    EXPECT_FLOAT_EQ(b.Model().Timers().BusyTime, 1.2f);
+    EXPECT_TRUE(b.Model().Timers().RepTime > 0.0f && b.Model().Busy()) << "the reshuffle is on its way";
     EXPECT_EQ(b.childCubeHint0, nullptr);
     EXPECT_EQ(b.childCubeHint1, nullptr);
     EXPECT_FLOAT_EQ(b.Model().Timers().ShowHintTime, hintLeft);
@@ -350,27 +299,19 @@ TEST(BoardReshuffle, PermutesTheCurrentAreaOnly)
 
 TEST(BoardReshuffle, AutomaticAboutOneSecondAfterThePickThatLeftNoPair)
 {
-    // Two pluses: four free arms around a centre that all four block.
     BoardWorld w;
-    w.WriteLevel(0, 0, LevelText(0, {Area(0, 50, 0, 50), Deco(0)}), ".#...#.-###.###-.#...#./z");
+    w.WriteLevel(0, 0, LevelText(0, {Area(0, 50, 0, 50), Deco(0)}), kTwoPluses);
     w.Start(0);
     mj::MakeCube& b = w.Board();
     auto& play = w.S().PlayScript;
     play.ReshuffleCount = 3;
-    auto cell = [](int a, int r) { return ShapeCell(50, 0, 50, 7, 3, a, r, 0); };
-    // Plus 1: top/bottom the pair to take, sides 2 and 3, centre 4. Plus 2: arms 5..8, centre 2.
-    const std::vector<std::pair<Cell, int>> faces = {
-        {cell(1, 0), 1}, {cell(1, 2), 1}, {cell(0, 1), 2}, {cell(2, 1), 3}, {cell(1, 1), 4},
-        {cell(5, 0), 5}, {cell(4, 1), 6}, {cell(6, 1), 7}, {cell(5, 2), 8}, {cell(5, 1), 2},
-    };
-    for (const auto& [c, f] : faces) w.SetFace(c, f);
+    const auto cell = PlusCell;
+    for (const auto& [c, f] : TwoPlusFaces()) w.SetFace(c, f);
     ASSERT_EQ(b.Model().CheckAllEnPair(), 1);
 
     w.Pick(cell(1, 0));
     w.Pick(cell(1, 2));
-    w.Frames(1); // the pair count finds nothing
-    EXPECT_FLOAT_EQ(b.Model().Timers().RepTime, 1.0f);
-    EXPECT_FLOAT_EQ(b.Model().Timers().BusyTime, 1.5f);
+    w.Frames(1); // the pair count finds nothing (the model's test has the timers it sets)
     EXPECT_EQ(b.Model().CheckAllEnPair(), 0);
     w.Frames(58);
     EXPECT_GT(b.Model().Timers().RepTime, 0.0f);
@@ -408,7 +349,6 @@ TEST(BoardEnd, LastPairOfAnAreaAgainstLastPairOfTheLevel)
     EXPECT_EQ(mc.CardSeledAmount, 0);
     EXPECT_EQ(play.ReqSetLockStatus, 1);
     EXPECT_TRUE(play.AreaClearFlag);
-    EXPECT_FLOAT_EQ(b.Model().Timers().FinalDelayTime, -1.0f);
     play.ReqSetLockStatus = 0;
     play.AreaClearFlag = false;
     w.Settle();
@@ -422,7 +362,6 @@ TEST(BoardEnd, LastPairOfAnAreaAgainstLastPairOfTheLevel)
     EXPECT_EQ(play.ReqSetLockStatus, 0);
     EXPECT_FALSE(play.AreaClearFlag);
     EXPECT_EQ(play.EnPairCount, 0);
-    EXPECT_FLOAT_EQ(b.Model().Timers().BusyTime, 2.0f);
     w.Seconds(0.45f);
     EXPECT_FALSE(mc.FinalFlag);
     EXPECT_FALSE(b.CheckedProgressFlag);

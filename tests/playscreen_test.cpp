@@ -623,6 +623,37 @@ TEST(PlayScreen, TheDumpsFirmTapPointsPickTheirTilesInWholeCssPixels)
     }
 }
 
+// The whole way from a board without a pair to the player's message: twenty reshuffles of an area whose
+// faces are all different find no pair, the board raises its flag, and the play screen says so.
+TEST(PlayScreen, TwentyReshufflesWithoutAPairSayNoneIsAvailable)
+{
+    PlayWorld w;
+    w.Load();
+    ASSERT_TRUE(w.OpenPlay());
+    mj::BoardModel& m = w.Board()->Model();
+    int face = 1;
+    for (const int idx : m.AreaList()) {
+        const mj::BoardTile& t = m.Tile(idx);
+        m.OverrideFace(t.X, t.Y, t.Z, face++);
+    }
+    ASSERT_GT(face, 2);
+    ASSERT_LT(face, 128);
+    ASSERT_EQ(m.CheckAllEnPair(), 0);
+    auto& ps = w.S().PlayScript;
+    const std::string noPair = "No available now.\nChoose other area.";
+    ASSERT_NE(w.PanelText("TextMessage"), noPair);
+    w.E().SendMessage("Scripts", "SetReshuffle", 0);
+    bool said = false;
+    for (int f = 0; f < 120 && !said; ++f) {
+        w.Frames(1);
+        said = w.PanelText("TextMessage") == noPair;
+    }
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(ps.UnablePairFlag) << "the play screen took the flag down";
+    EXPECT_EQ(ps.EnPairCount, 0);
+    EXPECT_EQ(m.PairCount(), 0);
+}
+
 TEST(PlayScreen, MessageLineFlagsTimeoutAndThePickCut)
 {
     PlayWorld w;

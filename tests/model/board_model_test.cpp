@@ -3,7 +3,7 @@
 // hints, continuing a saved board and the determinism of a seeded game.
 #include "board/model/BoardModel.h"
 #include "board/model/ProgressCheck.h"
-#include "tests/support/LevelTexts.h"
+#include "tests/support/BoardCases.h"
 
 #include <gtest/gtest.h>
 
@@ -79,17 +79,7 @@ public:
     int goneLast = 0;
 };
 
-// One row: isolated tiles at a = 0, 2, 4, 6 and 12, an island a = 8, 9, 10 whose middle is blocked.
-const std::string kRow = "#.#.#.#.###.#/z";
-constexpr int kRowW = 13;
-constexpr std::array<int, 8> kRowTiles = {0, 2, 4, 6, 8, 9, 10, 12};
-Cell RowCell(int a) { return ShapeCell(50, 0, 50, kRowW, 1, a, 0, 0); }
-
-// Area 0 the row, area 1 a free pair further on.
-void BuildRowLevel(ModelBoard& b)
-{
-    b.Build(LevelText(0, {Area(0, 50, 0, 50), Area(1, 50, 0, 80), Deco(0)}), kRow + "#.#/z");
-}
+void BuildRowLevel(ModelBoard& b) { b.Build(RowLevelText(), RowLevelShapes()); }
 void SetRowFaces(ModelBoard& b, const std::array<int, 8>& faces)
 {
     for (size_t i = 0; i < kRowTiles.size(); ++i) b.SetFace(RowCell(kRowTiles[i]), faces[i]);
@@ -290,23 +280,10 @@ TEST(ModelRules, FreenessBySideCellsInTheOwnLayer)
 
 TEST(ModelRules, PairSearchCountsAndRemembers)
 {
-    struct Case {
-        const char* what;
-        std::array<int, 8> faces; // for a = 0, 2, 4, 6, 8, 9, 10, 12
-        int pairs;
-        int second, first; // remembered pair (a of enPairSel2, enPairSel1), -1 for none
-    };
-    const std::vector<Case> cases = {
-        {"three free twins make one pair", {1, 1, 1, 2, 3, 4, 5, 6}, 1, 4, 2},
-        {"four free twins make two", {1, 1, 1, 1, 3, 4, 5, 6}, 2, 6, 4},
-        {"twin beside, blocked only by it", {2, 3, 4, 5, 1, 1, 6, 7}, 1, 8, 9},
-        {"a free pair and a side-by-side pair", {1, 1, 2, 3, 4, 4, 5, 6}, 2, 2, 0},
-        {"no pair", {1, 2, 3, 4, 5, 6, 7, 8}, 0, -1, -1},
-    };
     ModelBoard b;
     BuildRowLevel(b);
     mj::BoardModel& m = *b.m;
-    for (const Case& c : cases) {
+    for (const RowPairCase& c : kRowPairCases) {
         SCOPED_TRACE(c.what);
         SetRowFaces(b, c.faces);
         EXPECT_EQ(m.CheckAllEnPair(), c.pairs);
@@ -315,10 +292,7 @@ TEST(ModelRules, PairSearchCountsAndRemembers)
             EXPECT_FALSE(m.SetHint()) << "no pair: no hint";
             continue;
         }
-        EXPECT_EQ(m.RememberedPair().Second, b.IdxAt(RowCell(c.second)));
-        EXPECT_EQ(m.RememberedPair().First, b.IdxAt(RowCell(c.first)));
-        EXPECT_EQ(m.RememberedPair().First, b.IdxAt(RowCell(c.first)));
-        EXPECT_EQ(m.RememberedPair().Second, b.IdxAt(RowCell(c.second)));
+        EXPECT_EQ(m.RememberedPair(), (mj::BoardMove{b.IdxAt(RowCell(c.first)), b.IdxAt(RowCell(c.second))}));
     }
 }
 
@@ -396,26 +370,12 @@ TEST(ModelPlay, EachPickSaysWhatItDid)
 
 TEST(ModelPlay, BlockedTwinBesideTheSelectionIsTaken)
 {
-    struct Case {
-        const char* what;
-        std::string shape;
-        int W, R;
-        int sa, sr, ra, rr;
-        bool removed;
-    };
-    const std::vector<Case> cases = {
-        {"along x, z sides taken, far x side empty", ".#.-##.-.#./z", 3, 3, 0, 1, 1, 1, true},
-        {"along x, every side taken", ".#.-###-.#./z", 3, 3, 0, 1, 1, 1, false},
-        {"along z, x sides taken, far z side empty", ".#.-###/z", 3, 2, 1, 0, 1, 1, true},
-        {"along z, every side taken", ".#.-###-.#./z", 3, 3, 1, 0, 1, 1, false},
-    };
-    for (const Case& c : cases) {
+    for (const BlockedTwinCase& c : kBlockedTwinCases) {
         SCOPED_TRACE(c.what);
         ModelBoard b;
         b.Build(LevelText(0, {Area(0, 50, 0, 50), Deco(0)}), c.shape);
         b.SetAllFaces(0, 20);
-        const Cell s = ShapeCell(50, 0, 50, c.W, c.R, c.sa, c.sr, 0);
-        const Cell r = ShapeCell(50, 0, 50, c.W, c.R, c.ra, c.rr, 0);
+        const Cell s = TwinCell(c, c.sa, c.sr), r = TwinCell(c, c.ra, c.rr);
         b.SetFace(s, 9);
         b.SetFace(r, 9);
         ASSERT_LT(b.m->CheckOneCanbeSelect(r.x, r.y, r.z, 0), 0);
@@ -463,6 +423,7 @@ TEST(ModelPlay, ReshuffleMovesFacesOfTheCurrentAreaOnly)
     ASSERT_TRUE(m.SetReshuffle());
     EXPECT_FALSE(m.SetReshuffle()) << "refused while busy";
     EXPECT_FLOAT_EQ(m.Timers().RepTime, 0.5f);
+    EXPECT_FLOAT_EQ(m.Timers().BusyTime, 1.2f);
     bool reshuffled = false, own = false;
     for (int f = 0; f < 36; ++f) {
         const mj::StepResult r = b.Frame();
@@ -488,14 +449,10 @@ TEST(ModelPlay, ReshuffleMovesFacesOfTheCurrentAreaOnly)
 TEST(ModelPlay, NoPairLeftReshufflesAboutOneSecondLater)
 {
     ModelBoard b;
-    b.Build(LevelText(0, {Area(0, 50, 0, 50), Deco(0)}), ".#...#.-###.###-.#...#./z");
+    b.Build(LevelText(0, {Area(0, 50, 0, 50), Deco(0)}), kTwoPluses);
     mj::BoardModel& m = *b.m;
-    auto cell = [](int a, int r) { return ShapeCell(50, 0, 50, 7, 3, a, r, 0); };
-    const std::vector<std::pair<Cell, int>> faces = {
-        {cell(1, 0), 1}, {cell(1, 2), 1}, {cell(0, 1), 2}, {cell(2, 1), 3}, {cell(1, 1), 4},
-        {cell(5, 0), 5}, {cell(4, 1), 6}, {cell(6, 1), 7}, {cell(5, 2), 8}, {cell(5, 1), 2},
-    };
-    for (const auto& [c, f] : faces) b.SetFace(c, f);
+    const auto cell = PlusCell;
+    for (const auto& [c, f] : TwoPlusFaces()) b.SetFace(c, f);
     ASSERT_EQ(m.CheckAllEnPair(), 1);
     b.Pick(cell(1, 0));
     ASSERT_EQ(b.Pick(cell(1, 2)).Outcome, mj::PickOutcome::Paired);
