@@ -245,10 +245,30 @@ void LocalAdsService::OnCanvasDestroyed()
     canvas_ = nullptr;
 }
 
+bool LocalAdsService::AnyDueNow() const
+{
+    return std::any_of(tasks_.begin(), tasks_.end(), [&](const Task& t) { return t.dueFrame <= frame_; });
+}
+
 void LocalAdsService::WorkerLoop()
 {
     std::unique_lock<std::recursive_mutex> lock(mutex_);
     while (!stopping_) {
+        if (FrameCounted()) {
+            // The main thread's frame makes tasks due and waits for them: run them in the order they
+            // were scheduled, then tell it.
+            const auto next = std::find_if(tasks_.begin(), tasks_.end(),
+                                           [&](const Task& t) { return t.dueFrame <= frame_; });
+            if (next == tasks_.end()) {
+                wake_.wait(lock);
+                continue;
+            }
+            Task task = std::move(*next);
+            tasks_.erase(next);
+            task.run();
+            wake_.notify_all();
+            continue;
+        }
         if (tasks_.empty()) {
             wake_.wait(lock);
             continue;
@@ -268,13 +288,22 @@ void LocalAdsService::WorkerLoop()
 
 void LocalAdsService::RunDueTasks()
 {
-    if (worker_.joinable()) return;
+    if (worker_.joinable()) {
+        if (!FrameCounted()) return;
+        std::unique_lock<std::recursive_mutex> lock(mutex_);
+        ++frame_;
+        if (!AnyDueNow()) return;
+        wake_.notify_all();
+        wake_.wait(lock, [&] { return stopping_ || !AnyDueNow(); });
+        return;
+    }
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const SteadyTime now = std::chrono::steady_clock::now();
+    ++frame_;
     // A task may schedule others; those wait for a later frame.
     std::vector<Task> due;
     for (auto it = tasks_.begin(); it != tasks_.end();) {
-        if (it->due <= now) {
+        if (FrameCounted() ? it->dueFrame <= frame_ : it->due <= now) {
             due.push_back(std::move(*it));
             it = tasks_.erase(it);
         } else {
@@ -293,7 +322,8 @@ void LocalAdsService::Schedule(std::function<void()> run)
         if (stopping_) return;
         const auto delay = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(options_.loadDelaySeconds));
-        tasks_.push_back(Task{std::chrono::steady_clock::now() + delay, std::move(run)});
+        tasks_.push_back(
+            Task{std::chrono::steady_clock::now() + delay, frame_ + options_.loadDelayFrames, std::move(run)});
     }
     wake_.notify_all();
 }

@@ -12,6 +12,11 @@
 // The web build has no threads: there load results are delivered from the overlay's frame step once
 // the delay is over.
 //
+// With `loadDelayFrames` above 0 (the tests) the delay is counted in frames instead of real time: a
+// result is due that many frames of the overlay's step after the load, and the frame that makes it due
+// waits until the worker has delivered it. The worker still delivers it, but a test no longer races a
+// clock: the same frames give the same results on a busy machine and an idle one.
+//
 // Loaded ads are drawn as labelled test ads through the retained UI, on a persistent canvas of the
 // service's own ("TestAdsCanvas") that lies above every scene canvas: a bottom banner, and
 // full-screen interstitial, rewarded, rewarded-interstitial and app-open ads with a close button.
@@ -43,6 +48,7 @@ inline constexpr int kAdKindCount = 5;
 
 struct LocalAdsOptions {
     double loadDelaySeconds = 0.3; // real time from a load (or initialisation) to its result
+    int loadDelayFrames = 0;       // above 0: frames of the overlay's step instead of real time
     bool fillTestUnits = false;    // false: every load fails, there are no ads to show
 };
 
@@ -98,14 +104,18 @@ private:
     using SteadyTime = std::chrono::steady_clock::time_point;
     struct Task {
         SteadyTime due;
+        long long dueFrame = 0;    // frame-counted delay: the overlay's frame at which it is due
         std::function<void()> run; // runs on the worker, under the lock
     };
 
     LocalAdsService(Engine& engine, LocalAdsOptions options);
     void BuildCanvas();
     void WorkerLoop();
-    // Without a worker (the web build): runs the tasks that are due, on the main thread.
+    // Without a worker (the web build): runs the tasks that are due, on the main thread. With a
+    // frame-counted delay: counts the frame and waits until the worker has run what is due now.
     void RunDueTasks();
+    bool FrameCounted() const { return options_.loadDelayFrames > 0; }
+    bool AnyDueNow() const; // frame-counted: a task is due at the current frame (under the lock)
     void Schedule(std::function<void()> run);
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
@@ -137,6 +147,7 @@ private:
     mutable std::recursive_mutex mutex_;
     std::condition_variable_any wake_;
     std::vector<Task> tasks_;
+    long long frame_ = 0; // frames of the overlay's step (frame-counted delays)
     bool stopping_ = false;
     std::vector<std::shared_ptr<AdState>> ads_; // live ads
     std::vector<std::function<void(AppState)>> appStateHandlers_;

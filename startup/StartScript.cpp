@@ -77,6 +77,7 @@ void StartScript::Awake()
         configured = configured || !Store().GetString(key).empty();
     engine::LocalAdsOptions options;
     options.fillTestUnits = st.TestAds || configured;
+    options.loadDelayFrames = loadDelayFrames_;
     if (!sdk_) sdk_ = engine::LocalAdsService::Create(GetEngine(), options);
 }
 

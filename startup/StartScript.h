@@ -64,6 +64,9 @@ public:
 
     // Without an SDK the script makes the local ads service for its engine.
     explicit StartScript(std::shared_ptr<engine::AdsSdk> sdk = nullptr);
+    // Without an SDK of its own it makes the local stand-in; `loadDelayFrames` above 0 counts its load
+    // delay in frames (tests), else it is real time.
+    explicit StartScript(int loadDelayFrames) : loadDelayFrames_(loadDelayFrames) {}
     ~StartScript() override;
 
     void Awake() override;
@@ -133,6 +136,7 @@ private:
     void Later(std::function<void()> action);
 
     std::shared_ptr<engine::AdsSdk> sdk_;
+    int loadDelayFrames_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::thread::id mainThread_;
 };

@@ -17,7 +17,7 @@ using namespace engine;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr long long kFrameBound = 2'000'000; // generous: a load takes a few ms of real time
+constexpr long long kFrameBound = 3600; // a minute of frames; a load takes two
 
 class AdsTest : public ::testing::Test {
 protected:
@@ -28,7 +28,6 @@ protected:
         for (long long i = 0; i < kFrameBound; ++i) {
             if (done()) return true;
             HeadlessFrame(engine, kFrame);
-            std::this_thread::yield();
         }
         return done();
     }
@@ -49,7 +48,7 @@ protected:
 
     Engine engine;
     std::shared_ptr<LocalAdsService> ads = LocalAdsService::Create(
-        engine, LocalAdsOptions{.loadDelaySeconds = 0.005, .fillTestUnits = true});
+        engine, LocalAdsOptions{.loadDelayFrames = 2, .fillTestUnits = true});
 };
 
 TEST(EngineExecutor, ActionsPostedFromAnotherThreadRunInTheNextFrameInOrder)
@@ -254,7 +253,7 @@ TEST_F(AdsTest, FullScreenAdLiesAboveTheSceneCanvasAndItsCloseButtonDismissesIt)
 TEST(AdsWithoutTestUnits, EveryLoadFailsAndNothingIsShown)
 {
     Engine engine;
-    auto ads = LocalAdsService::Create(engine, LocalAdsOptions{.loadDelaySeconds = 0.002});
+    auto ads = LocalAdsService::Create(engine, LocalAdsOptions{.loadDelayFrames = 2});
     std::mutex m;
     std::vector<std::string> failures;
     int loaded = 0;
@@ -292,7 +291,6 @@ TEST(AdsWithoutTestUnits, EveryLoadFailsAndNothingIsShown)
             if (failures.size() + static_cast<size_t>(loaded) >= 5) break;
         }
         HeadlessFrame(engine, kFrame);
-        std::this_thread::yield();
     }
     HeadlessFrame(engine, kFrame);
     std::lock_guard<std::mutex> lock(m);

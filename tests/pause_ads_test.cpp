@@ -18,8 +18,7 @@ namespace {
 // A local ads service with its test units filled and the app-pause option as the start-up object sets it.
 std::shared_ptr<LocalAdsService> TestAds(PlayWorld& w, bool pauseApp = true)
 {
-    auto ads = LocalAdsService::Create(w.E(),
-                                       engine::LocalAdsOptions{.loadDelaySeconds = 0.002, .fillTestUnits = true});
+    auto ads = LocalAdsService::Create(w.E(), engine::LocalAdsOptions{.loadDelayFrames = 2, .fillTestUnits = true});
     ads->SetiOSAppPauseOnBackground(pauseApp);
     return ads;
 }
@@ -29,10 +28,7 @@ std::shared_ptr<engine::InterstitialAd> LoadInterstitial(PlayWorld& w, LocalAdsS
 {
     auto inter = ads.CreateInterstitialAd(LocalAdsService::kInterstitialUnit);
     inter->LoadAd({});
-    for (int i = 0; i < 200000 && !inter->IsLoaded(); ++i) {
-        w.Frame();
-        std::this_thread::yield();
-    }
+    for (int i = 0; i < 600 && !inter->IsLoaded(); ++i) { w.Frame(); }
     return inter->IsLoaded() ? inter : nullptr;
 }
 

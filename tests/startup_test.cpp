@@ -21,7 +21,7 @@ using engine::AdKind;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr long long kFrameBound = 2'000'000; // generous: an ad load takes a few ms of real time
+constexpr long long kFrameBound = 3600; // a minute of frames; an ad load takes two
 
 int CountLines(const engine::Log& log, const std::string& line)
 {
@@ -157,11 +157,7 @@ protected:
         Frame(); // first-frame set-up
     }
 
-    void Frame(float dt = kFrame)
-    {
-        engine::HeadlessFrame(game.engine, dt);
-        std::this_thread::yield();
-    }
+    void Frame(float dt = kFrame) { engine::HeadlessFrame(game.engine, dt); }
 
     template <class Pred>
     bool RunUntil(Pred done)
@@ -196,7 +192,7 @@ protected:
 
     Game game;
     std::shared_ptr<engine::LocalAdsService> ads = engine::LocalAdsService::Create(
-        game.engine, engine::LocalAdsOptions{.loadDelaySeconds = 0.005, .fillTestUnits = true});
+        game.engine, engine::LocalAdsOptions{.loadDelayFrames = 2, .fillTestUnits = true});
     StartScript* start = nullptr;
 };
 
@@ -476,7 +472,7 @@ TEST(StartUpAds, TestAdsOnlyWithTheFlagOrConfiguredUnits)
         game.engine.RegisterScene("Menu", [](engine::Engine&) {});
         StartScript* start = nullptr;
         game.engine.RegisterScene(
-            "AdTest", [&](engine::Engine& e) { start = &e.CreateObject("StartObject")->AddScript<StartScript>(); });
+            "AdTest", [&](engine::Engine& e) { start = &e.CreateObject("StartObject")->AddScript<StartScript>(2); });
         ASSERT_TRUE(game.engine.LoadSceneNow("AdTest"));
         engine::HeadlessFrame(game.engine, kFrame);
         game.state.StartScript.BannerViewReloadFlag = true;
@@ -491,10 +487,7 @@ TEST(StartUpAds, TestAdsOnlyWithTheFlagOrConfiguredUnits)
                    (log.Contains("App Open ad loaded. Please background the app and return.") ||
                     log.Contains("App Open ad failed to load with error: "));
         };
-        for (long long i = 0; i < kFrameBound && !settled(); ++i) {
-            engine::HeadlessFrame(game.engine, kFrame);
-            std::this_thread::yield();
-        }
+        for (long long i = 0; i < kFrameBound && !settled(); ++i) { engine::HeadlessFrame(game.engine, kFrame); }
         ASSERT_TRUE(settled());
         EXPECT_EQ(log.Contains("Banner ad loaded."), c.fills);
         EXPECT_EQ(log.Contains("Interstitial ad loaded."), c.fills);
@@ -527,7 +520,7 @@ TEST(StartUpAds, TheAppOpenExpiryIgnoresTheLocalClock)
         SCOPED_TRACE(c.what);
         Game game;
         auto ads = engine::LocalAdsService::Create(
-            game.engine, engine::LocalAdsOptions{.loadDelaySeconds = 0.002, .fillTestUnits = true});
+            game.engine, engine::LocalAdsOptions{.loadDelayFrames = 2, .fillTestUnits = true});
         game.engine.GetClock().SetFixed({2024, 5, 1, 10, 0, 0});
         game.engine.RegisterScene("Menu", [](engine::Engine&) {});
         StartScript* start = nullptr;
@@ -536,7 +529,6 @@ TEST(StartUpAds, TheAppOpenExpiryIgnoresTheLocalClock)
         ASSERT_TRUE(game.engine.LoadSceneNow("AdTest"));
         for (long long i = 0; i < kFrameBound && !(start && start->appOpenAd); ++i) {
             engine::HeadlessFrame(game.engine, kFrame);
-            std::this_thread::yield();
         }
         ASSERT_NE(start->appOpenAd, nullptr);
         game.engine.GetClock().SetFixed(c.localAfter);
