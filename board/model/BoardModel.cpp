@@ -369,19 +369,17 @@ int BoardModel::BlockedTwinBeside(int x, int y, int z, More&& more) const
 void BoardModel::CollectFree(FreeTiles& ft) const
 {
     ft.Head.fill(-1);
-    ft.Tail.fill(-1);
-    for (int i = 0; i < UsedingchildCubeMax; ++i) {
+    // Backwards, each entry in front of its face's chain: the chains come out in list order.
+    for (int i = UsedingchildCubeMax - 1; i >= 0; --i) {
         const auto k = static_cast<std::size_t>(i);
         const int x = UsedingchildCubeLocX[k], y = UsedingchildCubeLocY[k], z = UsedingchildCubeLocZ[k];
-        ft.Usable[k] = UsedingchildCubeIdx[k] >= 0 && childCubeObjIdx.Get(x, y, z) >= 0 &&
-                       CheckOneCanbeSelect(x, y, z, 0) == 0;
+        ft.Usable[k] = UsedingchildCubeIdx[k] >= 0 && CheckOneCanbeSelect(x, y, z, 0) == 0 &&
+                       childCubeObjIdx.Get(x, y, z) >= 0;
         if (!ft.Usable[k]) continue;
         ft.Face[k] = childCubeObjType.Get(x, y, z);
-        ft.Next[k] = -1;
         const auto f = static_cast<std::size_t>(ft.Face[k] + 128);
-        if (ft.Head[f] < 0) ft.Head[f] = i;
-        else ft.Next[static_cast<std::size_t>(ft.Tail[f])] = i;
-        ft.Tail[f] = i;
+        ft.Next[k] = ft.Head[f];
+        ft.Head[f] = i;
     }
 }
 

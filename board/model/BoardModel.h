@@ -336,7 +336,7 @@ private:
     // list order: Head[face + 128], then Next[entry]. The one freeness scan of the pair search and the
     // move list.
     struct FreeTiles {
-        std::array<int, 256> Head, Tail;
+        std::array<int, 256> Head;
         std::array<int, UsedingMax> Next, Face;
         std::array<bool, UsedingMax> Usable;
     };
