@@ -300,6 +300,43 @@ void BM_PairSearch300(benchmark::State& state)
 }
 BENCHMARK(BM_PairSearch300)->ArgName("level")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// Undo and redo of one pair on the 300-tile area of level 2 (every tile free, 150 pairs): each iteration
+// puts the pair back and takes it again. Compare with the pair search on the same board.
+void BM_UndoRedoPair300(benchmark::State& state)
+{
+    ModelBench b;
+    b.Continue300(2);
+    mj::BoardModel& board = *b.model;
+    board.CheckAllEnPair();
+    const mj::BoardMove pair = board.RememberedPair();
+    board.Pick(pair.Second);
+    if (board.Pick(pair.First).Outcome != mj::PickOutcome::Paired) state.SkipWithError("the pair was not taken");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(board.Undo().Outcome);
+        benchmark::DoNotOptimize(board.Redo().Outcome);
+    }
+    if (board.UndoSteps() != 1 || board.TilesLeft() != 298) state.SkipWithError("undo and redo did not keep step");
+    state.SetItemsProcessed(2 * state.iterations()); // one undo and one redo each
+}
+BENCHMARK(BM_UndoRedoPair300)->Unit(benchmark::kMicrosecond);
+
+// Undo and redo of a reshuffle of the same 300 tiles: every face goes back and comes again.
+void BM_UndoRedoReshuffle300(benchmark::State& state)
+{
+    ModelBench b;
+    b.Continue300(2);
+    mj::BoardModel& board = *b.model;
+    if (!board.SetReshuffle()) state.SkipWithError("the reshuffle was refused");
+    b.Settle();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(board.Undo().Outcome);
+        benchmark::DoNotOptimize(board.Redo().Outcome);
+    }
+    if (board.UndoSteps() != 1) state.SkipWithError("undo and redo did not keep step");
+    state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_UndoRedoReshuffle300)->Unit(benchmark::kMicrosecond);
+
 // Twenty reshuffles and pair searches: the loop's longest run (no attempt finds a pair).
 void BM_ReshuffleLoop300(benchmark::State& state)
 {

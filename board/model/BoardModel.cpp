@@ -620,26 +620,178 @@ void BoardModel::RemovePair(PickResult& result)
     SeledTile1 = result.Tile;
     SeledCount = 2;
 
-    CardAmount -= 2;
-    CardSeledAmount -= 2;
-    result.AreaCleared = CardSeledAmount == 0 && CardAmount >= 1;
     const int first = childCubeObjIdx.Get(TouchLocX0, TouchLocY0, TouchLocZ0);
     const int second = childCubeObjIdx.Get(TouchLocX1, TouchLocY1, TouchLocZ1);
-    result.Removed = {first, second};
-    result.RemovedAtOnce[0] = !StartupRemovedCube(first);
-    result.RemovedAtOnce[1] = !StartupRemovedCube(second);
-    childCubeObjIdx.Set(TouchLocX0, TouchLocY0, TouchLocZ0, -1);
-    childCubeObjType.Set(TouchLocX0, TouchLocY0, TouchLocZ0, -1);
-    childCubeObjIdx.Set(TouchLocX1, TouchLocY1, TouchLocZ1, -1);
-    childCubeObjType.Set(TouchLocX1, TouchLocY1, TouchLocZ1, -1);
+    HistoryStep step;
+    step.Kind = HistoryStep::Pair;
+    step.Area = TouchLocShapeo;
+    step.Tiles = {first, second};
+    step.Before = {childCubeObjType.Get(TouchLocX0, TouchLocY0, TouchLocZ0),
+                   childCubeObjType.Get(TouchLocX1, TouchLocY1, TouchLocZ1)};
+    Record(std::move(step));
 
+    result.Removed = {first, second};
+    TakePair(first, second, result.RemovedAtOnce, result.AreaCleared, result.LevelCleared);
     SeledCount = 0;
-    if (CardAmount != 0) {
+}
+
+// Takes two tiles of the current area off the board: the counts, the removal queue, the grids and the
+// timers, as a pick of a pair does.
+void BoardModel::TakePair(int first, int second, std::array<bool, 2>& atOnce, bool& areaCleared, bool& levelCleared)
+{
+    CardAmount -= 2;
+    CardSeledAmount -= 2;
+    areaCleared = CardSeledAmount == 0 && CardAmount >= 1;
+    atOnce[0] = !StartupRemovedCube(first);
+    atOnce[1] = !StartupRemovedCube(second);
+    for (const int idx : {first, second}) {
+        const BoardTile& t = Tile(idx);
+        childCubeObjIdx.Set(t.X, t.Y, t.Z, -1);
+        childCubeObjType.Set(t.X, t.Y, t.Z, -1);
+    }
+    levelCleared = CardAmount == 0;
+    if (!levelCleared) {
         timers_.MaskCanbeSelectTime = 0.01f;
     } else {
-        result.LevelCleared = true;
         timers_.BusyTime = 2.0f;
         timers_.FinalDelayTime = 0.5f;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// History: undo and redo
+// ---------------------------------------------------------------------------------------------------
+
+void BoardModel::Record(HistoryStep step)
+{
+    history_.push_back(std::move(step));
+    redo_.clear();
+}
+
+bool BoardModel::HistoryReady() const
+{
+    return RunStep == BuildStep::Playing && CardAmount > 0 && timers_.BusyTime <= 0.0f && timers_.RepTime <= 0.0f &&
+           timers_.FinalDelayTime <= 0.0f;
+}
+
+HistoryResult BoardModel::Undo()
+{
+    HistoryResult result;
+    if (!HistoryReady() || history_.empty()) return result;
+    HistoryStep step = std::move(history_.back());
+    history_.pop_back();
+    UndoStep(step, result);
+    const bool linked = step.Automatic && !history_.empty();
+    redo_.push_back(std::move(step));
+    if (linked) {
+        HistoryStep before = std::move(history_.back());
+        history_.pop_back();
+        UndoStep(before, result);
+        redo_.push_back(std::move(before));
+    }
+    return result;
+}
+
+void BoardModel::UndoStep(HistoryStep& step, HistoryResult& result)
+{
+    ReturnToArea(step.Area, result);
+    if (step.Kind == HistoryStep::Pair) {
+        result.Outcome = HistoryOutcome::PairBack;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const int idx = step.Tiles[i];
+            BoardTile& t = tiles_[static_cast<std::size_t>(idx)];
+            // Out of the removal queue if it still shrinks there, back in its cell with its face.
+            for (int k = 0; k < RemovedQueueUsed; ++k)
+                if (childPreRemovedCubeIdx[static_cast<std::size_t>(k)] == idx) {
+                    childPreRemovedCubeIdx[static_cast<std::size_t>(k)] = -1;
+                    childPreRemovedCubeTime[static_cast<std::size_t>(k)] = 0.0f;
+                }
+            t.Listed = t.Standing = true;
+            childCubeObjIdx.Set(t.X, t.Y, t.Z, idx);
+            childCubeObjType.Set(t.X, t.Y, t.Z, step.Before[i]);
+            RemarkCubeExist(idx, step.Before[i]);
+            result.Tiles[i] = idx;
+            result.Faces[i] = step.Before[i];
+        }
+        CardAmount += 2;
+    } else {
+        result.Outcome = HistoryOutcome::FacesBack;
+        SetFaces(step.Tiles, step.Before);
+        result.FacesChanged.insert(result.FacesChanged.end(), step.Tiles.begin(), step.Tiles.end());
+    }
+    AfterHistoryChange(step.Area, step.Kind == HistoryStep::Pair);
+}
+
+HistoryResult BoardModel::Redo()
+{
+    HistoryResult result;
+    if (!HistoryReady() || redo_.empty()) return result;
+    HistoryStep step = std::move(redo_.back());
+    redo_.pop_back();
+    RedoStep(step, result);
+    history_.push_back(std::move(step));
+    if (!redo_.empty() && redo_.back().Automatic) {
+        HistoryStep after = std::move(redo_.back());
+        redo_.pop_back();
+        RedoStep(after, result);
+        history_.push_back(std::move(after));
+    }
+    return result;
+}
+
+void BoardModel::RedoStep(HistoryStep& step, HistoryResult& result)
+{
+    ReturnToArea(step.Area, result);
+    if (step.Kind == HistoryStep::Pair) {
+        result.Outcome = HistoryOutcome::PairTaken;
+        result.Tiles = {step.Tiles[0], step.Tiles[1]};
+        result.Faces = {step.Before[0], step.Before[1]};
+        TakePair(step.Tiles[0], step.Tiles[1], result.RemovedAtOnce, result.AreaCleared, result.LevelCleared);
+    } else {
+        // After a pair it goes with, the pair is what the result tells; the faces are told as well.
+        if (result.Outcome == HistoryOutcome::Refused) result.Outcome = HistoryOutcome::Reshuffled;
+        SetFaces(step.Tiles, step.After);
+        result.FacesChanged.insert(result.FacesChanged.end(), step.Tiles.begin(), step.Tiles.end());
+        AfterHistoryChange(step.Area, false);
+    }
+    SeledCount = 0;
+}
+
+// The area of a step becomes current again (the view recolours it when it changed).
+void BoardModel::ReturnToArea(int area, HistoryResult& result)
+{
+    result.Area = area;
+    SeledCount = 0;
+    if (timers_.ShowHintTime > 0.01f) timers_.ShowHintTime = 0.01f; // the hint may show tiles that moved
+    if (area == TouchLocShapeo) return;
+    // Two steps undone or redone at once: the area the player saw last is the one to recolour.
+    if (result.PreviousArea < 0) result.PreviousArea = TouchLocShapeo;
+    TouchLocShape = TouchLocShapeo = area;
+    MakeAreaCurrent(area);
+}
+
+// The area's list and count follow its tiles when they changed (a reshuffle keeps them), and its pairs
+// are counted again next frame, as after a pick.
+void BoardModel::AfterHistoryChange(int area, bool tilesChanged)
+{
+    if (tilesChanged) {
+        GetUsedingObject(area);
+        CardSeledAmount = ListedTiles(area);
+    }
+    timers_.MaskCanbeSelectTime = 0.01f;
+}
+
+void BoardModel::SetFaces(const std::vector<int>& tiles, const std::vector<int>& faces)
+{
+    for (std::size_t i = 0; i < tiles.size() && i < faces.size(); ++i) {
+        const BoardTile& t = Tile(tiles[i]);
+        childCubeObjType.Set(t.X, t.Y, t.Z, faces[i]);
+        RemarkCubeExist(tiles[i], faces[i]);
+    }
+    for (int k = 0; k < UsedingchildCubeMax; ++k) {
+        const auto e = static_cast<std::size_t>(k);
+        UsedingchildCubeType[e] = childCubeObjType.Get(UsedingchildCubeLocX[e], UsedingchildCubeLocY[e],
+                                                       UsedingchildCubeLocZ[e]);
     }
 }
 
@@ -725,16 +877,34 @@ StepResult BoardModel::Step(float dt, BoardRandom& rnd)
 void BoardModel::RunReshuffleLoop(BoardRandom& rnd, StepResult& result)
 {
     result.Reshuffled = true;
+    // One step of the history, whatever the number of tries: the faces before and after the loop.
+    HistoryStep step;
+    step.Kind = HistoryStep::Reshuffle;
+    step.Automatic = !reshuffleAsked_;
+    step.Area = TouchLocShapeo;
     result.SelfReshuffled = !reshuffleAsked_;
     reshuffleAsked_ = false;
+    for (int k = 0; k < UsedingchildCubeMax; ++k) {
+        const auto e = static_cast<std::size_t>(k);
+        const int x = UsedingchildCubeLocX[e], y = UsedingchildCubeLocY[e], z = UsedingchildCubeLocZ[e];
+        if (UsedingchildCubeIdx[e] < 0 || childCubeObjIdx.Get(x, y, z) < 0) continue;
+        step.Tiles.push_back(UsedingchildCubeIdx[e]);
+        step.Before.push_back(childCubeObjType.Get(x, y, z));
+    }
+    auto record = [&] {
+        for (const int idx : step.Tiles) step.After.push_back(FaceOf(idx));
+        if (!step.Tiles.empty() && !(step.Automatic && history_.empty())) Record(std::move(step));
+    };
     for (int attempt = 0; attempt < 20; ++attempt) {
         RandomStartup(rnd);
         const int n = CheckAllEnPair();
         if (n >= 1) {
             result.PairCount = n;
+            record();
             return;
         }
     }
+    record();
     result.PairCount = 0;
     if (CardSeledAmount >= 1) result.Stuck = true;
 }

@@ -151,6 +151,27 @@ struct BoardMove {
     bool operator==(const BoardMove&) const = default;
 };
 
+// What an undo or a redo did.
+enum class HistoryOutcome {
+    Refused,    // busy, a reshuffle on its way, the level won (or being won), or nothing to undo or redo
+    PairBack,   // undo of a pair: both tiles stand in their cells again with their faces
+    FacesBack,  // undo of a reshuffle: its tiles show the faces they had before it
+    PairTaken,  // redo of a pair: taken again, as a pick takes it (removal animation, counts, win)
+    Reshuffled, // redo of a reshuffle: its tiles show the faces it gave them
+};
+
+struct HistoryResult {
+    HistoryOutcome Outcome = HistoryOutcome::Refused;
+    std::array<int, 2> Tiles{-1, -1};    // a pair: the two tiles (back in their cells, or taken again)
+    std::array<int, 2> Faces{};          // a pair: their faces
+    std::array<bool, 2> RemovedAtOnce{}; // PairTaken: the removal queue was full, the tile is gone at once
+    bool AreaCleared = false;            // PairTaken: as a pick's
+    bool LevelCleared = false;           // PairTaken: as a pick's; the win follows in 0.5 s
+    std::vector<int> FacesChanged;       // a reshuffle: the tiles whose faces changed (FaceOf gives them)
+    int Area = -1;                       // the current area afterwards: the one the step was made in
+    int PreviousArea = -1;               // the area that was current before, when it changed (else -1)
+};
+
 class BoardModel {
 public:
     // Area box, board grid, the limits of a level.
@@ -304,9 +325,31 @@ public:
     // Writes the character of tile idx in the existence string: "0" + rev, or "0" when rev < 0.
     void RemarkCubeExist(int idx, int rev);
 
-    // Gives the tile of a cell another face: for tests and tools that lay out a board by hand (the play
-    // never calls it).
-    void OverrideFace(int x, int y, int z, int face) { childCubeObjType.Set(x, y, z, face); }
+    // ---- History ----
+    // One step is one pair taken or one reshuffle (asked for or the board's own, all its tries together).
+    // Undo puts the last step back exactly as it was: the pair's two tiles in their cells with their faces,
+    // or the faces before the reshuffle, and the area the step was made in becomes current again. The
+    // board's own reshuffle came because no pair was left: undoing it undoes the step before it as well
+    // (a board without a pair would only reshuffle again), and redoing that step redoes the reshuffle
+    // with the faces it gave. A reshuffle of the board's own before any step is part of the deal and is
+    // not kept. Redo does the undone step again; a new pair or reshuffle clears what could be redone.
+    // Both are refused while the board is busy, while a reshuffle is on its way and once the last pair is
+    // gone. Hints and reshuffles spent stay spent (the allowances are not the board's). The pairs are
+    // counted again on the next frame step, as after a pick.
+    HistoryResult Undo();
+    HistoryResult Redo();
+    bool CanUndo() const { return HistoryReady() && !history_.empty(); }
+    bool CanRedo() const { return HistoryReady() && !redo_.empty(); }
+    int UndoSteps() const { return static_cast<int>(history_.size()); }
+    int RedoSteps() const { return static_cast<int>(redo_.size()); }
+
+    // Gives the tile of a cell another face, in the grid and the existence string: for tests and tools
+    // that lay out a board by hand (the play never calls it).
+    void OverrideFace(int x, int y, int z, int face)
+    {
+        childCubeObjType.Set(x, y, z, face);
+        if (const int idx = childCubeObjIdx.Get(x, y, z); idx >= 0) RemarkCubeExist(idx, face);
+    }
     // Sets the timers of the frame step: for tests that put a board in a state by hand (the play never
     // calls it).
     void OverrideTimers(const BoardTimers& timers) { timers_ = timers; }
@@ -330,6 +373,21 @@ private:
     void RunReshuffleLoop(BoardRandom& rnd, StepResult& result);
     void CountPairsAfterChange(StepResult& result);
     void BuildStepFrame(StepResult& result);
+
+    struct HistoryStep {
+        enum KindOf { Pair, Reshuffle } Kind = Pair;
+        bool Automatic = false;  // a reshuffle the board made by itself, because no pair was left
+        int Area = -1;           // the current area when it was made
+        std::vector<int> Tiles;  // the pair's two tiles, or the reshuffled tiles
+        std::vector<int> Before; // their faces before the step
+        std::vector<int> After;  // a reshuffle: their faces after it
+    };
+    void TakePair(int first, int second, std::array<bool, 2>& atOnce, bool& areaCleared, bool& levelCleared);
+    void Record(HistoryStep step);
+    bool HistoryReady() const;
+    void ReturnToArea(int area, HistoryResult& result);
+    void AfterHistoryChange(int area, bool tilesChanged);
+    void SetFaces(const std::vector<int>& tiles, const std::vector<int>& faces);
     template <class More>
     int BlockedTwinBeside(int x, int y, int z, More&& more) const;
     // The free live tiles of the area list (not being taken, still in their cell), chained by face in
@@ -395,6 +453,10 @@ private:
     int enPairHitX1 = -1, enPairHitY1 = -1, enPairHitZ1 = -1;
     int enPairHitX2 = -1, enPairHitY2 = -1, enPairHitZ2 = -1;
     int enPairSel1 = -1, enPairSel2 = -1;
+
+    std::vector<HistoryStep> history_, redo_;
+    void UndoStep(HistoryStep& step, HistoryResult& result);
+    void RedoStep(HistoryStep& step, HistoryResult& result);
 
     std::array<BoardTile, DefChildCubeObjectsObjMax> tiles_{};
     std::array<LevelRecordKind, LevelMaxRecords> kinds_{};
