@@ -1,5 +1,6 @@
 #include "board/SavedGame.h"
 
+#include "board/model/BoardModel.h"
 #include "board/model/LevelFormat.h"
 #include "board/model/ProgressCheck.h"
 #include "catalogue/TableName.h"
@@ -121,7 +122,7 @@ bool SavedGameFitsLevel(engine::Resources& res, int theme, int level, bool tutor
 
 bool WriteWin(engine::Store& store, const WinRecord& win, bool* newBest)
 {
-    const bool record = win.Time >= 5.0f; // a shorter time is no record and no count
+    const bool record = CountsAsRecord(win.Time); // a shorter time is no record and no count
     if (newBest != nullptr) *newBest = false;
     if (!record && win.Slot < 0 && !win.Stats.Open) return true;
     bool best = false;
