@@ -1,5 +1,6 @@
 #include "menu/StatisticsPanel.h"
 
+#include "board/model/BoardModel.h"
 #include "catalogue/TableName.h"
 #include "catalogue/ThemeNames.h"
 #include "menu/MenuScript.h"
@@ -73,7 +74,8 @@ StatsTable ReadStatsTable(engine::Store& store)
             if (store.GetInt(std::string("RecordCount").append(level)) > 0) ++row.LevelsWon;
             // Only times of at least 5 s are ever stored as a best time.
             const float best = store.GetFloat(std::string("RecordTime").append(level));
-            if (std::isfinite(best) && best >= 5.0f && (row.Fastest <= 0.0f || best < row.Fastest)) row.Fastest = best;
+            if (std::isfinite(best) && CountsAsRecord(best) && (row.Fastest <= 0.0f || best < row.Fastest))
+                row.Fastest = best;
         }
         all.LevelsWon += row.LevelsWon;
         all.Levels += row.Levels;
