@@ -8,8 +8,9 @@
 #   2 board/model                   the board's rules: only themselves and the standard library
 #   3 catalogue  art                the level catalogue (reads the level format of the model), procedural content
 #   4 board                         the board script and its scene
-#   5 playscreen  menu  startup     screens that include no other screen
-#   6 tutorial  levelselect         screens built on a lower screen (the play controller, the preview slot)
+#   5 playscreen  menu              screens that include no other screen
+#   6 tutorial  levelselect startup screens built on a lower screen (the play controller, the preview slot,
+#                                   the menu's art made ahead at start-up)
 #   7 app                           main(), the run loop, the registry of every scene
 # tools, tests and bench sit on top and may include anything. No game code (ranks 1 to 6) and not the
 # engine core includes a platform: only the platforms themselves, app, tools, tests and bench do.
@@ -28,7 +29,7 @@ where() {
     board/*) echo "4 board" ;;
     playscreen/*) echo "5 playscreen" ;;
     menu/*) echo "5 menu" ;;
-    startup/*) echo "5 startup" ;;
+    startup/*) echo "6 startup" ;;
     tutorial/*) echo "6 tutorial" ;;
     levelselect/*) echo "6 levelselect" ;;
     app/*) echo "7 app" ;;
