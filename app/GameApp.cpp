@@ -20,6 +20,9 @@
 #ifdef MJ_HAVE_WEB
 #include "engine/web/WebPlatform.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <ctime>
@@ -41,13 +44,11 @@ void Configure(Game& game, const Options& o)
     const std::string problem = engine::WebStorageProblem();
     if (!problem.empty()) {
         e.GetLog().Write("Store: " + problem + "; preferences are kept in memory for this run");
+        std::fprintf(stderr, "mahjong3d: progress is not saved: %s\n", problem.c_str());
         e.SetStore(engine::Store::OpenInMemory(&e.GetLog()));
     } else {
         e.SetStore(engine::Store::Open(dataDir, &e.GetLog()));
     }
-    if (e.GetStore().InMemory())
-        engine::ShowWebNotice("Progress is not saved: this browser's storage cannot be used" +
-                              (problem.empty() ? std::string() : " (" + problem + ")"));
 #else
     e.SetStore(engine::Store::Open(dataDir, &e.GetLog()));
 #endif
@@ -57,12 +58,26 @@ void Configure(Game& game, const Options& o)
     if (o.lang == "zh") e.SetSystemLanguage("ChineseTraditional");
     else if (o.lang == "en") e.SetSystemLanguage("English");
     else e.SetSystemLanguage(engine::SystemLanguageFromEnvironment());
+#ifdef MJ_HAVE_WEB
+    // The page's own lines follow the game's display language.
+    const std::string& language = e.SystemLanguage();
+    engine::SetWebLanguage(language == "ChineseTraditional" || language == "ChineseSimplified" ? "zh" : "en");
+    if (e.GetStore().InMemory()) engine::ShowWebText("no-storage");
+#endif
     e.GetRandom().Seed(o.seed ? *o.seed : static_cast<unsigned>(std::time(nullptr)));
     e.SetScreenSize(o.width, o.height);
     RegisterGame(game);
 }
 
 } // namespace
+
+void SayCannotStart(const std::string& why)
+{
+    std::fprintf(stderr, "mahjong3d: %s\n", why.c_str());
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ window.dispatchEvent(new CustomEvent("mj-failed", {detail : UTF8ToString($0)})); }, why.c_str());
+#endif
+}
 
 int RunGame(const Options& o)
 {
@@ -125,7 +140,7 @@ int RunGame(const Options& o)
         if (first.empty())
             first = o.levelTheme >= 0 && e.HasScene("MainGame_Paradise") ? "MainGame_Paradise" : FirstSceneName(e);
         if (first.empty() || !e.HasScene(first)) {
-            std::fprintf(stderr, "mahjong3d: no scene named '%s'\n", first.c_str());
+            SayCannotStart("no scene named '" + first + "'");
             return 2;
         }
     }
@@ -176,6 +191,8 @@ int RunGame(const Options& o)
         w.stateJson = [g = game.get()] { return StateToJson(*g); };
         // A hidden page may be closed without another word: save as when the desktop window closes.
         w.onHide = [&e] { e.SendMessage("Scripts", "SaveOnAppClose"); };
+        // A won level counts in "RecordAllCount": from then on the browser is asked to keep the store.
+        w.wantsLastingStorage = [&e] { return e.GetStore().GetInt("RecordAllCount") > 0; };
         if (bot) w.beforeFrame = [&bot] { bot->BeforeFrame(); };
         std::string err;
         const int rc = engine::RunWeb(e, w, err);

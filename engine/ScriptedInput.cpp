@@ -37,8 +37,7 @@ bool ParseFloat(const std::string& s, float& out)
 constexpr float kMaxWait = 3600.0f;
 constexpr float kMaxDrag = 20000.0f;
 constexpr float kMaxWheel = 1000.0f;
-// A script is a short text; anything larger is not one (or a device such as /dev/zero).
-constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
+constexpr std::uintmax_t kMaxScriptBytes = ScriptedInput::kMaxBytes;
 
 // Arity of each verb: minimum and maximum number of words after it (-1: the rest of the line is one argument).
 struct Verb {
@@ -215,6 +214,10 @@ bool ScriptedInput::Begin(Engine& engine, const Command& c)
     if (c.verb == "pause" || c.verb == "resume") {
         // The same pause and app-state notification as a platform's focus loss or return.
         engine.SetInBackground(c.verb == "pause");
+        return false;
+    }
+    if ((c.verb == "screenshot" || c.verb == "dump") && mayWrite && !mayWrite(c.args[0])) {
+        Report(c, "'" + c.verb + "' may not write " + c.args[0]);
         return false;
     }
     if (c.verb == "screenshot") {

@@ -18,6 +18,7 @@
 
 #include "engine/Math.h"
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -36,6 +37,9 @@ public:
         std::vector<std::string> args;
     };
 
+    // A script is a short text; anything larger is not one (or a device such as /dev/zero).
+    static constexpr std::size_t kMaxBytes = 1024 * 1024;
+
     // Parses a script; on a bad line returns nullopt and sets `error` ("script.txt:3: unknown command 'jump'").
     static std::optional<ScriptedInput> Parse(const std::string& text, const std::string& fileName, std::string& error);
     static std::optional<ScriptedInput> Load(const std::string& path, std::string& error);
@@ -45,9 +49,13 @@ public:
     bool Done() const { return commands_.empty() && !active_; }
     // Queues the commands of another script after the ones still to run (the web page's hook).
     void Append(ScriptedInput&& more);
+    // The commands still to run, for a platform that vets commands before it takes them.
+    const std::deque<Command>& Pending() const { return commands_; }
 
     // Hooks of the platform and the game.
     std::function<bool(const std::string& file)> screenshot;
+    // Whether "dump" and "screenshot" may write this file (unset: any file); a refused one is reported.
+    std::function<bool(const std::string& file)> mayWrite;
     std::function<std::string()> stateJson;
     // Messages about commands that could not be carried out (object not found...).
     std::function<void(const std::string&)> report;

@@ -98,8 +98,8 @@ set(MJ_WEB_JS ${CMAKE_SOURCE_DIR}/engine/web/pre.js)
 target_link_options(game PRIVATE
   -sUSE_SDL=0 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=['_main','_mj_web_script','_mj_web_visibility','_mj_web_back']"
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','FS','UTF8ToString']"
+  "-sEXPORTED_FUNCTIONS=['_main','_mj_web_script','_mj_web_visibility','_mj_web_back','_mj_web_release']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','FS','UTF8ToString','stringToNewUTF8','lengthBytesUTF8']"
   "SHELL:--pre-js ${MJ_WEB_JS}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
   "SHELL:--preload-file ${MJ_WEB_FONTS_DIR}@/fonts")

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +37,10 @@ EM_JS(char*, mj_js_take_url_script, (), {
 EM_JS(void, mj_js_sync_store, (), { Module["mjSyncStore"](); });
 EM_JS(void, mj_js_sync_store_now, (), { Module["mjSyncStoreNow"](); });
 EM_JS(void, mj_js_show_notice, (const char* line), { Module["mjShowNotice"](UTF8ToString(line)); });
+EM_JS(void, mj_js_set_language, (const char* code), { Module["mjSetLanguage"](UTF8ToString(code)); });
+EM_JS(void, mj_js_show_text, (const char* id), { Module["mjShowText"](UTF8ToString(id)); });
+EM_JS(void, mj_js_keep_storage, (), { Module["mjKeepStorage"](); });
+EM_JS(void, mj_js_finish_release, (int write), { Module["mjFinishRelease"](!!write); });
 EM_JS(void, mj_js_started, (), { Module["mjStarted"](); });
 EM_JS(void, mj_js_first_frame, (), { Module["mjFirstFrame"](); });
 EM_JS(void, mj_js_frame, (int frames, int scriptDone), {
@@ -63,6 +68,22 @@ namespace {
 constexpr float kMaxFrameTime = 0.1f;
 constexpr float kMaxPrepTime = 1.0f; // of one preparation, passed on to the next frame's time
 
+// What a script from a link may do: drive the input, nothing that writes or ends the game.
+bool IsInputCommand(const std::string& verb)
+{
+    for (const char* v : {"wait", "tap", "click", "drag", "key", "wheel", "pause", "resume"})
+        if (verb == v) return true;
+    return false;
+}
+
+// The page's file system holds the store under /data: dumps and screenshots go under /tmp/ only.
+bool MayWrite(const std::string& file)
+{
+    const std::filesystem::path p = std::filesystem::path(file).lexically_normal();
+    const std::string s = p.generic_string();
+    return p.is_absolute() && s.size() > 5 && s.compare(0, 5, "/tmp/") == 0;
+}
+
 class WebRun {
 public:
     WebRun(Engine& engine, const WebOptions& options) : engine_(engine), options_(options) {}
@@ -71,8 +92,12 @@ public:
     void Frame();
     void SetHidden(bool hidden, bool leaving);
     void Back() { backPending_ = true; }
-    bool AddScript(const std::string& text, std::string& error);
+    // Queues commands from the page; `fromLink`: they came with the page's URL.
+    bool AddScript(const std::string& text, bool fromLink, std::string& error);
     void StoreWritten() { storeDirty_ = true; }
+    // Another tab takes the store over: save (`save`) and stop here; the page then writes the store
+    // and lets go of it. Without `save` (the store was taken without asking) nothing more is written.
+    void Release(bool save);
 
 private:
     void SyncSize();
@@ -106,6 +131,8 @@ private:
     bool storeDirty_ = false;
     bool ended_ = false;
     bool backPending_ = false;
+    bool released_ = false; // another tab holds the store: no frame, no write from here
+    bool askedLasting_ = false;
     double last_ = 0.0;
     float lastDt_ = 1.0f / 60.0f;
     long long frames_ = 0; // frames drawn
@@ -163,10 +190,11 @@ bool WebRun::Start(std::string& error)
         heldShots_.push_back(file);
         return true;
     };
+    script_->mayWrite = MayWrite;
     if (!script_->report) script_->report = [](const std::string& m) { mj_js_report(m.c_str()); };
     if (char* urlScript = mj_js_take_url_script()) {
         std::string err;
-        if (!AddScript(urlScript, err)) mj_js_report(err.c_str());
+        if (!AddScript(urlScript, true, err)) mj_js_report(err.c_str());
         std::free(urlScript);
     }
 
@@ -178,13 +206,30 @@ bool WebRun::Start(std::string& error)
     return true;
 }
 
-bool WebRun::AddScript(const std::string& text, std::string& error)
+bool WebRun::AddScript(const std::string& text, bool fromLink, std::string& error)
 {
+    // The command line's limit: a larger text is no script (and costs the page its memory).
+    if (text.size() > ScriptedInput::kMaxBytes) {
+        error = "page script: the script is larger than 1 MB";
+        return false;
+    }
     // One command per line; ";" separates commands too (a URL parameter has no line breaks).
     std::string lines = text;
     std::replace(lines.begin(), lines.end(), ';', '\n');
-    auto more = ScriptedInput::Parse(lines, "page script", error);
+    auto more = ScriptedInput::Parse(lines, fromLink ? "link script" : "page script", error);
     if (!more) return false;
+    // Anyone can send a link: one drives input and nothing else. Files are written only under /tmp/.
+    for (const ScriptedInput::Command& c : more->Pending()) {
+        const std::string where = (fromLink ? "link script:" : "page script:") + std::to_string(c.line) + ": ";
+        if (fromLink && !IsInputCommand(c.verb)) {
+            error = where + "a link's script drives input only; '" + c.verb + "' is refused";
+            return false;
+        }
+        if ((c.verb == "dump" || c.verb == "screenshot") && !MayWrite(c.args[0])) {
+            error = where + "'" + c.verb + "' writes only under /tmp/, not " + c.args[0];
+            return false;
+        }
+    }
     script_->Append(std::move(*more));
     return true;
 }
@@ -213,15 +258,36 @@ bool WebRun::WriteFrame(const std::string& file) { return WriteWindowFrame(drawW
 
 void WebRun::FlushStore(bool now)
 {
-    if (!storeDirty_) return;
+    if (!storeDirty_ || released_) return;
     storeDirty_ = false;
     if (now) mj_js_sync_store_now();
     else mj_js_sync_store();
+    if (!askedLasting_ && options_.wantsLastingStorage && options_.wantsLastingStorage()) {
+        askedLasting_ = true;
+        mj_js_keep_storage();
+    }
+}
+
+void WebRun::Release(bool save)
+{
+    if (released_) return;
+    if (!ended_) {
+        if (save) {
+            // As a page going away: paused, and the level in progress saved.
+            if (!hidden_) engine_.SetInBackground(true);
+            hidden_ = true;
+            if (options_.onHide) options_.onHide();
+        }
+        emscripten_pause_main_loop();
+    }
+    released_ = true;
+    storeDirty_ = false;
+    mj_js_finish_release(save ? 1 : 0);
 }
 
 void WebRun::SetHidden(bool hidden, bool leaving)
 {
-    if (ended_) return;
+    if (ended_ || released_) return;
     if (hidden && !hidden_) {
         hidden_ = true;
         engine_.SetInBackground(true);
@@ -249,7 +315,7 @@ void WebRun::End()
 
 void WebRun::Frame()
 {
-    if (ended_) return;
+    if (ended_ || released_) return;
     const double now = emscripten_get_now();
     float dt = firstStep_ ? 1.0f / 60.0f : static_cast<float>((now - last_) / 1000.0);
     firstStep_ = false;
@@ -330,6 +396,10 @@ std::string WebStorageProblem()
 
 void ShowWebNotice(const std::string& line) { mj_js_show_notice(line.c_str()); }
 
+void SetWebLanguage(const std::string& code) { mj_js_set_language(code.c_str()); }
+
+void ShowWebText(const std::string& id) { mj_js_show_text(id.c_str()); }
+
 int RunWeb(Engine& engine, const WebOptions& options, std::string& error)
 {
     gRun = std::make_unique<WebRun>(engine, options);
@@ -348,15 +418,18 @@ int RunWeb(Engine& engine, const WebOptions& options, std::string& error)
 // Called from the page (pre.js).
 extern "C" {
 
-// Queues script commands; 0 when they were taken, else 1 (the reason goes to the console).
-EMSCRIPTEN_KEEPALIVE int mj_web_script(const char* text)
+// Queues script commands; 0 when they were taken, else 1 (the reason goes to the console). Takes
+// `text` from the heap (the page copies a long text there, not onto the stack) and frees it.
+EMSCRIPTEN_KEEPALIVE int mj_web_script(char* text)
 {
+    const std::string script = text ? text : "";
+    std::free(text);
     if (!engine::gRun) {
         mj_js_report("the game has not started yet");
         return 1;
     }
     std::string error;
-    if (engine::gRun->AddScript(text ? text : "", error)) return 0;
+    if (engine::gRun->AddScript(script, false, error)) return 0;
     mj_js_report(error.c_str());
     return 1;
 }
@@ -365,6 +438,12 @@ EMSCRIPTEN_KEEPALIVE int mj_web_script(const char* text)
 EMSCRIPTEN_KEEPALIVE void mj_web_back()
 {
     if (engine::gRun) engine::gRun->Back();
+}
+
+// Another tab takes the store over (pre.js): 1 to save first, 0 when it was taken without asking.
+EMSCRIPTEN_KEEPALIVE void mj_web_release(int save)
+{
+    if (engine::gRun) engine::gRun->Release(save != 0);
 }
 
 // 0: the page is visible; 1: hidden; 2: the page is going away (pagehide).

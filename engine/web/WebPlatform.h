@@ -8,9 +8,12 @@
 //     phone may kill a hidden tab without another word; visible again is "Foreground";
 //   - sound through Web Audio, started at the first touch, click or key as browsers require;
 //   - the store's file kept in IndexedDB (IDBFS): loaded before main, copied back after each frame
-//     that wrote to it and at once when the page goes hidden;
-//   - script commands (those of --script) from the page: a "script" URL parameter and the hook
-//     Module.mjScript("tap ...").
+//     that wrote to it and at once when the page goes hidden; one tab of the origin holds the store
+//     (a Web Lock), and a tab that lets another take it over saves, writes and stops;
+//   - lasting storage asked of the browser once the player has won a level;
+//   - script commands (those of --script) from the page: a "script" URL parameter, which drives input
+//     only (anyone can send a link), and the hook Module.mjScript("tap ..."); either writes files only
+//     under /tmp/, never over the store in /data.
 // pre.js holds the page side of these.
 #pragma once
 
@@ -33,6 +36,9 @@ struct WebOptions {
     std::function<void()> onHide;
     // Script hooks for a script the platform makes itself.
     std::function<std::string()> stateJson;
+    // Whether the player has something worth keeping (a won level): then the page asks the browser,
+    // once, to keep its storage under pressure. Asked after frames that wrote to the store.
+    std::function<bool()> wantsLastingStorage;
     RenderSettings render;
 };
 
@@ -42,8 +48,12 @@ const char* WebDataDir();
 // Why the browser's storage could not be loaded before the game started, or "" when it was.
 std::string WebStorageProblem();
 
-// Shows one line of text over the game (for instance: the store runs in memory).
+// Shows one line of text over the game.
 void ShowWebNotice(const std::string& line);
+// The game's display language for the page's own lines ("zh" or "en").
+void SetWebLanguage(const std::string& code);
+// Shows one of the page's own lines (pre.js holds their texts in each language), e.g. "no-storage".
+void ShowWebText(const std::string& id);
 
 // Starts the game in the page's canvas. On success it does not return: the browser runs the frames
 // from then on. Returns non-zero with `error` set when the game cannot start.
