@@ -36,12 +36,13 @@ try {
     h.check(await page.evaluate(slotSaved), "going hidden saved the level in progress");
     await h.setHidden(page, false);
 
-    // A reload reads the saved slot back from IndexedDB; the URL's script runs there.
-    const url = run.base + "?lang=en&seed=7&script=" + encodeURIComponent("wait 2;dump /tmp/after.json");
+    // A reload reads the saved slot back from IndexedDB; the URL's script (input only) runs there.
+    const url = run.base + "?lang=en&seed=7&script=" + encodeURIComponent("wait 3;click MenuGroup/Canvas/PbPlay;wait 1");
     if ((await h.open(page, url)) !== null &&
         (await h.waitFor(page, () => Module.mjScriptDone && Module.mjFrames > 10, 30000, "the URL's script"))) {
-      const after = await page.evaluate(() => Module.FS.readFile("/tmp/after.json", { encoding: "utf8" }));
-      h.check(JSON.parse(after).scene === "Menu", "the URL's script runs in the reloaded game");
+      const after = await h.dump(page);
+      const demo = h.object(after, "MenuGroup/Canvas/DemoPanel");
+      h.check(after.scene === "LevelMap" || (demo && demo.active), "the URL's script runs in the reloaded game");
       h.check(await page.evaluate(slotSaved), "the saved slot came back from the browser's storage");
     }
   }
@@ -60,7 +61,9 @@ try {
     }
     await context.close();
   }
-  // A page option the game refuses is said on the loading line, not left "Starting…" for ever.
+  // A page option the game refuses is said on the loading line, not left "Starting…" for ever. The
+  // game's page closes first: a second tab would wait for the store it holds.
+  await page.close();
   {
     const bad = await h.newPage(run.browser);
     await bad.goto(run.base + "?lang=en&level=9-9", { waitUntil: "load" });
