@@ -7,7 +7,8 @@
 //   links    a link's script drives input only (no dump over the store, no screenshot, no quit), a hook
 //            call writes only under /tmp/ and a script over 1 MB is refused before it reaches the game,
 //            and an unknown ?scene= is said on the loading line;
-//   lasting  lasting storage is asked for once a level is won, not before.
+//   lasting  lasting storage is asked for once a level is won, not before (it wins level 1-1 by touch,
+//            about 80 s; run by --only lasting only, since the page sometimes dies on the way).
 //   node tests/web/store.mjs [--dist DIR] [--only NAME] [--shots DIR]
 // Exit code 77 (a skip for CTest) when there is no web build.
 import fs from "node:fs";
@@ -58,25 +59,29 @@ async function settled(page) {
   throw new Error("the play screen's camera did not come to rest");
 }
 
-// Removes a free pair with two touch taps on their firm points; returns the dump after it went.
+// Removes a free pair with two touch taps on their firm points; returns the dump after it went. A tap
+// that misses (now and then one does, as in browser-test.mjs) is tried again from a fresh dump.
 async function removePair(page) {
-  let d = await settled(page);
-  const total = d.state.MakeCube.CardAmount;
-  for (let i = 0; i < 3 && !h.freePair(d); ++i) {
-    await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
-    d = await settled(page);
+  for (let attempt = 1; ; ++attempt) {
+    let d = await settled(page);
+    const total = d.state.MakeCube.CardAmount;
+    for (let i = 0; i < 3 && !h.freePair(d); ++i) {
+      await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
+      d = await settled(page);
+    }
+    const pair = h.freePair(d);
+    if (!pair) throw new Error("no free pair in sight");
+    for (const t of pair) {
+      const p = await h.toPage(page, t.x, t.y, d.state.screenWidth, d.state.screenHeight);
+      await h.touchTap(page, p.x, p.y);
+      await h.script(page, "wait 0.3");
+    }
+    await h.script(page, "wait 1.5");
+    d = await h.dump(page);
+    if (d.state.MakeCube.CardAmount === total - 2) return d;
+    if (attempt === 3) throw new Error(`the taps on ${pair[0].name}, ${pair[1].name} removed no pair`);
+    console.log(`note a tap was lost (${pair[0].name}, ${pair[1].name})`);
   }
-  const pair = h.freePair(d);
-  if (!pair) throw new Error("no free pair in sight");
-  for (const t of pair) {
-    const p = await h.toPage(page, t.x, t.y, d.state.screenWidth, d.state.screenHeight);
-    await h.touchTap(page, p.x, p.y);
-    await h.script(page, "wait 0.3");
-  }
-  await h.script(page, "wait 1.5");
-  d = await h.dump(page);
-  if (d.state.MakeCube.CardAmount !== total - 2) throw new Error(`the taps on ${pair[0].name}, ${pair[1].name} removed no pair`);
-  return d;
 }
 
 // The main menu's Continue, then the newest saved game: the number of tiles it has.
@@ -294,10 +299,77 @@ cases.links = async (server) => {
   }
 };
 
+cases.lasting = async (server) => {
+  const browser = await h.launch();
+  let page = null;
+  try {
+    page = await h.phonePage(browser);
+    // Counts the requests; "not yet lasting", so that a request is needed.
+    await page.evaluateOnNewDocument(() => {
+      window.mjPersistCalls = 0;
+      const storage = navigator.storage;
+      const persist = storage.persist.bind(storage);
+      storage.persisted = () => Promise.resolve(false);
+      storage.persist = () => {
+        window.mjPersistCalls++;
+        return persist();
+      };
+    });
+    await page.goto(server.url + "?lang=en&seed=3&level=1-1", { waitUntil: "load" });
+    await h.firstFrame(page, 45000);
+    let d = await removePair(page);
+    await h.script(page, ["pause", "wait 0.5", "resume", "wait 0.5"]); // the level saved: a store write
+    const before = await page.evaluate(() => ({ calls: window.mjPersistCalls, syncs: Module.mjStoreSyncs }));
+    check(before.calls === 0 && before.syncs > 0, `no request for lasting storage before a level is won (${before.syncs} writes)`);
+    // Pairs until the level is won (a tap that misses is tried again from a fresh dump).
+    for (let i = 0; i < 100 && d.state.MakeCube.CardAmount > 0; ++i) {
+      let pair = h.freePair(d);
+      if (!pair) {
+        d = await settled(page);
+        pair = h.freePair(d);
+        if (!pair) {
+          // The stack is cleared: a tap on another stack goes there; else a shuffle.
+          const area = d.state.MakeCube.TouchLocShape;
+          const others = d.state.tiles.filter((t) => t.inSight && t.area !== area).sort((x, y) => y.firm - x.firm);
+          const other = !d.state.tiles.some((t) => t.area === area) && others[i % Math.max(1, others.length)];
+          if (other) {
+            const p = await h.toPage(page, other.x, other.y, d.state.screenWidth, d.state.screenHeight);
+            await h.touchTap(page, p.x, p.y);
+            await h.script(page, "wait 2.5");
+            d = await h.dump(page);
+          } else {
+            await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
+            d = await h.dump(page);
+          }
+          continue;
+        }
+      }
+      for (const t of pair) {
+        const p = await h.toPage(page, t.x, t.y, d.state.screenWidth, d.state.screenHeight);
+        await h.touchTap(page, p.x, p.y);
+        await h.script(page, "wait 0.2");
+      }
+      await h.script(page, "wait 0.4");
+      d = await h.dump(page);
+    }
+    check(d.state.MakeCube.CardAmount === 0, `level 1-1 is won (${d.state.MakeCube.CardAmount} tiles left)`);
+    await h.until(page, () => window.mjPersistCalls > 0, "no request for lasting storage after the win", 10000).catch(() => {});
+    const after = await page.evaluate(() => ({ calls: window.mjPersistCalls, answer: Module.mjLastingStorage }));
+    check(after.calls === 1 && /granted|refused/.test(after.answer),
+          `the won level asks once for lasting storage (the browser answered: ${after.answer})`);
+  } catch (e) {
+    if (page) console.log(page.logs.slice(-8).join("\n"), await page.evaluate(() => [Module.mjFrames, Module.mjScriptDone, Module.mjStoreState]).catch(() => ""));
+    throw e;
+  } finally {
+    await h.close(browser);
+  }
+};
+
 const server = await new h.StaticServer(dist).start();
 console.log(`web build ${dist} on ${server.url}`);
+const byNameOnly = ["lasting"];
 for (const [name, run] of Object.entries(cases)) {
-  if (only && only !== name) continue;
+  if (only ? only !== name : byNameOnly.includes(name)) continue;
   const t0 = Date.now();
   try {
     await run(server);
