@@ -533,6 +533,40 @@ TEST(EngineScriptedInput, LoadRefusesWhatIsNoScriptFile)
     std::filesystem::remove_all(dir);
 }
 
+// A platform that says where files may go: a dump or screenshot elsewhere is reported and not written.
+TEST(EngineScriptedInput, DumpAndScreenshotWriteOnlyWhereAllowed)
+{
+    const std::string dir = testing::TempDir() + "/scripted_input_write";
+    std::filesystem::create_directories(dir);
+    const std::string kept = dir + "/kept.txt", dumped = dir + "/ok/dump.json";
+    std::filesystem::create_directories(dir + "/ok");
+    std::ofstream(kept) << "store";
+    std::string err;
+    auto script = ScriptedInput::Parse("dump " + kept + "\nscreenshot " + kept + "\ndump " + dumped + "\n", "t", err);
+    ASSERT_TRUE(script) << err;
+    std::vector<std::string> reports, shots;
+    script->report = [&](const std::string& m) { reports.push_back(m); };
+    script->screenshot = [&](const std::string& f) {
+        shots.push_back(f);
+        return true;
+    };
+    script->mayWrite = [&](const std::string& f) { return f.rfind(dir + "/ok/", 0) == 0; };
+    Engine e;
+    HeadlessOptions h;
+    h.script = &*script;
+    h.maxFrames = 3;
+    RunHeadless(e, h);
+    std::ifstream in(kept);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "store");
+    EXPECT_TRUE(shots.empty());
+    EXPECT_TRUE(std::filesystem::exists(dumped));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find("'dump' may not write " + kept), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("'screenshot' may not write"), std::string::npos) << reports[1];
+    std::filesystem::remove_all(dir);
+}
+
 // A reported line reaches stderr once whether or not the log echoes, and stays in the log like any other.
 TEST(EngineLog, AReportedLineReachesStderrOnceWithOrWithoutEcho)
 {
