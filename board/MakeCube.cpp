@@ -1,5 +1,7 @@
 #include "board/MakeCube.h"
 
+#include "state/GameSettings.h"
+
 #include "board/SavedGame.h"
 #include "board/model/ProgressCheck.h"
 #include "board/model/TileName.h"
@@ -15,6 +17,7 @@ namespace mj {
 
 using engine::GameObject;
 using engine::Vec3;
+using engine::Vec4;
 
 namespace {
 
@@ -138,6 +141,7 @@ void MakeCube::Start()
 {
     // The scene may have made "Scripts" before the camera target.
     if (!engine::Exists(MastTargetObj)) MastTargetObj = GetEngine().Find("MastTargetObj");
+    FreeTileCue = settings::FreeTileCue(Store());
 }
 
 void MakeCube::SyncShared()
@@ -207,6 +211,67 @@ void MakeCube::Update()
     if (r.AreaMadeCurrent) ShowCurrentArea(model_->CurrentArea(), r.PreviousArea);
     // A step changes the current area, the counts or the existence string only in these cases.
     if (r.AreaMadeCurrent || r.ShapeNotFound || r.Reshuffled) SyncShared();
+    UpdateTileLooks(dt);
+}
+
+// The cue follows the model every frame (a pair, a reshuffle, an area change or a selection can each
+// change what a pick takes); only tiles whose look changes are touched, so still stacks stay batched.
+void MakeCube::UpdateTileLooks(float dt)
+{
+    const auto n = static_cast<std::size_t>(DefChildCubeObjectsObjMax);
+    if (isDim_.size() != n) isDim_.assign(n, 0);
+    wanted_.clear();
+    if (FreeTileCue && BoardBuilt && model_->CurrentArea() >= 0) {
+        for (const int idx : model_->AreaList())
+            if (model_->ValidTile(idx) && model_->Tile(idx).Listed && !model_->PickAccepts(idx)) wanted_.push_back(idx);
+    }
+    const Vec4 dim(DimTint, DimTint, DimTint, 1.0f);
+    for (const int idx : dimmed_) isDim_[static_cast<std::size_t>(idx)] = 2; // 2: dimmed, not yet wanted again
+    for (const int idx : wanted_) {
+        unsigned char& d = isDim_[static_cast<std::size_t>(idx)];
+        if (d == 0) SetTileTint(idx, dim);
+        d = 1;
+    }
+    for (const int idx : dimmed_) {
+        unsigned char& d = isDim_[static_cast<std::size_t>(idx)];
+        if (d == 2) {
+            SetTileTint(idx, Vec4(1.0f));
+            d = 0;
+        }
+    }
+    dimmed_.swap(wanted_);
+
+    if (flashTile_ >= 0) {
+        flashTime_ -= dt;
+        const Vec4 base = isDim_[static_cast<std::size_t>(flashTile_)] ? dim : Vec4(1.0f);
+        if (flashTime_ <= 0.0f) {
+            SetTileTint(flashTile_, base);
+            flashTile_ = -1;
+        } else {
+            // Red at once, fading back to the tile's own look.
+            const float k = flashTime_ / FlashSeconds;
+            SetTileTint(flashTile_, glm::mix(base, Vec4(1.0f, 0.25f, 0.2f, 1.0f), k));
+        }
+    }
+}
+
+void MakeCube::FlashTile(int idx)
+{
+    if (flashTile_ >= 0 && flashTile_ != idx)
+        SetTileTint(flashTile_, TileDimmed(flashTile_) ? Vec4(DimTint, DimTint, DimTint, 1.0f) : Vec4(1.0f));
+    flashTile_ = idx;
+    flashTime_ = FlashSeconds;
+    SetTileTint(idx, Vec4(1.0f, 0.25f, 0.2f, 1.0f));
+}
+
+void MakeCube::SetTileTint(int idx, const Vec4& tint)
+{
+    if (GameObject* tile = TileObject(idx); tile && tile->meshRenderer) tile->meshRenderer->tint = tint;
+}
+
+bool MakeCube::TileDimmed(int idx) const
+{
+    return idx >= 0 && static_cast<std::size_t>(idx) < isDim_.size() && isDim_[static_cast<std::size_t>(idx)] != 0;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -570,6 +635,7 @@ void MakeCube::SeledObject(const std::string& str)
     case PickOutcome::Refused:
         CreateShakeCube(r.Tile, r.Shake);
         play.VibrateMs = PlayScriptShared::VibrateBlockedMs;
+        FlashTile(r.Tile);
         break;
     case PickOutcome::Selected:
         SeledName0 = str;

@@ -185,6 +185,15 @@ public:
     std::array<engine::Vec3, ShakeMax> ShakeCubeShiftPos{};
     std::array<engine::Vec3, ShakeMax> ShakeCubePos{};
 
+    // ---- Tile looks ----
+    // The free-tile cue: tiles of the current area that a pick would refuse now are drawn dimmer (on
+    // unless the player's setting turns it off). A refused pick flashes its tile red for a moment.
+    static constexpr float DimTint = 0.58f;
+    static constexpr float FlashSeconds = 0.35f;
+    bool FreeTileCue = true;
+    // Whether tile idx is drawn dimmed now (for tests and the dump).
+    bool TileDimmed(int idx) const;
+
     // ---- Materials ----
     engine::MaterialPtr ObjMaterialEdge;
     std::array<engine::MaterialPtr, ObjMaterialSpaceMax> ObjMaterialSpace{};
@@ -217,6 +226,16 @@ private:
     // Face material of face-table entry i in the current style, looked up once per board.
     const engine::MaterialPtr& FaceMaterial(int i);
 
+    // Dims and undims the tiles as the cue says and runs the red flash; every frame.
+    void UpdateTileLooks(float dt);
+    void SetTileTint(int idx, const engine::Vec4& tint);
+    void FlashTile(int idx);
+
+    std::vector<int> dimmed_;          // tile indexes drawn dimmed now
+    std::vector<unsigned char> isDim_; // per tile index: 1 while dimmed
+    std::vector<int> wanted_;          // scratch: the tiles the cue dims this frame
+    int flashTile_ = -1;
+    float flashTime_ = 0.0f;
     std::array<engine::MaterialPtr, 36> faceMaterials_{};
     std::array<bool, 36> faceMaterialLoaded_{};
     unsigned existSynced_ = 0; // the model's ExistChanges when the shared string last followed it

@@ -27,6 +27,7 @@ using MaterialPtr = std::shared_ptr<Material>;
 struct MeshRenderer {
     std::string mesh;
     std::vector<MaterialPtr> materials;
+    Vec4 tint{1.0f, 1.0f, 1.0f, 1.0f}; // this object's colour times its materials' (a dimmed or flashing tile)
     bool enabled = true;
     bool castShadow = true;
 };

@@ -182,7 +182,8 @@ void WriteState(Obj& root, const SharedState& s)
 // off the point (a browser hands touches on in whole CSS pixels, cut towards the top left: up to 2 pixels
 // at a device pixel ratio of 2), and a point a pixel from the tile's edge then picks its neighbour. Firm
 // points are looked for only for free tiles (the search costs many rays); then any point just inside a
-// face. "inSight" is false (and x, y the centre) when no point is in view.
+// face. "inSight" is false (and x, y the centre) when no point is in view. "dim" when the tile is drawn
+// dimmer (the free-tile cue) or tinted (a refused pick's flash).
 void WriteTiles(Obj& root, Game& game)
 {
     struct Tile {
@@ -235,7 +236,8 @@ void WriteTiles(Obj& root, Game& game)
             .F("x", t.screen.x)
             .F("y", t.screen.y)
             .F("inSight", t.inSight)
-            .F("firm", t.firm);
+            .F("firm", t.firm)
+            .F("dim", t.object->meshRenderer && t.object->meshRenderer->tint.x < 0.99f);
     }
     o << "]";
     root.F("screenWidth", game.engine.ScreenWidth()).F("screenHeight", game.engine.ScreenHeight());

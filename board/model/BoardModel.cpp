@@ -549,6 +549,21 @@ void BoardModel::MakeAreaCurrent(int a)
     timers_.MaskCanbeSelectTime = 0.1f;
 }
 
+// A blocked tile at R goes with the selection when it is the selected tile's twin beside it.
+bool BoardModel::TakenWithSelection(int rx, int ry, int rz) const
+{
+    return SeledCount == 1 &&
+           childCubeObjType.Get(TouchLocX0, TouchLocY0, TouchLocZ0) == childCubeObjType.Get(rx, ry, rz) &&
+           AdjacentPairAccepts(TouchLocX0, TouchLocY0, TouchLocZ0, rx, ry, rz);
+}
+
+bool BoardModel::PickAccepts(int idx) const
+{
+    if (!ValidTile(idx) || !Tile(idx).Listed || Tile(idx).Area != TouchLocShapeo) return false;
+    const BoardTile& t = Tile(idx);
+    return CheckOneCanbeSelect(t.X, t.Y, t.Z, 0) >= 0 || TakenWithSelection(t.X, t.Y, t.Z);
+}
+
 PickResult BoardModel::Pick(int idx)
 {
     PickResult result;
@@ -576,11 +591,7 @@ PickResult BoardModel::Pick(int idx)
     const int rx = TouchLocXR, ry = TouchLocYR, rz = TouchLocZR;
     const int free = CheckOneCanbeSelect(rx, ry, rz, 0);
     if (free < 0) {
-        const bool takenWithSelection = SeledCount == 1 &&
-                                        childCubeObjType.Get(TouchLocX0, TouchLocY0, TouchLocZ0) ==
-                                            childCubeObjType.Get(rx, ry, rz) &&
-                                        AdjacentPairAccepts(TouchLocX0, TouchLocY0, TouchLocZ0, rx, ry, rz);
-        if (!takenWithSelection) {
+        if (!TakenWithSelection(rx, ry, rz)) {
             result.Outcome = PickOutcome::Refused;
             result.Tile = childCubeObjIdx.Get(rx, ry, rz);
             result.Shake = free;

@@ -277,6 +277,9 @@ public:
     int CheckOneCanbeSelect(int selx, int sely, int selz, int selc) const;
     // The adjacent-pair rule: the blocked tile at R may go with the selected tile at S beside it.
     bool AdjacentPairAccepts(int sx, int sy, int sz, int rx, int ry, int rz) const;
+    // Whether a pick of tile idx of the current area would be taken (selected or paired) rather than
+    // refused: free by itself, or the twin beside the selected tile that the adjacent-pair rule accepts.
+    bool PickAccepts(int idx) const;
     // Every pair of the current area that picks would take now: free twins (each pair once, grouped by
     // face, in list order), then a free tile with a blocked twin beside it that the adjacent-pair rule
     // accepts. `freeCount`, when given, gets the number of free tiles of the area.
@@ -370,6 +373,7 @@ private:
                            BoardRandom& rnd, std::string& errors);
     int PreCreateCube(int r, bool resume, std::string& errors);
     void RemovePair(PickResult& result);
+    bool TakenWithSelection(int rx, int ry, int rz) const;
     void RunReshuffleLoop(BoardRandom& rnd, StepResult& result);
     void CountPairsAfterChange(StepResult& result);
     void BuildStepFrame(StepResult& result);

@@ -786,7 +786,7 @@ void GlRenderer::CollectObject(Engine& engine, GameObject& o, const Mat4& parent
                 d.members = 1;
                 d.content = 0;
                 d.inst.model = world;
-                d.inst.color = mat->color;
+                d.inst.color = mat->color * mr.tint;
                 d.inst.uvRect = mat->uvRect;
                 d.center = sub.clustered ? Vec3(world * Vec4(sub.center, 1.0f)) : center;
                 d.radius = (sub.clustered ? sub.radius : mesh.radius) * scale;
