@@ -64,5 +64,31 @@ if command -v sqlite3 >/dev/null 2>&1; then
   [ "$kept" = "0,1" ] || { echo "FAIL: two levels left with Exit kept the saved themes '$kept', not 0,1"; fail=1; }
 fi
 
+# The free-tile cue at rest: in the current area exactly the tiles that are not free are drawn dimmer
+# (the dump's freeness is worked out from the tiles' places, apart from the board); with the setting
+# off none is.
+cue_check() { # dump, "on" or "off"
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+area = d["state"]["MakeCube"]["TouchLocShapeo"]
+tiles = [t for t in d["state"]["tiles"] if t["area"] == area]
+dim = [t for t in tiles if t["dim"]]
+if sys.argv[2] == "off":
+    sys.exit(0 if not any(t["dim"] for t in d["state"]["tiles"]) else "dimmed tiles with the cue off")
+wrong = [t["name"] for t in tiles if t["dim"] == t["free"]]
+if wrong or not dim or len(dim) == len(tiles):
+    sys.exit(f"{len(dim)} of {len(tiles)} tiles dimmed; wrong: {wrong[:5]}")
+PY
+}
+printf 'wait 6\ndump %s\nquit\n' "$tmp/cue.json" > "$tmp/cue.txt"
+"$bin" --headless --level 1-1 --seed 7 --script "$tmp/cue.txt" --data-dir "$tmp/cue" >/dev/null 2>&1
+msg=$(cue_check "$tmp/cue.json" on 2>&1) || { echo "FAIL: free-tile cue: $msg"; fail=1; }
+if command -v sqlite3 >/dev/null 2>&1; then
+  sqlite3 "$tmp/cue/prefs.sqlite3" "insert or replace into prefs values('FreeTileCue', 'int', 2)"
+  "$bin" --headless --level 1-1 --seed 7 --script "$tmp/cue.txt" --data-dir "$tmp/cue" >/dev/null 2>&1
+  msg=$(cue_check "$tmp/cue.json" off 2>&1) || { echo "FAIL: free-tile cue off: $msg"; fail=1; }
+fi
+
 [ $fail = 0 ] && echo "play screen OK"
 exit $fail
