@@ -1,12 +1,11 @@
 #include "board/MakeCube.h"
 
-#include "state/GameSettings.h"
-
 #include "board/SavedGame.h"
 #include "board/model/ProgressCheck.h"
 #include "board/model/TileName.h"
 #include "catalogue/TableName.h"
 #include "engine/Store.h"
+#include "state/GameSettings.h"
 
 #include <algorithm>
 #include <chrono>
