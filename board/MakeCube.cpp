@@ -132,6 +132,8 @@ void MakeCube::Awake()
     OnMessage("StartContinue", [this](int rel) { StartContinue(rel); });
     OnMessage("SetHint", [this](int rei) { SetHint(rei); });
     OnMessage("SetReshuffle", [this](int rei) { SetReshuffle(rei); });
+    OnMessage("Undo", [this](int) { UndoStep(); });
+    OnMessage("Redo", [this](int) { RedoStep(); });
     OnMessage("SeledObject", [this](const std::string& name) { SeledObject(name); });
     OnMessage("SaveOnAppClose", [this]() { SaveOnAppClose(); });
 }
@@ -210,6 +212,18 @@ void MakeCube::Update()
     if (r.AreaMadeCurrent) ShowCurrentArea(model_->CurrentArea(), r.PreviousArea);
     // A step changes the current area, the counts or the existence string only in these cases.
     if (r.AreaMadeCurrent || r.ShapeNotFound || r.Reshuffled) SyncShared();
+    // Tiles an undo put back grow into their cells in a fifth of a second.
+    for (std::size_t i = 0; i < growing_.size();) {
+        growing_[i].second += dt;
+        const float k = std::min(growing_[i].second / 0.2f, 1.0f);
+        if (GameObject* tile = TileObject(growing_[i].first)) tile->SetLocalScale(Vec3(k));
+        if (k >= 1.0f) growing_.erase(growing_.begin() + static_cast<long>(i));
+        else ++i;
+    }
+    mc.CanUndo = model_->CanUndo() && !ViewBusy();
+    mc.CanRedo = model_->CanRedo() && !ViewBusy();
+    mc.UndoSteps = model_->UndoSteps();
+    mc.RedoSteps = model_->RedoSteps();
     UpdateTileLooks(dt);
 }
 
@@ -441,25 +455,9 @@ int MakeCube::PreCreateCube(int r)
     const int first = model_->FirstTile(r), end = first + model_->TileCells(r);
     int created = 0;
     for (int idx = first; idx < end; ++idx) {
-        const BoardTile& t = model_->Tile(idx);
-        if (!t.Built) continue;
-        GameObject* tile = Res().Instantiate(kTileTemplate, Vec3(0.0f), turn);
-        childCubeObjects[static_cast<std::size_t>(idx)] = tile;
+        if (!model_->Tile(idx).Built) continue;
+        CreateTileObject(idx, X, Y, Z, mast, turn, localTurn);
         ++created;
-        if (!tile) continue;
-        tile->SetName(TileName(r, idx, t.Face, t.X, t.Y, t.Z));
-        if (tile->meshRenderer) {
-            auto& mats = tile->meshRenderer->materials;
-            if (mats.size() < 2) mats.resize(2);
-            mats[0] = ObjMaterialEdge;
-        }
-        if (mast) {
-            tile->SetParent(mast, false);
-            tile->SetLocalRotation(localTurn);
-        }
-        tile->SetLocalPosition(Vec3(MasterStepX * static_cast<float>(t.X - X - 11),
-                                    MasterStepY * static_cast<float>(t.Y - Y),
-                                    MasterStepZ * static_cast<float>(t.Z - Z - 8)));
     }
     // Tiles deep inside a stack are not drawn until a neighbour goes (a big board draws a quarter
     // fewer tiles). Only the drawing changes: picks go by the grid and the colliders.
@@ -468,6 +466,107 @@ int MakeCube::PreCreateCube(int r)
         if (t.Built) UpdateTileShown(t.X, t.Y, t.Z);
     }
     return created;
+}
+
+GameObject* MakeCube::CreateTileObject(int idx, int X, int Y, int Z, GameObject* mast, const engine::Quat& turn,
+                                       const engine::Quat& localTurn)
+{
+    const BoardTile& t = model_->Tile(idx);
+    GameObject* tile = Res().Instantiate(kTileTemplate, Vec3(0.0f), turn);
+    childCubeObjects[static_cast<std::size_t>(idx)] = tile;
+    if (!tile) return nullptr;
+    tile->SetName(TileName(t.Area, idx, t.Face, t.X, t.Y, t.Z));
+    if (tile->meshRenderer) {
+        auto& mats = tile->meshRenderer->materials;
+        if (mats.size() < 2) mats.resize(2);
+        mats[0] = ObjMaterialEdge;
+    }
+    if (mast) {
+        tile->SetParent(mast, false);
+        tile->SetLocalRotation(localTurn);
+    }
+    tile->SetLocalPosition(Vec3(MasterStepX * static_cast<float>(t.X - X - 11),
+                                MasterStepY * static_cast<float>(t.Y - Y),
+                                MasterStepZ * static_cast<float>(t.Z - Z - 8)));
+    return tile;
+}
+
+// A tile an undo puts back: its object again (made anew when its removal had ended), growing into its cell.
+void MakeCube::BringTileBack(int idx)
+{
+    const BoardTile& t = model_->Tile(idx);
+    GameObject* tile = TileObject(idx);
+    if (tile) {
+        tile->SetName(TileName(t.Area, idx, t.Face, t.X, t.Y, t.Z));
+    } else {
+        GameObject* mast = MastObject(t.Area);
+        const engine::Quat turn = TileTurn();
+        const engine::Quat localTurn = mast ? glm::normalize(glm::inverse(mast->Rotation()) * turn) : turn;
+        tile = CreateTileObject(idx, Segment(t.Area, 3), Segment(t.Area, 4), Segment(t.Area, 5), mast, turn, localTurn);
+    }
+    if (!tile) return;
+    tile->SetLocalScale(Vec3(0.0f));
+    growing_.push_back({idx, 0.0f});
+    UpdateTileShown(t.X, t.Y, t.Z);
+    UpdateNeighboursShown(t.X, t.Y, t.Z);
+}
+
+void MakeCube::UndoStep()
+{
+    if (ViewBusy()) return;
+    ShowHistory(model_->Undo());
+}
+
+void MakeCube::RedoStep()
+{
+    if (ViewBusy()) return;
+    ShowHistory(model_->Redo());
+}
+
+// A tile still shaking from a refused pick, or growing back from an undo, keeps the history waiting.
+bool MakeCube::ViewBusy() const
+{
+    for (int i = 0; i < ShakeMax; ++i)
+        if (ShakeCubeExist[static_cast<std::size_t>(i)]) return true;
+    return !growing_.empty();
+}
+
+void MakeCube::ShowHistory(const HistoryResult& r)
+{
+    auto& play = S().PlayScript;
+    if (r.Outcome == HistoryOutcome::Refused) return;
+    HideMasks();
+    DestroyHints();
+    switch (r.Outcome) {
+    case HistoryOutcome::Refused: break;
+    case HistoryOutcome::PairBack:
+        for (const int idx : r.Tiles)
+            if (idx >= 0) BringTileBack(idx);
+        play.PlayAudioIndex = static_cast<int>(BoardSound::AreaChange);
+        break;
+    case HistoryOutcome::FacesBack:
+    case HistoryOutcome::Reshuffled: play.PlayAudioIndex = static_cast<int>(BoardSound::Reshuffle); break;
+    case HistoryOutcome::PairTaken: {
+        // As a pick of the pair shows it.
+        PickResult taken;
+        taken.Outcome = PickOutcome::Paired;
+        taken.Sound = BoardSound::Paired;
+        taken.Removed = r.Tiles;
+        taken.RemovedAtOnce = r.RemovedAtOnce;
+        taken.AreaCleared = r.AreaCleared;
+        taken.LevelCleared = r.LevelCleared;
+        GameObject* a = TileObject(r.Tiles[0]);
+        GameObject* b = TileObject(r.Tiles[1]);
+        SeledPos0 = a ? a->Position() : Vec3(0.0f);
+        ShowPair(b ? b->Name() : std::string(), b ? b->Position() : Vec3(0.0f), taken);
+        break;
+    }
+    }
+    // The area the step was made in shows its faces again (the one seen last its plain colour); the
+    // faces of the current area follow the model (a pair back, a reshuffle undone or redone).
+    if (r.PreviousArea >= 0 && r.PreviousArea != r.Area) ShowCurrentArea(r.Area, r.PreviousArea);
+    else ChangeCubeMaterial(r.Area, -1);
+    SyncShared();
 }
 
 void MakeCube::UpdateTileShown(int gx, int gy, int gz)

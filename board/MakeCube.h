@@ -230,6 +230,16 @@ private:
     void UpdateTileLooks(float dt);
     void SetTileTint(int idx, const engine::Vec4& tint);
     void FlashTile(int idx);
+    // Undo and redo ("Undo", "Redo"): the model's history, shown.
+    void UndoStep();
+    void RedoStep();
+    bool ViewBusy() const;
+    void ShowHistory(const HistoryResult& r);
+    void BringTileBack(int idx);
+    engine::GameObject* CreateTileObject(int idx, int X, int Y, int Z, engine::GameObject* mast,
+                                         const engine::Quat& turn, const engine::Quat& localTurn);
+
+    std::vector<std::pair<int, float>> growing_; // tiles growing back after an undo: index, seconds
 
     std::vector<int> dimmed_;          // tile indexes drawn dimmed now
     std::vector<unsigned char> isDim_; // per tile index: 1 while dimmed

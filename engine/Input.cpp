@@ -3,8 +3,9 @@
 namespace engine {
 
 namespace {
-const char* const kKeyNames[] = {"PageUp", "PageDown", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-                                 "Home",   "Escape",   "Return",  "Space",     "F11",       "P"};
+const char* const kKeyNames[] = {"PageUp",    "PageDown", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
+                                 "Home",      "Escape",   "Return",  "Space",     "F11",       "P",
+                                 "Backspace", "Z",        "Y",       "Ctrl",      "Shift"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(Key::Count));
 
 // One press-release state machine for a button or a key; `upNext` is a release held back to the next frame.
@@ -48,6 +49,22 @@ Key KeyFromName(const std::string& name)
     if (name == "Right") return Key::RightArrow;
     if (name == "Back" || name == "Esc") return Key::Escape;
     return Key::Count;
+}
+
+std::vector<Key> KeysFromChord(const std::string& chord)
+{
+    std::vector<Key> keys;
+    std::size_t from = 0;
+    while (from <= chord.size()) {
+        const std::size_t plus = chord.find('+', from);
+        const std::string name = chord.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+        const Key k = KeyFromName(name);
+        if (k == Key::Count) return {};
+        keys.push_back(k);
+        if (plus == std::string::npos) break;
+        from = plus + 1;
+    }
+    return keys;
 }
 
 const char* KeyName(Key k) { return k < Key::Count ? kKeyNames[static_cast<size_t>(k)] : "?"; }

@@ -33,11 +33,18 @@ enum class Key {
     Space,
     F11,
     P,
+    Backspace,
+    Z,
+    Y,
+    Ctrl,  // either Control key
+    Shift, // either Shift key
     Count
 };
 
 // Name used by scripted input ("PageUp", "Escape", ...); Key::Count when unknown.
 Key KeyFromName(const std::string& name);
+// A chord of scripted input, keys joined by "+" ("Ctrl+Z", "Ctrl+Shift+Z"); empty when a key is unknown.
+std::vector<Key> KeysFromChord(const std::string& chord);
 const char* KeyName(Key k);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };

@@ -106,7 +106,7 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
                     return std::nullopt;
                 }
             }
-            if (c.verb == "key" && KeyFromName(c.args[0]) == Key::Count) {
+            if (c.verb == "key" && KeysFromChord(c.args[0]).empty()) {
                 error = where + "unknown key '" + c.args[0] + "'";
                 return std::nullopt;
             }
@@ -204,7 +204,7 @@ bool ScriptedInput::Begin(Engine& engine, const Command& c)
         return true;
     }
     if (c.verb == "key") {
-        in.FeedKey(KeyFromName(c.args[0]), true);
+        for (const Key k : KeysFromChord(c.args[0])) in.FeedKey(k, true);
         return true;
     }
     if (c.verb == "wheel") {
@@ -300,7 +300,7 @@ void ScriptedInput::Tick(Engine& engine, float dt)
             continue;
         }
         if (v == "key") {
-            in.FeedKey(KeyFromName(current_.args[0]), false);
+            for (const Key k : KeysFromChord(current_.args[0])) in.FeedKey(k, false);
             active_ = false;
             return;
         }

@@ -42,6 +42,7 @@ const Vec4 kSoundOn{0.45f, 0.36f, 0.78f, 0.95f};
 const Vec4 kSoundOff{0.36f, 0.36f, 0.42f, 0.95f};
 const Vec4 kAgain{0.22f, 0.55f, 0.62f, 0.95f};
 const Vec4 kExit{0.80f, 0.27f, 0.27f, 0.95f};
+const Vec4 kUndo{0.62f, 0.45f, 0.22f, 0.95f};
 const Vec4 kNext{0.85f, 0.52f, 0.10f, 0.97f};
 const Vec4 kPause{0.33f, 0.38f, 0.50f, 0.92f};
 const Vec4 kBadge{0.97f, 0.47f, 0.12f, 1.0f};
@@ -130,11 +131,10 @@ void BuildTopPanel(UiBuilder& ui, GameObject* canvas)
 
 // A bottom-bar button whose count sits in a badge named "Text" at its upper right corner.
 GameObject* CountButton(UiBuilder& ui, GameObject* canvas, const char* name, float x, Vec4 color, const char* label,
-                        std::function<void()> f)
+                        std::function<void()> f, Vec2 size = Vec2(kButtonW, kButtonH), float font = 40.0f)
 {
-    GameObject* b = ui.Button(name, canvas, Vec2(0.5f), Vec2(x, kBarY), Vec2(kButtonW, kButtonH), color, label, 40.0f,
-                              std::move(f));
-    GameObject* badge = ui.Rect("Text", b, Vec2(0.5f), Vec2(kButtonW / 2 - 30.0f, kButtonH / 2 - 22.0f),
+    GameObject* b = ui.Button(name, canvas, Vec2(0.5f), Vec2(x, kBarY), size, color, label, font, std::move(f));
+    GameObject* badge = ui.Rect("Text", b, Vec2(0.5f), Vec2(size.x / 2 - 30.0f, size.y / 2 - 22.0f),
                                 Vec2(58.0f, 58.0f));
     engine::SetImage(badge, kBadge, 29.0f);
     engine::SetLabel(badge, "", 36.0f, kValue, TextAlign::Center, true);
@@ -149,24 +149,32 @@ void BuildBottomBar(UiBuilder& ui, GameObject* canvas, const PlayControls& k)
     // The bar itself is a button too, so a press between two buttons is a button press, not a miss.
     auto& barScript = back->AddScript<PlayBottonScript>();
     engine::SetOnClick(back, [&barScript] { barScript.BottonProc1(); });
-    const int slots = k.Sound ? 6 : 5;
+    const int slots = 5 + (k.Sound ? 1 : 0) + (k.Undo ? 1 : 0);
+    // Seven buttons share the bar's width a little narrower, with smaller captions.
+    const bool narrow = slots >= 7;
+    const float step = narrow ? 148.0f : kButtonStep;
+    const float font = narrow ? 34.0f : 40.0f;
     int slot = 0;
-    auto at = [&](int i) { return Vec2((i - (slots - 1) * 0.5f) * kButtonStep, kBarY); };
-    const Vec2 size(kButtonW, kButtonH);
-    CountButton(ui, canvas, "ButtonHint", at(slot++).x, kButtonBlue, ui.Pick("Hint", "提示"), k.Hint);
-    CountButton(ui, canvas, "ButtonReshuffle", at(slot++).x, kShuffle, ui.Pick("Shuffle", "洗牌"), k.Reshuffle);
-    ui.Button("ButtonLock0", canvas, Vec2(0.5f), at(slot), size, kLockOff, ui.Pick("Lock", "鎖定"), 40.0f,
+    auto at = [&](int i) { return Vec2((i - (slots - 1) * 0.5f) * step, kBarY); };
+    const Vec2 size(narrow ? 140.0f : kButtonW, kButtonH);
+    CountButton(ui, canvas, "ButtonHint", at(slot++).x, kButtonBlue, ui.Pick("Hint", "提示"), k.Hint, size, font);
+    CountButton(ui, canvas, "ButtonReshuffle", at(slot++).x, kShuffle, ui.Pick("Shuffle", "洗牌"), k.Reshuffle, size,
+                font);
+    if (k.Undo)
+        ui.Button("ButtonUndo", canvas, Vec2(0.5f), at(slot++), size, kUndo, ui.Pick("Undo", "復原"), font, k.Undo);
+    ui.Button("ButtonLock0", canvas, Vec2(0.5f), at(slot), size, kLockOff, ui.Pick("Lock", "鎖定"), font,
               [k] { k.Lock(0); });
-    ui.Button("ButtonLock1", canvas, Vec2(0.5f), at(slot++), size, kLockOn, ui.Pick("Locked", "已鎖定"), 38.0f,
+    ui.Button("ButtonLock1", canvas, Vec2(0.5f), at(slot++), size, kLockOn, ui.Pick("Locked", "已鎖定"), font - 2.0f,
               [k] { k.Lock(1); });
     if (k.Sound) {
-        ui.Button("ButtonSoundOn", canvas, Vec2(0.5f), at(slot), size, kSoundOn, ui.Pick("Sound", "音效"), 40.0f,
+        ui.Button("ButtonSoundOn", canvas, Vec2(0.5f), at(slot), size, kSoundOn, ui.Pick("Sound", "音效"), font,
                   [k] { k.Sound(false); });
-        ui.Button("ButtonSoundOff", canvas, Vec2(0.5f), at(slot++), size, kSoundOff, ui.Pick("Muted", "靜音"), 40.0f,
+        ui.Button("ButtonSoundOff", canvas, Vec2(0.5f), at(slot++), size, kSoundOff, ui.Pick("Muted", "靜音"), font,
                   [k] { k.Sound(true); });
     }
-    ui.Button("ButtonAgain", canvas, Vec2(0.5f), at(slot++), size, kAgain, ui.Pick("Restart", "重玩"), 38.0f, k.Again);
-    ui.Button("ButtonExit", canvas, Vec2(0.5f), at(slot++), size, kExit, ui.Pick("Exit", "離開"), 40.0f, k.Exit);
+    ui.Button("ButtonAgain", canvas, Vec2(0.5f), at(slot++), size, kAgain, ui.Pick("Restart", "重玩"), font - 2.0f,
+              k.Again);
+    ui.Button("ButtonExit", canvas, Vec2(0.5f), at(slot++), size, kExit, ui.Pick("Exit", "離開"), font, k.Exit);
 }
 
 struct DemoTexts {
@@ -451,6 +459,7 @@ void RegisterPlayScenes(Game& game)
         k.NewDeal = [&ps] { ps.OnButtonNewDeal(); };
         k.Cancel = [&ps] { ps.OnButtonCancel(); };
         k.Next = [&ps] { ps.OnButtonNext(); };
+        k.Undo = [&ps] { ps.OnButtonUndo(); };
         return k;
     };
     for (const char* name : PlaySceneNames)

@@ -33,6 +33,8 @@ struct PlayControls {
     std::function<void(bool)> Sound; // none: the scene has no sound button
     // The pause panel, the restart question and the win panel's Next; none: the scene has no such panels.
     std::function<void()> Pause, Resume, PauseRestart, PauseMenu, SameTiles, NewDeal, Cancel, Next;
+    // Undo on the bottom bar; none: the scene has no history.
+    std::function<void()> Undo;
 };
 
 // The buttons of a controller that has the play screen's handlers.

@@ -601,6 +601,43 @@ void PlayScript::Update()
         SetHold(Hold::None);
     }
     CheckPauseKeys();
+    CheckHistoryKeys();
+    SetButtonUndoStatus();
+}
+
+// Only in play: not behind a panel, before the opening is over or once the level is won.
+void PlayScript::CheckHistoryKeys()
+{
+    const engine::Input& in = GetEngine().GetInput();
+    const bool ctrl = in.GetKey(engine::Key::Ctrl), shift = in.GetKey(engine::Key::Shift);
+    if ((ctrl && !shift && in.GetKeyDown(engine::Key::Z)) || (!ctrl && in.GetKeyDown(engine::Key::Backspace)))
+        OnButtonUndo();
+    else if (ctrl && (in.GetKeyDown(engine::Key::Y) || (shift && in.GetKeyDown(engine::Key::Z)))) OnButtonRedo();
+}
+
+void PlayScript::OnButtonUndo()
+{
+    CheckRayTime = 0.25f;
+    if (PlayHold != Hold::None || !StartRunFlag || Own().GameOverType > 0 || !S().MakeCube.CanUndo) return;
+    GetEngine().SendMessage(CubeManager, "Undo", 0);
+}
+
+void PlayScript::OnButtonRedo()
+{
+    if (PlayHold != Hold::None || !StartRunFlag || Own().GameOverType > 0 || !S().MakeCube.CanRedo) return;
+    GetEngine().SendMessage(CubeManager, "Redo", 0);
+}
+
+void PlayScript::SetButtonUndoStatus()
+{
+    const int ready = S().MakeCube.CanUndo && Own().GameOverType == 0 ? 1 : 0;
+    if (ready == undoShown_) return;
+    GameObject* b = GetEngine().Find("UiPanel/MenuPanel/Canvas/ButtonUndo");
+    if (!engine::Exists(b)) return;
+    undoShown_ = ready;
+    if (b->button) b->button->interactable = ready == 1;
+    if (b->image) b->image->color.w = ready ? 0.95f : 0.35f;
+    if (b->text) b->text->color.w = ready ? 1.0f : 0.45f;
 }
 
 void PlayScript::CheckPauseKeys()

@@ -60,6 +60,9 @@ public:
     // Button handlers.
     void OnButtonSound(bool flag);
     void OnButtonExit() override;
+    // Undo on the bottom bar (and Ctrl+Z, Backspace); redo by Ctrl+Y or Ctrl+Shift+Z.
+    void OnButtonUndo();
+    void OnButtonRedo();
     void OnButtonExitToMenu();
     void OnButtonPause();
     void OnButtonResume();
@@ -120,6 +123,10 @@ private:
     // Holds play (or lets it go on): the clock, the board and the camera stand still while held.
     void SetHold(Hold hold);
     void CheckPauseKeys();
+    void CheckHistoryKeys();
+    // The Undo button greyed (not taken) while the board cannot undo.
+    void SetButtonUndoStatus();
+    int undoShown_ = -1; // the look the Undo button has: 1 ready, 0 greyed, -1 not set yet
     // Leaves for the play scene again (restart or next level).
     void ReloadPlay();
 

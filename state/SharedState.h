@@ -35,6 +35,12 @@ struct MakeCubeShared {
     int CardAmount = 0;
     int CardSeledAmount = 0;
     int RunStatus = 0;
+    // Whether an undo or a redo would be taken now (the play screen greys its Undo button by it), and how
+    // many steps each could go.
+    bool CanUndo = false;
+    bool CanRedo = false;
+    int UndoSteps = 0;
+    int RedoSteps = 0;
     // The existence string: one character per tile index; "0" no tile, else "0" + face type.
     std::string RemarkCubeExistVal = std::string(DefChildCubeObjectsObjMax, '\0');
 };

@@ -105,6 +105,10 @@ void WriteState(Obj& root, const SharedState& s)
             .F("CardAmount", m.CardAmount)
             .F("CardSeledAmount", m.CardSeledAmount)
             .F("RunStatus", m.RunStatus)
+            .F("CanUndo", m.CanUndo)
+            .F("CanRedo", m.CanRedo)
+            .F("UndoSteps", m.UndoSteps)
+            .F("RedoSteps", m.RedoSteps)
             .F("RemarkCubeExistVal", exist);
     }
     {

@@ -681,8 +681,13 @@ void BoardModel::Record(HistoryStep step)
 
 bool BoardModel::HistoryReady() const
 {
-    return RunStep == BuildStep::Playing && CardAmount > 0 && timers_.BusyTime <= 0.0f && timers_.RepTime <= 0.0f &&
-           timers_.FinalDelayTime <= 0.0f;
+    if (RunStep != BuildStep::Playing || CardAmount <= 0 || timers_.BusyTime > 0.0f || timers_.RepTime > 0.0f ||
+        timers_.FinalDelayTime > 0.0f)
+        return false;
+    // A pair still in its removal animation: the board is busy until it has gone.
+    for (int k = 0; k < RemovedQueueUsed; ++k)
+        if (childPreRemovedCubeIdx[static_cast<std::size_t>(k)] >= 0) return false;
+    return true;
 }
 
 HistoryResult BoardModel::Undo()

@@ -336,8 +336,8 @@ public:
     // (a board without a pair would only reshuffle again), and redoing that step redoes the reshuffle
     // with the faces it gave. A reshuffle of the board's own before any step is part of the deal and is
     // not kept. Redo does the undone step again; a new pair or reshuffle clears what could be redone.
-    // Both are refused while the board is busy, while a reshuffle is on its way and once the last pair is
-    // gone. Hints and reshuffles spent stay spent (the allowances are not the board's). The pairs are
+    // Both are refused while the board is busy (a pair still in its removal animation included), while a
+    // reshuffle is on its way and once the last pair is gone. Hints and reshuffles spent stay spent (the allowances are not the board's). The pairs are
     // counted again on the next frame step, as after a pick.
     HistoryResult Undo();
     HistoryResult Redo();

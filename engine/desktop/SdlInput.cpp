@@ -36,6 +36,13 @@ Key SdlInput::MapKey(int32_t k)
     case SDLK_SPACE: return Key::Space;
     case SDLK_F11: return Key::F11;
     case SDLK_p: return Key::P;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_z: return Key::Z;
+    case SDLK_y: return Key::Y;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return Key::Ctrl;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Key::Shift;
     default: return Key::Count;
     }
 }

@@ -75,10 +75,12 @@ TEST(BoardHistory, UndoPutsThePairBackAsItWasAndRedoTakesItAgain)
     EXPECT_EQ(m.Undo().Outcome, mj::HistoryOutcome::Refused) << "nothing to undo yet";
     TakePair(b, RowCell(2), RowCell(4));
     const Snapshot taken = Take(m);
-    // While the pair still shrinks, and after its removal has ended: both come back the same.
-    for (const int frames : {0, 40}) {
-        SCOPED_TRACE(frames);
-        b.Frames(frames);
+    // While the pair still shrinks the board is busy; after its removal has ended both come back the same.
+    EXPECT_FALSE(m.CanUndo());
+    EXPECT_EQ(m.Undo().Outcome, mj::HistoryOutcome::Refused);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        b.Frames(40);
         b.Settle();
         ASSERT_TRUE(m.CanUndo());
         const mj::HistoryResult r = m.Undo();
@@ -195,6 +197,11 @@ TEST(BoardHistory, RefusedWhileBusyWhileAReshuffleWaitsAndOnceWon)
     const Case cases[] = {
         {"busy after a hint", [](mj::BoardModel& m, ModelBoard&) { ASSERT_TRUE(m.SetHint()); }},
         {"a reshuffle on its way", [](mj::BoardModel& m, ModelBoard&) { ASSERT_TRUE(m.SetReshuffle()); }},
+        {"a pair still in its removal",
+         [](mj::BoardModel& m, ModelBoard& b) {
+             (void)m;
+             TakePair(b, RowCell(4), RowCell(6));
+         }},
         {"the last pair gone",
          [](mj::BoardModel& m, ModelBoard& b) {
              b.Settle();
@@ -219,6 +226,7 @@ TEST(BoardHistory, RefusedWhileBusyWhileAReshuffleWaitsAndOnceWon)
         SetRowFaces(b, {1, 1, 2, 2, 3, 3, 4, 4});
         b.Settle();
         TakePair(b, RowCell(0), RowCell(2));
+        b.Frames(40);
         b.Settle();
         ASSERT_TRUE(m.CanUndo());
         c.set(m, b);
