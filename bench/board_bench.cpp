@@ -301,7 +301,8 @@ void BM_PairSearch300(benchmark::State& state)
 BENCHMARK(BM_PairSearch300)->ArgName("level")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Undo and redo of one pair on the 300-tile area of level 2 (every tile free, 150 pairs): each iteration
-// puts the pair back and takes it again. Compare with the pair search on the same board.
+// puts the pair back, takes it again and ends its removal animation (an undo waits for that, as a frame
+// would end it). Compare with the pair search on the same board.
 void BM_UndoRedoPair300(benchmark::State& state)
 {
     ModelBench b;
@@ -311,11 +312,16 @@ void BM_UndoRedoPair300(benchmark::State& state)
     const mj::BoardMove pair = board.RememberedPair();
     board.Pick(pair.Second);
     if (board.Pick(pair.First).Outcome != mj::PickOutcome::Paired) state.SkipWithError("the pair was not taken");
+    std::array<int, mj::BoardModel::RemovedQueueUsed> gone{};
+    board.PreRemovedCubeProc(1.0f, gone);
+    long refused = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(board.Undo().Outcome);
-        benchmark::DoNotOptimize(board.Redo().Outcome);
+        refused += board.Undo().Outcome == mj::HistoryOutcome::Refused;
+        refused += board.Redo().Outcome == mj::HistoryOutcome::Refused;
+        benchmark::DoNotOptimize(board.PreRemovedCubeProc(1.0f, gone));
     }
-    if (board.UndoSteps() != 1 || board.TilesLeft() != 298) state.SkipWithError("undo and redo did not keep step");
+    if (refused > 0 || board.UndoSteps() != 1 || board.TilesLeft() != 298)
+        state.SkipWithError("undo and redo did not keep step");
     state.SetItemsProcessed(2 * state.iterations()); // one undo and one redo each
 }
 BENCHMARK(BM_UndoRedoPair300)->Unit(benchmark::kMicrosecond);
@@ -328,11 +334,12 @@ void BM_UndoRedoReshuffle300(benchmark::State& state)
     mj::BoardModel& board = *b.model;
     if (!board.SetReshuffle()) state.SkipWithError("the reshuffle was refused");
     b.Settle();
+    long refused = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(board.Undo().Outcome);
-        benchmark::DoNotOptimize(board.Redo().Outcome);
+        refused += board.Undo().Outcome == mj::HistoryOutcome::Refused;
+        refused += board.Redo().Outcome == mj::HistoryOutcome::Refused;
     }
-    if (board.UndoSteps() != 1) state.SkipWithError("undo and redo did not keep step");
+    if (refused > 0 || board.UndoSteps() != 1) state.SkipWithError("undo and redo did not keep step");
     state.SetItemsProcessed(2 * state.iterations());
 }
 BENCHMARK(BM_UndoRedoReshuffle300)->Unit(benchmark::kMicrosecond);

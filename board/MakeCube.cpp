@@ -233,6 +233,18 @@ void MakeCube::UpdateTileLooks(float dt)
 {
     const auto n = static_cast<std::size_t>(DefChildCubeObjectsObjMax);
     if (isDim_.size() != n) isDim_.assign(n, 0);
+    if (flashTile_ >= 0) RunFlash(dt);
+    // What a pick takes changes only with the current area, its tiles, the selection or the faces (the
+    // twin rule), and the setting: the cue is worked out again only then.
+    const std::array<long long, 7> look = {model_->CurrentArea(),
+                                           model_->TilesLeft(),
+                                           model_->AreaTilesLeft(),
+                                           model_->SelectedTile(),
+                                           model_->ExistChanges(),
+                                           model_->UndoSteps() * 4096 + model_->RedoSteps(),
+                                           (FreeTileCue ? 1 : 0) + (BoardBuilt ? 2 : 0)};
+    if (look == lookShown_) return;
+    lookShown_ = look;
     wanted_.clear();
     if (FreeTileCue && BoardBuilt && model_->CurrentArea() >= 0) {
         for (const int idx : model_->AreaList())
@@ -253,18 +265,20 @@ void MakeCube::UpdateTileLooks(float dt)
         }
     }
     dimmed_.swap(wanted_);
+    if (flashTile_ >= 0) RunFlash(0.0f); // the flashing tile's own look may have changed under it
+}
 
-    if (flashTile_ >= 0) {
-        flashTime_ -= dt;
-        const Vec4 base = isDim_[static_cast<std::size_t>(flashTile_)] ? dim : Vec4(1.0f);
-        if (flashTime_ <= 0.0f) {
-            SetTileTint(flashTile_, base);
-            flashTile_ = -1;
-        } else {
-            // Red at once, fading back to the tile's own look.
-            const float k = flashTime_ / FlashSeconds;
-            SetTileTint(flashTile_, glm::mix(base, Vec4(1.0f, 0.25f, 0.2f, 1.0f), k));
-        }
+void MakeCube::RunFlash(float dt)
+{
+    flashTime_ -= dt;
+    const Vec4 base = TileDimmed(flashTile_) ? Vec4(DimTint, DimTint, DimTint, 1.0f) : Vec4(1.0f);
+    if (flashTime_ <= 0.0f) {
+        SetTileTint(flashTile_, base);
+        flashTile_ = -1;
+    } else {
+        // Red at once, fading back to the tile's own look.
+        const float k = flashTime_ / FlashSeconds;
+        SetTileTint(flashTile_, glm::mix(base, Vec4(1.0f, 0.25f, 0.2f, 1.0f), k));
     }
 }
 

@@ -230,6 +230,8 @@ private:
     void UpdateTileLooks(float dt);
     void SetTileTint(int idx, const engine::Vec4& tint);
     void FlashTile(int idx);
+    void RunFlash(float dt);
+    std::array<long long, 7> lookShown_{-9, -9, -9, -9, -9, -9, -9}; // what the cue was last worked out for
     // Undo and redo ("Undo", "Redo"): the model's history, shown.
     void UndoStep();
     void RedoStep();

@@ -6,7 +6,7 @@
 //      stays; from the main menu it leaves the game for the page before;
 //   4. turned on its side the phone says "Turn your phone upright" (in Chinese with ?lang=zh);
 //   5. a pair vibrates (navigator.vibrate), the sound turned off silences it (a blocked pick's vibration
-//      is the same path, checked headless).
+//      is the same path, checked headless); the Undo button puts the pair back and Ctrl+Y takes it again.
 //   node tests/web/phone.mjs [--dist DIR]
 import fs from "node:fs";
 import path from "node:path";
@@ -196,7 +196,18 @@ try {
     const after = await h.dump(page);
     const vib = await page.evaluate(() => window.mjVibrations);
     const gone = after.state.MakeCube.CardAmount === d.state.MakeCube.CardAmount - 2;
-    if (sound) check(gone && vib.join(",") === "15", `a pair vibrates 15 ms (${gone ? "taken" : "not taken"}; ${vib.join(",")})`);
+    if (sound) {
+      check(gone && vib.join(",") === "15", `a pair vibrates 15 ms (${gone ? "taken" : "not taken"}; ${vib.join(",")})`);
+      // The Undo button puts the pair back, faces and all, and Ctrl+Y takes it again.
+      await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonUndo", "wait 1"]);
+      const back = await h.dump(page);
+      const board = (x) => JSON.stringify(x.state.tiles.map((t) => [t.name, t.face]).sort());
+      check(board(back) === board(d) && back.state.MakeCube.RemarkCubeExistVal === d.state.MakeCube.RemarkCubeExistVal,
+            "Undo puts the pair back with its faces, as it was");
+      await h.script(page, ["key Ctrl+Y", "wait 1.5"]);
+      const again = await h.dump(page);
+      check(board(again) === board(after), "Ctrl+Y takes the pair again");
+    }
     else check(gone && vib.length === 0, `with the sound off a pair does not vibrate (${gone ? "taken" : "not taken"}; ${vib.join(",")})`);
     await page.close();
   }
