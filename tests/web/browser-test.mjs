@@ -18,26 +18,15 @@ import fs from "node:fs";
 import path from "node:path";
 import * as h from "./lib/player.mjs";
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
-const dist = path.resolve(arg("--dist", h.distDir()));
-const only = arg("--only", "");
-const shots = path.resolve(arg("--shots", path.join(h.root, "build-web/shots")));
+const dist = path.resolve(h.arg("--dist", h.distDir()));
+const only = h.arg("--only", "");
+const shots = path.resolve(h.arg("--shots", path.join(h.root, "build-web/shots")));
 
 if (!fs.existsSync(path.join(dist, "game.wasm")) || !fs.existsSync(path.join(dist, "index.html"))) {
   console.log(`web tests skipped: no web build in ${dist} (scripts/build-web.sh makes it)`);
   process.exit(77);
 }
 fs.mkdirSync(shots, { recursive: true });
-
-let failures = 0;
-function check(ok, what, detail = "") {
-  console.log((ok ? "ok   " : "FAIL ") + what + (ok || !detail ? "" : "\n       " + detail));
-  if (!ok) failures++;
-  return ok;
-}
 
 // ---- steps shared by the cases ------------------------------------------------------------------
 
@@ -46,43 +35,19 @@ async function open(page, url) {
   await h.firstFrame(page, 45000);
 }
 
-async function waitScene(page, name, timeout = 20000) {
-  const end = Date.now() + timeout;
-  let d;
-  while (Date.now() < end) {
-    d = await h.dump(page);
-    if (d.scene === name) return d;
-    await h.sleep(250);
-  }
-  throw new Error(`the scene is ${d && d.scene}, not ${name}, after ${timeout / 1000} s`);
-}
-
-// Until the camera's flight in is over: the same tile on the same pixel in two dumps.
-async function settled(page) {
-  let last = null;
-  for (let i = 0; i < 40; ++i) {
-    const d = await h.dump(page);
-    const t = d.state.tiles.find((x) => x.inSight);
-    if (t && last && last.name === t.name && Math.abs(last.x - t.x) < 0.5 && Math.abs(last.y - t.y) < 0.5) return d;
-    last = t;
-    await h.sleep(300);
-  }
-  throw new Error("the play screen's camera did not come to rest");
-}
-
 // From the main menu to level 1-1 the way a player goes: Play, no tutorial, the first pin of the map.
 async function menuToFirstLevel(page) {
-  await waitScene(page, "Menu");
+  await h.waitScene(page, "Menu");
   await h.script(page, ["click MenuGroup/Canvas/PbPlay", "wait 1"]);
   const d = await h.dump(page);
   const prompt = d.objects.find((o) => o.path === "MenuGroup/Canvas/DemoPanel/PbDemoNo" && o.active);
   if (prompt) await h.script(page, ["click MenuGroup/Canvas/DemoPanel/PbDemoNo", "wait 1"]);
-  await waitScene(page, "LevelMap");
+  await h.waitScene(page, "LevelMap");
   await h.script(page, "wait 3");
   await closeAd(page);
   await h.script(page, "tap PushPin0");
-  await waitScene(page, "MainGame_Paradise");
-  return settled(page);
+  await h.waitScene(page, "MainGame_Paradise");
+  return h.settled(page);
 }
 
 // The ad scheduler may show a full-screen (test) ad, which takes all input: a player closes it with a tap.
@@ -114,7 +79,7 @@ async function tapAPair(page, d, quick = false) {
       if (attempt === 3 || quick || !/removed no pair/.test(e.message)) throw e;
       console.log("note a tap was lost: " + e.message);
       await h.script(page, "wait 1");
-      d = await settled(page);
+      d = await h.settled(page);
     }
   }
 }
@@ -126,7 +91,7 @@ async function tapPairOnce(page, d, quick) {
   let pair = h.freePair(d);
   for (let i = 0; i < 3 && !pair; ++i) {
     await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
-    d = await settled(page);
+    d = await h.settled(page);
     pair = h.freePair(d);
   }
   if (!pair) throw new Error("no free pair in sight");
@@ -149,7 +114,7 @@ async function tapPairOnce(page, d, quick) {
 
 // The main menu's Continue, then the newest saved game.
 async function continueSaved(page) {
-  await waitScene(page, "Menu");
+  await h.waitScene(page, "Menu");
   await h.script(page, ["wait 1", "click MenuGroup/Canvas/PbContinue", "wait 1"]);
   const d = await h.dump(page);
   const entry = d.objects.find((o) => o.active && o.path === "MenuGroup/Canvas/ProgressPanel/Panel/PbProgress0");
@@ -158,8 +123,8 @@ async function continueSaved(page) {
     throw new Error("the main menu lists no saved game; it shows: " + shown);
   }
   await h.script(page, "click MenuGroup/Canvas/ProgressPanel/Panel/PbProgress0");
-  await waitScene(page, "MainGame_Paradise");
-  return settled(page);
+  await h.waitScene(page, "MainGame_Paradise");
+  return h.settled(page);
 }
 
 const exists = (d) => d.state.MakeCube.RemarkCubeExistVal;
@@ -184,9 +149,9 @@ cases.loads = async (server) => {
     const png = await page.screenshot();
     fs.writeFileSync(path.join(shots, "web-first-frame.png"), png);
     const colours = await h.colourCount(page, png);
-    check(colours >= 100, `the first frame is a picture (${colours} colours)`);
+    h.check(colours >= 100, `the first frame is a picture (${colours} colours)`);
     const seen = await page.evaluate(() => window.mjStatusSeen);
-    check(seen.some((s) => /Loading… \d+ %/.test(s)), "the loading line counted the download", seen.join(" | "));
+    h.check(seen.some((s) => /Loading… \d+ %/.test(s)), "the loading line counted the download", seen.join(" | "));
     const g = await page.evaluate(() => {
       const c = document.getElementById("canvas");
       return {
@@ -196,16 +161,16 @@ cases.loads = async (server) => {
         touch: getComputedStyle(c).touchAction,
       };
     });
-    check(g.cw === g.vw && g.ch === g.vh, `the canvas fills the portrait viewport (${g.cw}x${g.ch} of ${g.vw}x${g.vh})`);
-    check(g.w === g.cw * g.dpr && g.h === g.ch * g.dpr, `the canvas has a pixel per device pixel (${g.w}x${g.h} at ${g.dpr})`);
-    check(g.scroll <= g.vh && g.touch === "none", `nothing scrolls and the browser keeps its gestures off the canvas`);
-    check(g.status === "none", "the loading line is gone once the game shows");
+    h.check(g.cw === g.vw && g.ch === g.vh, `the canvas fills the portrait viewport (${g.cw}x${g.ch} of ${g.vw}x${g.vh})`);
+    h.check(g.w === g.cw * g.dpr && g.h === g.ch * g.dpr, `the canvas has a pixel per device pixel (${g.w}x${g.h} at ${g.dpr})`);
+    h.check(g.scroll <= g.vh && g.touch === "none", `nothing scrolls and the browser keeps its gestures off the canvas`);
+    h.check(g.status === "none", "the loading line is gone once the game shows");
     // A long press's menu and a pinch belong to the game: the page cancels them.
     const cancelled = await page.evaluate(() => {
       const e = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
       return !document.getElementById("canvas").dispatchEvent(e);
     });
-    check(cancelled, "the context menu is cancelled over the game");
+    h.check(cancelled, "the context menu is cancelled over the game");
   } finally {
     await h.close(browser);
   }
@@ -220,10 +185,10 @@ cases.play = async (server) => {
     let page = await h.phonePage(browser);
     await open(page, server.url + "?lang=en");
     let d = await menuToFirstLevel(page);
-    check(d.state.MakeCube.CardAmount === 52 && d.state.MakeCube.CardDefAmount === 52, `level 1-1 is on the play screen with all its ${d.state.MakeCube.CardAmount} tiles`);
+    h.check(d.state.MakeCube.CardAmount === 52 && d.state.MakeCube.CardDefAmount === 52, `level 1-1 is on the play screen with all its ${d.state.MakeCube.CardAmount} tiles`);
     const { after, pair } = await tapAPair(page, d);
     const gone = pair.every((t) => !tileNames(after).has(t.name));
-    check(gone && after.state.MakeCube.CardAmount === 50, `two touch taps removed the pair ${pair[0].name}, ${pair[1].name}`);
+    h.check(gone && after.state.MakeCube.CardAmount === 50, `two touch taps removed the pair ${pair[0].name}, ${pair[1].name}`);
     fs.writeFileSync(path.join(shots, "web-play.png"), await page.screenshot());
     // The board reshuffles itself a second after a removal that leaves no pair: the board to compare
     // with is the one after that.
@@ -235,14 +200,14 @@ cases.play = async (server) => {
     await page.reload({ waitUntil: "load" });
     await h.firstFrame(page, 45000);
     d = await continueSaved(page);
-    check(exists(d) === saved && d.state.MakeCube.CardAmount === 50,
+    h.check(exists(d) === saved && d.state.MakeCube.CardAmount === 50,
           `a reload continues the saved game with the same tiles (${d.state.MakeCube.CardAmount} left)`,
           `saved ${saved.replace(/0+$/, "")}\n       found ${exists(d).replace(/0+$/, "")} (store syncs before the reload: ${syncs})`);
 
     // 4. Hidden, then visible again: another tab in front hides this one. First a pair by quick taps,
     // each starting and ending within one of the game's frames.
     const quick = await tapAPair(page, d, true);
-    check(quick.pair.every((t) => !tileNames(quick.after).has(t.name)), `two quick touch taps removed the pair ${quick.pair[0].name}, ${quick.pair[1].name}`);
+    h.check(quick.pair.every((t) => !tileNames(quick.after).has(t.name)), `two quick touch taps removed the pair ${quick.pair[0].name}, ${quick.pair[1].name}`);
     await h.script(page, "wait 1.5");
     const played = await h.dump(page);
     const beforeHide = await page.evaluate(() => ({ syncs: Module.mjStoreSyncs || 0, frames: Module.mjFrames }));
@@ -253,23 +218,23 @@ cases.play = async (server) => {
     const hiddenAt = await page.evaluate(() => Module.mjFrames);
     await h.sleep(1000);
     const hiddenAfter = await page.evaluate(() => Module.mjFrames);
-    check(hiddenAfter - hiddenAt <= 2, `the game stands still while hidden (${hiddenAfter - hiddenAt} frames in 1 s)`);
+    h.check(hiddenAfter - hiddenAt <= 2, `the game stands still while hidden (${hiddenAfter - hiddenAt} frames in 1 s)`);
     await page.bringToFront();
     await other.close();
     await h.until(page, () => document.visibilityState === "visible", "the page did not come back", 10000);
     await h.until(page, (n) => Module.mjFrames > n + 10, "the game did not run again after coming back", 10000, hiddenAfter);
     const back = await h.dump(page);
-    check(back.scene === "MainGame_Paradise" && exists(back) === exists(played), "coming back resumes the same level");
+    h.check(back.scene === "MainGame_Paradise" && exists(back) === exists(played), "coming back resumes the same level");
     // Back from the background the level waits behind its pause panel, the clock stopped, until Resume.
     const pausePanel = (dd) => dd.objects.find((o) => o.path === "UiPanel/PausePanel");
     await h.script(page, "wait 1");
     const waiting = await h.dump(page);
-    check(pausePanel(back)?.active === true && waiting.state.PlayScript.CurrentRunTime === back.state.PlayScript.CurrentRunTime,
+    h.check(pausePanel(back)?.active === true && waiting.state.PlayScript.CurrentRunTime === back.state.PlayScript.CurrentRunTime,
           `coming back shows the pause panel with the clock stopped (${back.state.PlayScript.CurrentRunTime.toFixed(2)} s, then ${waiting.state.PlayScript.CurrentRunTime.toFixed(2)} s)`);
     fs.writeFileSync(path.join(shots, "web-pause.png"), await page.screenshot());
     await h.script(page, "click UiPanel/PausePanel/Canvas/ButtonResume\nwait 1");
     const resumed = await h.dump(page);
-    check(pausePanel(resumed)?.active === false && resumed.state.PlayScript.CurrentRunTime > waiting.state.PlayScript.CurrentRunTime + 0.5,
+    h.check(pausePanel(resumed)?.active === false && resumed.state.PlayScript.CurrentRunTime > waiting.state.PlayScript.CurrentRunTime + 0.5,
           `Resume lets the level run again (${resumed.state.PlayScript.CurrentRunTime.toFixed(2)} s)`);
     // The tab killed while hidden (as a phone does): what the hidden page saved is there.
     const beforeKill = await h.dump(page);
@@ -283,7 +248,7 @@ cases.play = async (server) => {
     page = await h.phonePage(relaunched);
     await open(page, server.url + "?lang=en");
     d = await continueSaved(page);
-    check(exists(d) === exists(beforeKill) && d.state.MakeCube.CardAmount === 48,
+    h.check(exists(d) === exists(beforeKill) && d.state.MakeCube.CardAmount === 48,
           `a browser killed while hidden continues the level as it was hidden (${d.state.MakeCube.CardAmount} tiles)`);
   } finally {
     await h.close(relaunched);
@@ -298,10 +263,10 @@ cases.language = async (server) => {
     for (const [language, zh, play] of [["zh-TW", true, "開始遊戲"], ["en-US", false, "PLAY"]]) {
       const page = await h.phonePage(browser, { language });
       await open(page, server.url);
-      const d = await waitScene(page, "Menu");
+      const d = await h.waitScene(page, "Menu");
       await h.script(page, "wait 1.5");
       const label = d.objects.find((o) => o.path === "MenuGroup/Canvas/PbPlay/Label");
-      check(d.state.StartScript.LangZhFlag === zh && label && label.text === play,
+      h.check(d.state.StartScript.LangZhFlag === zh && label && label.text === play,
             `navigator.language ${language} gives the ${zh ? "Chinese" : "English"} texts ("${label && label.text}")`);
       fs.writeFileSync(path.join(shots, zh ? "web-menu-zh.png" : "web-menu.png"), await page.screenshot());
       await page.close();
@@ -322,14 +287,14 @@ cases.offline = async (server) => {
       const cache = await caches.open(names.find((n) => n.startsWith("mahjong3d-")));
       return { active: !!reg.active, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
     });
-    check(cached.active && ["/game.wasm", "/game.data", "/game.js", "/index.html"].every((f) => cached.files.includes(f)),
+    h.check(cached.active && ["/game.wasm", "/game.data", "/game.js", "/index.html"].every((f) => cached.files.includes(f)),
           "after one visit the service worker keeps the whole build", cached.files.join(" "));
     await server.stop();
     const gone = await page.evaluate(() => fetch("/no-such-file", { cache: "no-store" }).then(() => "answered", () => "no server"));
     await page.goto(server.url + "?lang=zh", { waitUntil: "load" });
     await h.firstFrame(page, 45000);
-    const d = await waitScene(page, "Menu");
-    check(gone === "no server" && d.state.StartScript.LangZhFlag, "with the server stopped the game loads and plays from the service worker");
+    const d = await h.waitScene(page, "Menu");
+    h.check(gone === "no server" && d.state.StartScript.LangZhFlag, "with the server stopped the game loads and plays from the service worker");
   } finally {
     await server.start().catch(() => {});
     await h.close(browser);
@@ -343,26 +308,26 @@ cases.menus = async (server) => {
   try {
     const page = await h.phonePage(browser);
     await open(page, server.url); // no ?lang: the stored choice may decide
-    await waitScene(page, "Menu");
+    await h.waitScene(page, "Menu");
     await h.script(page, ["wait 0.5", "click MenuGroup/Canvas/PbSettings", "wait 0.5", `click ${S}Volume/PbLess`,
                           "wait 0.2", `click ${S}Language/PbChinese`, "wait 1"]);
     let d = await h.dump(page);
-    check(d.state.StartScript.LangZhFlag && text(d, S + "Title") === "設定" &&
+    h.check(d.state.StartScript.LangZhFlag && text(d, S + "Title") === "設定" &&
           text(d, "MenuGroup/Canvas/PbPlay/Label") === "開始遊戲",
           "choosing 中文 on the settings panel shows the menu in Chinese at once, the panel open",
           `${text(d, S + "Title")} / ${text(d, "MenuGroup/Canvas/PbPlay/Label")}`);
     fs.writeFileSync(path.join(shots, "web-settings-zh.png"), await page.screenshot());
     await page.reload({ waitUntil: "load" });
     await h.firstFrame(page, 45000);
-    await waitScene(page, "Menu");
+    await h.waitScene(page, "Menu");
     await h.script(page, ["wait 0.5", "click MenuGroup/Canvas/PbSettings", "wait 0.5"]);
     d = await h.dump(page);
-    check(d.state.StartScript.LangZhFlag && text(d, S + "Volume/Value") === "90%",
+    h.check(d.state.StartScript.LangZhFlag && text(d, S + "Volume/Value") === "90%",
           "after a reload the settings are kept: 中文, 90 % volume", `${d.state.StartScript.LangZhFlag} ${text(d, S + "Volume/Value")}`);
     await h.script(page, [`click ${S}PbReturn`, "wait 0.5", "click MenuGroup/Canvas/PbStatistics", "wait 0.5"]);
     d = await h.dump(page);
     const P = "MenuGroup/Canvas/StatisticsPanel/Panel/";
-    check(text(d, P + "Title") === "統計" && text(d, P + "Summary0/Value") === "0 / 203" && text(d, P + "Theme0/Name") === "春日花園",
+    h.check(text(d, P + "Title") === "統計" && text(d, P + "Summary0/Value") === "0 / 203" && text(d, P + "Theme0/Name") === "春日花園",
           "the statistics panel opens in Chinese, a fresh store's counts at 0", `${text(d, P + "Title")} ${text(d, P + "Summary0/Value")}`);
     fs.writeFileSync(path.join(shots, "web-statistics-zh.png"), await page.screenshot());
   } finally {
@@ -380,10 +345,10 @@ for (const [name, run] of Object.entries(cases)) {
   try {
     await run(server);
   } catch (e) {
-    check(false, `${name}: ${e.message}`);
+    h.check(false, `${name}: ${e.message}`);
   }
   console.log(`     (${name}: ${((Date.now() - t0) / 1000).toFixed(1)} s)`);
 }
 await server.stop();
-console.log(failures ? `${failures} web checks failed` : "web OK");
-process.exit(failures ? 1 : 0);
+console.log(h.failed() ? `${h.failed()} web checks failed` : "web OK");
+process.exit(h.failed() ? 1 : 0);

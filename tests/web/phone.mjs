@@ -12,52 +12,13 @@ import fs from "node:fs";
 import path from "node:path";
 import * as h from "./lib/player.mjs";
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
-const dist = path.resolve(arg("--dist", h.distDir()));
+const dist = path.resolve(h.arg("--dist", h.distDir()));
 const shots = path.join(h.root, "build-web/shots");
 if (!fs.existsSync(path.join(dist, "game.wasm"))) {
   console.log(`web tests skipped: no web build in ${dist}`);
   process.exit(77);
 }
 fs.mkdirSync(shots, { recursive: true });
-
-let failures = 0;
-function check(ok, what, detail = "") {
-  console.log((ok ? "ok   " : "FAIL ") + what + (ok || !detail ? "" : "\n       " + detail));
-  if (!ok) failures++;
-  return ok;
-}
-
-async function scene(page) {
-  return (await h.dump(page)).scene;
-}
-
-async function waitScene(page, name, timeout = 20000) {
-  const end = Date.now() + timeout;
-  let s;
-  while (Date.now() < end) {
-    s = await scene(page);
-    if (s === name) return true;
-    await h.sleep(250);
-  }
-  return check(false, `the scene becomes ${name}`, `it is ${s}`);
-}
-
-// Until the camera's flight in is over: the same tile on the same pixel in two dumps.
-async function settled(page) {
-  let last = null;
-  for (let i = 0; i < 40; ++i) {
-    const d = await h.dump(page);
-    const t = d.state.tiles.find((x) => x.inSight);
-    if (t && last && last.name === t.name && Math.abs(last.x - t.x) < 0.5 && Math.abs(last.y - t.y) < 0.5) return d;
-    last = t;
-    await h.sleep(300);
-  }
-  throw new Error("the play screen's camera did not come to rest");
-}
 
 const server = await new h.StaticServer(dist).start();
 const browser = await h.launch();
@@ -81,13 +42,13 @@ try {
         const b = document.getElementById("canvas").getBoundingClientRect();
         return { top: b.top, bottom: b.bottom, height: b.height, vh: innerHeight, pw: Module.canvas.height };
       });
-      check(r.top >= 47 && r.bottom <= r.vh - 34 && r.height >= r.vh - 47 - 34 - 1,
+      h.check(r.top >= 47 && r.bottom <= r.vh - 34 && r.height >= r.vh - 47 - 34 - 1,
             `the canvas stands between the insets (${r.top} to ${r.bottom} of ${r.vh})`);
       const d = await h.dump(page);
       const h0 = d.state.screenHeight;
       // The HUD's top and bottom rows are inside the canvas, so inside the insets.
       const hud = d.objects.filter((o) => o.active && /^UiPanel\/MenuPanel\/Canvas\/Button/.test(o.path));
-      check(hud.length > 0 && hud.every((o) => o.position[1] > 0 && o.position[1] < h0),
+      h.check(hud.length > 0 && hud.every((o) => o.position[1] > 0 && o.position[1] < h0),
             `the play screen's buttons lie inside the canvas (${hud.length} buttons)`);
       fs.writeFileSync(path.join(shots, "web-phone-insets.png"), await page.screenshot());
     }
@@ -102,7 +63,7 @@ try {
       const page = await h.phonePage(browser, { width: 390, height: 844, dpr });
       await page.goto(server.url + "?lang=en&seed=7&level=1-1", { waitUntil: "load" });
       await h.firstFrame(page, 45000);
-      await settled(page);
+      await h.settled(page);
       const cdp = await page.createCDPSession();
       const send = (type, touchPoints) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
       await send("touchStart", [{ x: 120, y: 560, id: 1 }]);
@@ -121,7 +82,7 @@ try {
       await page.close();
     }
     const ratio = inputs[3] / inputs[1];
-    check(inputs[1] > 0 && ratio > 0.95 && ratio < 1.05,
+    h.check(inputs[1] > 0 && ratio > 0.95 && ratio < 1.05,
           `12 CSS pixels give the rig a yaw input of ${inputs[1].toFixed(3)} at DPR 1 and ${inputs[3].toFixed(3)} at DPR 3`);
   }
 
@@ -131,11 +92,11 @@ try {
     await page.goto("about:blank");
     await page.goto(server.url + "?lang=en&seed=7&scene=LevelMap", { waitUntil: "load" });
     await h.firstFrame(page, 45000);
-    await waitScene(page, "LevelMap");
+    await h.waitScene(page, "LevelMap").catch((e) => h.check(false, "the level map opens", e.message));
     await h.script(page, "wait 1");
     await page.evaluate(() => history.back());
-    const toMenu = await waitScene(page, "Menu");
-    check(toMenu && page.url().startsWith(server.url), "back on the level map opens the main menu, and the page stays");
+    const toMenu = await h.waitScene(page, "Menu").then(() => true, (e) => h.check(false, "the main menu opens", e.message));
+    h.check(toMenu && page.url().startsWith(server.url), "back on the level map opens the main menu, and the page stays");
     await h.script(page, "wait 1");
     await page.evaluate(() => history.back()).catch(() => {});
     let left = false;
@@ -143,7 +104,7 @@ try {
       await h.sleep(250);
       left = page.url() === "about:blank";
     }
-    check(left, "back on the main menu leaves the game for the page before it", page.url());
+    h.check(left, "back on the main menu leaves the game for the page before it", page.url());
     await page.close();
   }
 
@@ -158,7 +119,7 @@ try {
       const c = document.getElementById("canvas").getBoundingClientRect();
       return { shown: getComputedStyle(e).display !== "none", text: e.textContent, right: r.right, canvasLeft: c.left };
     });
-    check(u.shown && u.text === line && u.right <= u.canvasLeft + 1,
+    h.check(u.shown && u.text === line && u.right <= u.canvasLeft + 1,
           `on its side the phone says "${u.text}" beside the game (${lang})`);
     if (lang === "en") fs.writeFileSync(path.join(shots, "web-phone-landscape.png"), await page.screenshot());
     await page.close();
@@ -173,17 +134,17 @@ try {
     });
     await page.goto(server.url + "?lang=en&seed=7&level=1-1", { waitUntil: "load" });
     await h.firstFrame(page, 45000);
-    let d = await settled(page);
+    let d = await h.settled(page);
     if (!sound) d = (await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonSoundOn", "wait 0.5"]), await h.dump(page));
     // Under load the camera may still settle, or the current area show no pair in sight: look again,
     // and after a reshuffle.
     let pair = h.freePair(d);
     for (let i = 0; i < 3 && !pair; ++i) {
       if (i > 0) await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
-      d = await settled(page);
+      d = await h.settled(page);
       pair = h.freePair(d);
     }
-    if (!check(pair, "level 1-1 shows a free pair")) {
+    if (!h.check(pair, "level 1-1 shows a free pair")) {
       await page.close();
       continue;
     }
@@ -197,22 +158,22 @@ try {
     const vib = await page.evaluate(() => window.mjVibrations);
     const gone = after.state.MakeCube.CardAmount === d.state.MakeCube.CardAmount - 2;
     if (sound) {
-      check(gone && vib.join(",") === "15", `a pair vibrates 15 ms (${gone ? "taken" : "not taken"}; ${vib.join(",")})`);
+      h.check(gone && vib.join(",") === "15", `a pair vibrates 15 ms (${gone ? "taken" : "not taken"}; ${vib.join(",")})`);
       // The Undo button puts the pair back, faces and all, and Ctrl+Y takes it again.
       await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonUndo", "wait 1"]);
       const back = await h.dump(page);
       const board = (x) => JSON.stringify(x.state.tiles.map((t) => [t.name, t.face]).sort());
-      check(board(back) === board(d) && back.state.MakeCube.RemarkCubeExistVal === d.state.MakeCube.RemarkCubeExistVal,
+      h.check(board(back) === board(d) && back.state.MakeCube.RemarkCubeExistVal === d.state.MakeCube.RemarkCubeExistVal,
             "Undo puts the pair back with its faces, as it was");
       await h.script(page, ["key Ctrl+Y", "wait 1.5"]);
       const again = await h.dump(page);
-      check(board(again) === board(after), "Ctrl+Y takes the pair again");
+      h.check(board(again) === board(after), "Ctrl+Y takes the pair again");
     }
-    else check(gone && vib.length === 0, `with the sound off a pair does not vibrate (${gone ? "taken" : "not taken"}; ${vib.join(",")})`);
+    else h.check(gone && vib.length === 0, `with the sound off a pair does not vibrate (${gone ? "taken" : "not taken"}; ${vib.join(",")})`);
     await page.close();
   }
 } finally {
   await h.close(browser);
   await server.stop();
 }
-process.exit(failures ? 1 : 0);
+process.exit(h.failed() ? 1 : 0);

@@ -15,23 +15,13 @@ import os from "node:os";
 import path from "node:path";
 import * as h from "./lib/player.mjs";
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
-const dist = path.resolve(arg("--dist", h.distDir()));
-const only = arg("--only", "");
+const dist = path.resolve(h.arg("--dist", h.distDir()));
+const only = h.arg("--only", "");
 if (!fs.existsSync(path.join(dist, "game.wasm")) || !fs.existsSync(path.join(dist, "game.wasm.br"))) {
   console.log(`serving tests skipped: no web build with compressed copies in ${dist} (scripts/build-web.sh makes it)`);
   process.exit(77);
 }
 
-let failures = 0;
-function check(ok, what, detail = "") {
-  console.log((ok ? "ok   " : "FAIL ") + what + (ok || !detail ? "" : "\n       " + detail));
-  if (!ok) failures++;
-  return ok;
-}
 const MB = 1e6;
 
 async function pyServer(dir) {
@@ -98,14 +88,14 @@ cases.compressed = async () => {
     }
     console.log(`     first visit: ${(over / MB).toFixed(2)} MB over the wire for ${(files / MB).toFixed(2)} MB of files (${lines.join(", ")})`);
     const main = ["index.html", "game.js", "game.wasm", "game.data"];
-    check(main.every((f) => byFile[f] && byFile[f].headers["content-encoding"] === "br"),
+    h.check(main.every((f) => byFile[f] && byFile[f].headers["content-encoding"] === "br"),
           "the page, game.js, game.wasm and game.data come Brotli-encoded",
           main.map((f) => `${f}: ${byFile[f] ? byFile[f].headers["content-encoding"] || "none" : "not loaded"}`).join(", "));
-    check(main.every((f) => byFile[f] && /accept-encoding/i.test(byFile[f].headers.vary || "")),
+    h.check(main.every((f) => byFile[f] && /accept-encoding/i.test(byFile[f].headers.vary || "")),
           "each compressed answer says it varies with Accept-Encoding");
-    check(byFile["game.wasm"] && byFile["game.wasm"].headers["content-type"] === "application/wasm",
+    h.check(byFile["game.wasm"] && byFile["game.wasm"].headers["content-type"] === "application/wasm",
           "game.wasm comes as application/wasm (the browser compiles it as it streams in)");
-    check(over < 0.4 * files, `the first visit sends less than 40 % of the files' bytes (${((100 * over) / files).toFixed(0)} %)`);
+    h.check(over < 0.4 * files, `the first visit sends less than 40 % of the files' bytes (${((100 * over) / files).toFixed(0)} %)`);
 
     // The line: never falling, and at 100 % (or "Starting…") only once the last of the three files is in.
     const { line, ends } = await page.evaluate(() => ({
@@ -118,10 +108,10 @@ cases.compressed = async () => {
     const percents = line.map((l) => /(\d+) %/.exec(l.text)).filter(Boolean).map((m) => Number(m[1]));
     const lastIn = Math.max(...Object.values(ends));
     const early = line.filter((l) => (/100 %/.test(l.text) || /Starting/.test(l.text)) && l.t < lastIn - 20);
-    check(Object.values(ends).every((t) => t !== null) && early.length === 0,
+    h.check(Object.values(ends).every((t) => t !== null) && early.length === 0,
           `the loading line says 100 % only once game.js, game.wasm and game.data are all in (${Object.entries(ends).map(([f, t]) => `${f} at ${Math.round(t)} ms`).join(", ")})`,
           early.map((l) => `"${l.text}" at ${Math.round(l.t)} ms`).join(", "));
-    check(percents.length >= 5 && percents.every((p, i) => i === 0 || p >= percents[i - 1]) && percents[percents.length - 1] === 100,
+    h.check(percents.length >= 5 && percents.every((p, i) => i === 0 || p >= percents[i - 1]) && percents[percents.length - 1] === 100,
           `the loading line climbs to 100 % (${percents.length} steps: ${percents.slice(0, 12).join(" ")}${percents.length > 12 ? " …" : ""})`);
   } finally {
     await h.close(browser);
@@ -173,14 +163,14 @@ cases.update = async () => {
     const first = build();
     await settle(page, first, "the first visit's service worker did not keep the build");
     const twice = ["/game.wasm", "/game.data", "/game.js"].filter((f) => server.requests.filter((r) => r === f).length !== 1);
-    check(twice.length === 0, "a first visit downloads game.wasm, game.data and game.js once: the worker keeps the page's copies",
+    h.check(twice.length === 0, "a first visit downloads game.wasm, game.data and game.js once: the worker keeps the page's copies",
           "requests: " + server.requests.join(" "));
 
     // The new build: only game.wasm's bytes differ; the page and the worker's list are made again.
     appendCustomSection(path.join(dir, "game.wasm"), "mj-update", "rebuilt " + Date.now());
     execFileSync(path.join(h.root, "scripts/web-assets.sh"), ["--worker", dir], { stdio: ["ignore", "ignore", "inherit"] });
     const second = build();
-    check(second !== first, `a new game.wasm alone names a new build (${first} -> ${second})`);
+    h.check(second !== first, `a new game.wasm alone names a new build (${first} -> ${second})`);
     const before = server.requests.length;
     // A returning player: this load still runs the old build, and the browser looks for a new worker.
     // While the game runs here, Chromium's check waits about a minute (SwiftShader keeps the page
@@ -192,7 +182,7 @@ cases.update = async () => {
     await settle(page, second, "the new build did not replace the old one in the cache");
     const fetched = server.requests.slice(before);
     const again = fetched.filter((f) => !["/sw.js", "/game.wasm", "/index.html"].includes(f));
-    check(fetched.includes("/game.wasm") && again.length === 0,
+    h.check(fetched.includes("/game.wasm") && again.length === 0,
           `the update downloaded only what changed: ${fetched.join(" ")}`, "fetched again: " + again.join(" "));
 
     // The next visit runs the new build, all from the cache.
@@ -205,11 +195,11 @@ cases.update = async () => {
     });
     const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
     const fromServer = server.requests.slice(afterUpdate).filter((f) => f !== "/sw.js");
-    check(served === 1 && controlled && fromServer.length === 0,
+    h.check(served === 1 && controlled && fromServer.length === 0,
           "the next load runs the new game.wasm, every file from the service worker",
           `new section seen: ${served}, controlled: ${controlled}, from the server: ${fromServer.join(" ")}`);
     const d = await h.dump(page);
-    check(d && typeof d.scene === "string", `the updated game runs (scene ${d && d.scene})`);
+    h.check(d && typeof d.scene === "string", `the updated game runs (scene ${d && d.scene})`);
   } finally {
     await h.close(browser);
     await server.stop();
@@ -223,9 +213,9 @@ for (const [name, run] of Object.entries(cases)) {
   try {
     await run();
   } catch (e) {
-    check(false, `${name}: ${e.message}`);
+    h.check(false, `${name}: ${e.message}`);
   }
   console.log(`     (${name}: ${((Date.now() - t0) / 1000).toFixed(1)} s)`);
 }
-console.log(failures ? `${failures} serving checks failed` : "serving OK");
-process.exit(failures ? 1 : 0);
+console.log(h.failed() ? `${h.failed()} serving checks failed` : "serving OK");
+process.exit(h.failed() ? 1 : 0);

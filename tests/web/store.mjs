@@ -15,59 +15,24 @@ import fs from "node:fs";
 import path from "node:path";
 import * as h from "./lib/player.mjs";
 
-const arg = (name, fallback) => {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : fallback;
-};
-const dist = path.resolve(arg("--dist", h.distDir()));
-const only = arg("--only", "");
-const shots = path.resolve(arg("--shots", path.join(h.root, "build-web/shots")));
+const dist = path.resolve(h.arg("--dist", h.distDir()));
+const only = h.arg("--only", "");
+const shots = path.resolve(h.arg("--shots", path.join(h.root, "build-web/shots")));
 if (!fs.existsSync(path.join(dist, "game.wasm"))) {
   console.log(`web tests skipped: no web build in ${dist} (scripts/build-web.sh makes it)`);
   process.exit(77);
 }
 fs.mkdirSync(shots, { recursive: true });
 
-let failures = 0;
-function check(ok, what, detail = "") {
-  console.log((ok ? "ok   " : "FAIL ") + what + (ok || !detail ? "" : "\n       " + detail));
-  if (!ok) failures++;
-  return ok;
-}
-
-async function waitScene(page, name, timeout = 20000) {
-  const end = Date.now() + timeout;
-  let d;
-  while (Date.now() < end) {
-    d = await h.dump(page);
-    if (d.scene === name) return d;
-    await h.sleep(250);
-  }
-  throw new Error(`the scene is ${d && d.scene}, not ${name}, after ${timeout / 1000} s`);
-}
-
-// Until the camera's flight in is over: the same tile on the same pixel in two dumps.
-async function settled(page) {
-  let last = null;
-  for (let i = 0; i < 40; ++i) {
-    const d = await h.dump(page);
-    const t = d.state.tiles && d.state.tiles.find((x) => x.inSight);
-    if (t && last && last.name === t.name && Math.abs(last.x - t.x) < 0.5 && Math.abs(last.y - t.y) < 0.5) return d;
-    last = t;
-    await h.sleep(300);
-  }
-  throw new Error("the play screen's camera did not come to rest");
-}
-
 // Removes a free pair with two touch taps on their firm points; returns the dump after it went. A tap
 // that misses (now and then one does, as in browser-test.mjs) is tried again from a fresh dump.
 async function removePair(page) {
   for (let attempt = 1; ; ++attempt) {
-    let d = await settled(page);
+    let d = await h.settled(page);
     const total = d.state.MakeCube.CardAmount;
     for (let i = 0; i < 3 && !h.freePair(d); ++i) {
       await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
-      d = await settled(page);
+      d = await h.settled(page);
     }
     const pair = h.freePair(d);
     if (!pair) throw new Error("no free pair in sight");
@@ -86,13 +51,13 @@ async function removePair(page) {
 
 // The main menu's Continue, then the newest saved game: the number of tiles it has.
 async function continueSaved(page) {
-  await waitScene(page, "Menu");
+  await h.waitScene(page, "Menu");
   await h.script(page, ["wait 1", "click MenuGroup/Canvas/PbContinue", "wait 1"]);
   const d = await h.dump(page);
   if (!d.objects.find((o) => o.active && o.path === "MenuGroup/Canvas/ProgressPanel/Panel/PbProgress0")) return 0;
   await h.script(page, "click MenuGroup/Canvas/ProgressPanel/Panel/PbProgress0");
-  await waitScene(page, "MainGame_Paradise");
-  return (await settled(page)).state.MakeCube.CardAmount;
+  await h.waitScene(page, "MainGame_Paradise");
+  return (await h.settled(page)).state.MakeCube.CardAmount;
 }
 
 const state = (page) => page.evaluate(() => Module.mjStoreState);
@@ -110,7 +75,7 @@ cases.tabs = async (server) => {
     const a = await h.phonePage(browser, { width: 390, height: 844 });
     await a.goto(server.url + "?lang=en&seed=5&level=1-1", { waitUntil: "load" });
     await h.firstFrame(a, 45000);
-    check((await state(a)) === "holding", "the first tab holds the store");
+    h.check((await state(a)) === "holding", "the first tab holds the store");
     await removePair(a);
 
     // Tab B: the game does not start there; one line says why and offers to play there.
@@ -121,7 +86,7 @@ cases.tabs = async (server) => {
     const line = await panelText(b);
     const waiting = await b.evaluate(() => ({ frames: Module.mjFrames || 0, state: Module.mjStoreState,
                                               status: getComputedStyle(document.getElementById("status")).visibility }));
-    check(line === "遊戲已在另一個分頁開啟。" && waiting.frames === 0 && waiting.state === "waiting" && waiting.status === "hidden",
+    h.check(line === "遊戲已在另一個分頁開啟。" && waiting.frames === 0 && waiting.state === "waiting" && waiting.status === "hidden",
           `the second tab waits and says so in its language ("${line}", ${waiting.frames} frames, loading line ${waiting.status})`);
     fs.writeFileSync(path.join(shots, "web-second-tab.png"), await b.screenshot());
 
@@ -134,10 +99,10 @@ cases.tabs = async (server) => {
     await h.sleep(1000);
     const aAfter = await a.evaluate(() => ({ frames: Module.mjFrames, syncs: Module.mjStoreSyncs }));
     const aLine = await panelText(a);
-    check(aLine === "The game is now open in another tab." && aAfter.frames === aFrames && aAfter.syncs === aSyncs + 1,
+    h.check(aLine === "The game is now open in another tab." && aAfter.frames === aFrames && aAfter.syncs === aSyncs + 1,
           `the first tab saved once, stopped and says so ("${aLine}", ${aAfter.frames - aFrames} frames in 1 s)`);
     const tilesB = await continueSaved(b);
-    check(tilesB === 50, `the second tab continues the first tab's level as it was left (${tilesB} tiles)`);
+    h.check(tilesB === 50, `the second tab continues the first tab's level as it was left (${tilesB} tiles)`);
 
     // B plays on; A, hidden and shown again, writes nothing over it; B closes (and saves).
     await removePair(b);
@@ -151,7 +116,7 @@ cases.tabs = async (server) => {
     }
     await h.sleep(500);
     const aHidden = await a.evaluate(() => ({ syncs: Module.mjStoreSyncs, kept: localStorage.getItem("mahjong3d-store") }));
-    check(aHidden.syncs === aSyncs + 1 && aHidden.kept === (await b.evaluate(() => window.mjKept)),
+    h.check(aHidden.syncs === aSyncs + 1 && aHidden.kept === (await b.evaluate(() => window.mjKept)),
           "the released tab writes nothing when it is hidden or leaves");
     await b.close({ runBeforeUnload: true });
 
@@ -160,17 +125,17 @@ cases.tabs = async (server) => {
     await c.goto(server.url + "?lang=en&seed=5", { waitUntil: "load" });
     await h.firstFrame(c, 45000);
     const tilesC = await continueSaved(c);
-    check((await state(c)) === "holding" && tilesC === 48, `a third tab starts at once with the last tab's saved level (${tilesC} tiles)`);
+    h.check((await state(c)) === "holding" && tilesC === 48, `a third tab starts at once with the last tab's saved level (${tilesC} tiles)`);
 
     // A's own "Play here" takes the store back at once: C lets go.
     await a.bringToFront();
     await a.click("#mj-tab-play");
     await h.until(c, () => Module.mjStoreState === "released", "the third tab did not let go", 15000);
     await h.firstFrame(a, 45000);
-    check((await state(a)) === "holding" && (await panelText(c)) === "The game is now open in another tab.",
+    h.check((await state(a)) === "holding" && (await panelText(c)) === "The game is now open in another tab.",
           "the first tab's Play here reloads it and takes the store back at once");
     const errors = [a, c].flatMap((p) => p.logs.filter((l) => /^error|pageerror/.test(l)));
-    check(errors.length === 0, "no errors on the consoles", errors.slice(0, 3).join(" | "));
+    h.check(errors.length === 0, "no errors on the consoles", errors.slice(0, 3).join(" | "));
   } finally {
     await h.close(browser);
   }
@@ -199,8 +164,8 @@ cases.notices = async (server) => {
       const page = await h.phonePage(browser, { width: 360, height: 640, dpr: 2 });
       await page.goto(server.url + `?lang=${lang}&seed=3&level=1-1`, { waitUntil: "load" });
       await h.firstFrame(page, 45000);
-      await settled(page);
-      check((await noticeOf(page)) === null, `${lang}: no line while the store is written`);
+      await h.settled(page);
+      h.check((await noticeOf(page)) === null, `${lang}: no line while the store is written`);
       await page.evaluate(() => {
         const full = () => {
           throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
@@ -211,7 +176,7 @@ cases.notices = async (server) => {
       await h.script(page, ["pause", "wait 0.5", "resume", "wait 0.5"]);
       await h.until(page, () => document.getElementById("mj-notice"), `${lang}: no line for the refused write`, 10000);
       const n = await noticeOf(page);
-      check(n.text === refused[lang] && n.oneLine && !n.cut,
+      h.check(n.text === refused[lang] && n.oneLine && !n.cut,
             `${lang}: a refused write is said in one line at 360 px ("${n.text}", ${n.width} px)`);
       if (lang === "en") fs.writeFileSync(path.join(shots, "web-not-saved.png"), await page.screenshot());
       await page.close();
@@ -225,7 +190,7 @@ cases.notices = async (server) => {
       await page.goto(server.url + `?lang=${lang}&seed=3`, { waitUntil: "load" });
       await h.firstFrame(page, 45000);
       const n = await noticeOf(page);
-      check(n && n.text === line && n.oneLine && !n.cut, `${lang}: without IndexedDB one line says so at 360 px ("${n && n.text}")`);
+      h.check(n && n.text === line && n.oneLine && !n.cut, `${lang}: without IndexedDB one line says so at 360 px ("${n && n.text}")`);
       await page.close();
     }
   } finally {
@@ -253,7 +218,7 @@ cases.links = async (server) => {
       const r = await page.evaluate(() => ({ frames: Module.mjFrames, reports: Module.mjReports || [] }));
       await h.sleep(500);
       const later = await page.evaluate(() => Module.mjFrames);
-      check(later > r.frames && (await storeIntact(page)) && r.reports.some((l) => /drives input only/.test(l)),
+      h.check(later > r.frames && (await storeIntact(page)) && r.reports.some((l) => /drives input only/.test(l)),
             `the link "${bad}" is refused, the store is whole and the game runs (${r.reports[0]})`);
       await page.close();
     }
@@ -266,7 +231,7 @@ cases.links = async (server) => {
       await h.until(page, () => Module.mjScriptDone && Module.mjFrames > 60, "the input link did not run", 30000);
       const d = await h.dump(page);
       const opened = d.scene === "LevelMap" || d.objects.some((o) => o.path === "MenuGroup/Canvas/DemoPanel" && o.active);
-      check(opened, "a link's input commands run (Play was clicked)");
+      h.check(opened, "a link's input commands run (Play was clicked)");
       // The hook: files under /tmp/ only, and a script over 1 MB refused before the game sees it.
       const hook = await page.evaluate(() => {
         const before = Module.mjFrames;
@@ -280,9 +245,9 @@ cases.links = async (server) => {
       });
       await h.sleep(1000);
       const after = await page.evaluate(() => ({ frames: Module.mjFrames, tmp: Module.FS.analyzePath("/tmp/ok.json").exists }));
-      check(hook.store === 1 && hook.dotdot === 1 && hook.tmp === 0 && after.tmp && (await storeIntact(page)),
+      h.check(hook.store === 1 && hook.dotdot === 1 && hook.tmp === 0 && after.tmp && (await storeIntact(page)),
             "the hook's dump and screenshot write under /tmp/ only");
-      check(hook.long === 1 && after.frames > hook.before + 10, `a 1.4 M character script is refused and the game draws on (${after.frames - hook.before} frames)`);
+      h.check(hook.long === 1 && after.frames > hook.before + 10, `a 1.4 M character script is refused and the game draws on (${after.frames - hook.before} frames)`);
       await page.close();
     }
     // An unknown scene is said on the loading line.
@@ -291,7 +256,7 @@ cases.links = async (server) => {
       await page.goto(server.url + "?lang=en&scene=Nope", { waitUntil: "load" });
       await h.until(page, () => /Nope/.test(document.getElementById("status-text").textContent), "no line for ?scene=Nope", 30000);
       const line = await page.evaluate(() => document.getElementById("status-text").textContent);
-      check(/could not start/.test(line), `?scene=Nope is said on the loading line ("${line}")`);
+      h.check(/could not start/.test(line), `?scene=Nope is said on the loading line ("${line}")`);
       await page.close();
     }
   } finally {
@@ -320,12 +285,12 @@ cases.lasting = async (server) => {
     let d = await removePair(page);
     await h.script(page, ["pause", "wait 0.5", "resume", "wait 0.5"]); // the level saved: a store write
     const before = await page.evaluate(() => ({ calls: window.mjPersistCalls, syncs: Module.mjStoreSyncs }));
-    check(before.calls === 0 && before.syncs > 0, `no request for lasting storage before a level is won (${before.syncs} writes)`);
+    h.check(before.calls === 0 && before.syncs > 0, `no request for lasting storage before a level is won (${before.syncs} writes)`);
     // Pairs until the level is won (a tap that misses is tried again from a fresh dump).
     for (let i = 0; i < 100 && d.state.MakeCube.CardAmount > 0; ++i) {
       let pair = h.freePair(d);
       if (!pair) {
-        d = await settled(page);
+        d = await h.settled(page);
         pair = h.freePair(d);
         if (!pair) {
           // The stack is cleared: a tap on another stack goes there; else a shuffle.
@@ -352,10 +317,10 @@ cases.lasting = async (server) => {
       await h.script(page, "wait 0.4");
       d = await h.dump(page);
     }
-    check(d.state.MakeCube.CardAmount === 0, `level 1-1 is won (${d.state.MakeCube.CardAmount} tiles left)`);
+    h.check(d.state.MakeCube.CardAmount === 0, `level 1-1 is won (${d.state.MakeCube.CardAmount} tiles left)`);
     await h.until(page, () => window.mjPersistCalls > 0, "no request for lasting storage after the win", 10000).catch(() => {});
     const after = await page.evaluate(() => ({ calls: window.mjPersistCalls, answer: Module.mjLastingStorage }));
-    check(after.calls === 1 && /granted|refused/.test(after.answer),
+    h.check(after.calls === 1 && /granted|refused/.test(after.answer),
           `the won level asks once for lasting storage (the browser answered: ${after.answer})`);
   } catch (e) {
     if (page) console.log(page.logs.slice(-8).join("\n"), await page.evaluate(() => [Module.mjFrames, Module.mjScriptDone, Module.mjStoreState]).catch(() => ""));
@@ -374,10 +339,10 @@ for (const [name, run] of Object.entries(cases)) {
   try {
     await run(server);
   } catch (e) {
-    check(false, `${name}: ${e.message}`);
+    h.check(false, `${name}: ${e.message}`);
   }
   console.log(`     (${name}: ${((Date.now() - t0) / 1000).toFixed(1)} s)`);
 }
 await server.stop();
-console.log(failures ? `${failures} web checks failed` : "web OK");
-process.exit(failures ? 1 : 0);
+console.log(h.failed() ? `${h.failed()} web checks failed` : "web OK");
+process.exit(h.failed() ? 1 : 0);

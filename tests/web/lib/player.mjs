@@ -233,3 +233,45 @@ export function distDir() {
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---- what the test files share ------------------------------------------------------------------
+
+// A command-line option's value, or `fallback`.
+export const arg = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : fallback;
+};
+
+// One line per check; failed() counts the failures of the file's run.
+let failures = 0;
+export function check(ok, what, detail = "") {
+  console.log((ok ? "ok   " : "FAIL ") + what + (ok || !detail ? "" : "\n       " + detail));
+  if (!ok) failures++;
+  return ok;
+}
+export const failed = () => failures;
+
+// The dump once the game shows scene `name`; throws after `timeout` ms.
+export async function waitScene(page, name, timeout = 20000) {
+  const end = Date.now() + timeout;
+  let d;
+  while (Date.now() < end) {
+    d = await dump(page);
+    if (d.scene === name) return d;
+    await sleep(250);
+  }
+  throw new Error(`the scene is ${d && d.scene}, not ${name}, after ${timeout / 1000} s`);
+}
+
+// Until the camera's flight in is over: the same tile on the same pixel in two dumps.
+export async function settled(page) {
+  let last = null;
+  for (let i = 0; i < 40; ++i) {
+    const d = await dump(page);
+    const t = d.state.tiles && d.state.tiles.find((x) => x.inSight);
+    if (t && last && last.name === t.name && Math.abs(last.x - t.x) < 0.5 && Math.abs(last.y - t.y) < 0.5) return d;
+    last = t;
+    await sleep(300);
+  }
+  throw new Error("the play screen's camera did not come to rest");
+}
