@@ -7,8 +7,8 @@
 //   links    a link's script drives input only (no dump over the store, no screenshot, no quit), a hook
 //            call writes only under /tmp/ and a script over 1 MB is refused before it reaches the game,
 //            and an unknown ?scene= is said on the loading line;
-//   lasting  lasting storage is asked for once a level is won, not before (it wins level 1-1 by touch,
-//            about 80 s; run by --only lasting only, since the page sometimes dies on the way).
+//   lasting  lasting storage is asked for once a level is won, not before (it wins level 1-1 by touch
+//            taps and drags, about 70 s).
 //   node tests/web/store.mjs [--dist DIR] [--only NAME] [--shots DIR]
 // Exit code 77 (a skip for CTest) when there is no web build.
 import fs from "node:fs";
@@ -24,17 +24,15 @@ if (!fs.existsSync(path.join(dist, "game.wasm"))) {
 }
 fs.mkdirSync(shots, { recursive: true });
 
-// Removes a free pair with two touch taps on their firm points; returns the dump after it went. A tap
-// that misses (now and then one does, as in browser-test.mjs) is tried again from a fresh dump.
+// Removes a free pair with two touch taps on their firm points; returns the dump after it went. A pair
+// whose tap misses (now and then one does, as in browser-test.mjs) is left for another one.
 async function removePair(page) {
+  const missed = new Set();
   for (let attempt = 1; ; ++attempt) {
-    let d = await h.settled(page);
+    const seen = await h.pairInSight(page, await h.settled(page), missed);
+    let d = seen.d;
     const total = d.state.MakeCube.CardAmount;
-    for (let i = 0; i < 3 && !h.freePair(d); ++i) {
-      await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
-      d = await h.settled(page);
-    }
-    const pair = h.freePair(d);
+    const pair = seen.pair;
     if (!pair) throw new Error("no free pair in sight");
     for (const t of pair) {
       const p = await h.toPage(page, t.x, t.y, d.state.screenWidth, d.state.screenHeight);
@@ -46,6 +44,7 @@ async function removePair(page) {
     if (d.state.MakeCube.CardAmount === total - 2) return d;
     if (attempt === 3) throw new Error(`the taps on ${pair[0].name}, ${pair[1].name} removed no pair`);
     console.log(`note a tap was lost (${pair[0].name}, ${pair[1].name})`);
+    missed.add(h.pairKey(pair));
   }
 }
 
@@ -286,36 +285,53 @@ cases.lasting = async (server) => {
     await h.script(page, ["pause", "wait 0.5", "resume", "wait 0.5"]); // the level saved: a store write
     const before = await page.evaluate(() => ({ calls: window.mjPersistCalls, syncs: Module.mjStoreSyncs }));
     h.check(before.calls === 0 && before.syncs > 0, `no request for lasting storage before a level is won (${before.syncs} writes)`);
-    // Pairs until the level is won (a tap that misses is tried again from a fresh dump).
-    for (let i = 0; i < 100 && d.state.MakeCube.CardAmount > 0; ++i) {
-      let pair = h.freePair(d);
-      if (!pair) {
-        d = await h.settled(page);
-        pair = h.freePair(d);
-        if (!pair) {
-          // The stack is cleared: a tap on another stack goes there; else a shuffle.
-          const area = d.state.MakeCube.TouchLocShape;
-          const others = d.state.tiles.filter((t) => t.inSight && t.area !== area).sort((x, y) => y.firm - x.firm);
-          const other = !d.state.tiles.some((t) => t.area === area) && others[i % Math.max(1, others.length)];
-          if (other) {
-            const p = await h.toPage(page, other.x, other.y, d.state.screenWidth, d.state.screenHeight);
-            await h.touchTap(page, p.x, p.y);
-            await h.script(page, "wait 2.5");
-            d = await h.dump(page);
-          } else {
-            await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
-            d = await h.dump(page);
-          }
-          continue;
+    // Back from the pause the game shows its pause panel: its Resume, or the taps below land on its buttons.
+    await h.script(page, ["click UiPanel/PausePanel/Canvas/ButtonResume", "wait 1"]);
+    d = await h.dump(page);
+    // Pairs until the level is won. The camera turns to bring a free pair into sight (a free tile may
+    // face away); a cleared stack is left by a tap on another one; a pair whose taps missed is left for
+    // another (or for a turned view). Eight tries in a row that remove nothing end the loop.
+    const missed = new Set();
+    for (let i = 0, idle = 0; d.state.MakeCube.CardAmount > 0; ++i) {
+      if (idle === 8) throw new Error(`no pair removed in ${idle} tries in a row (${d.state.MakeCube.CardAmount} tiles left)`);
+      const total = d.state.MakeCube.CardAmount;
+      const area = d.state.MakeCube.TouchLocShape;
+      if (!d.state.tiles.some((t) => t.area === area)) {
+        const others = d.state.tiles.filter((t) => t.inSight).sort((x, y) => y.firm - x.firm);
+        const other = others[i % Math.max(1, others.length)];
+        if (other) {
+          const p = await h.toPage(page, other.x, other.y, d.state.screenWidth, d.state.screenHeight);
+          await h.touchTap(page, p.x, p.y);
+        } else {
+          await h.touchDrag(page, 200, 700, 110, 0);
         }
+        await h.script(page, "wait 2.5");
+        d = await h.dump(page);
+        ++idle;
+        continue;
       }
-      for (const t of pair) {
+      const seen = await h.pairInSight(page, d, missed);
+      d = seen.d;
+      if (!seen.pair) {
+        await h.script(page, ["click UiPanel/MenuPanel/Canvas/ButtonReshuffle", "wait 2"]);
+        d = await h.dump(page);
+        ++idle;
+        continue;
+      }
+      for (const t of seen.pair) {
         const p = await h.toPage(page, t.x, t.y, d.state.screenWidth, d.state.screenHeight);
         await h.touchTap(page, p.x, p.y);
         await h.script(page, "wait 0.2");
       }
       await h.script(page, "wait 0.4");
       d = await h.dump(page);
+      if (d.state.MakeCube.CardAmount < total) {
+        idle = 0;
+        missed.clear();
+      } else {
+        ++idle;
+        missed.add(h.pairKey(seen.pair));
+      }
     }
     h.check(d.state.MakeCube.CardAmount === 0, `level 1-1 is won (${d.state.MakeCube.CardAmount} tiles left)`);
     await h.until(page, () => window.mjPersistCalls > 0, "no request for lasting storage after the win", 10000).catch(() => {});
@@ -332,9 +348,8 @@ cases.lasting = async (server) => {
 
 const server = await new h.StaticServer(dist).start();
 console.log(`web build ${dist} on ${server.url}`);
-const byNameOnly = ["lasting"];
 for (const [name, run] of Object.entries(cases)) {
-  if (only ? only !== name : byNameOnly.includes(name)) continue;
+  if (only && only !== name) continue;
   const t0 = Date.now();
   try {
     await run(server);

@@ -158,9 +158,12 @@ let dumps = 0;
 export async function dump(page) {
   const file = `/tmp/mj-dump-${++dumps}.json`;
   await script(page, `dump ${file}`);
+  // Read and removed: a long test's dumps would pile up in the page's memory.
   const text = await page.evaluate((f) => {
     try {
-      return Module.FS.readFile(f, { encoding: "utf8" });
+      const t = Module.FS.readFile(f, { encoding: "utf8" });
+      Module.FS.unlink(f);
+      return t;
     } catch (e) {
       return "";
     }
@@ -213,19 +216,71 @@ export { colours as colourCount } from "./harness.mjs";
 
 // Two free tiles of the same face that the camera shows, in the current area; null when there is none.
 // Tiles with a firm point come first: a touch reaches the game in whole CSS pixels, and a point a pixel
-// from a tile's edge can pick its neighbour instead.
-export function freePair(d) {
+// from a tile's edge can pick its neighbour instead. `skip`: pairs whose taps missed, with the points
+// they were tapped at (pairKey): the same pair in a turned view is tried again.
+export const pairKey = (pair) => pair.map((t) => `${t.name}@${Math.round(t.x)},${Math.round(t.y)}`).join("|");
+export function freePair(d, skip = null) {
   const area = d.state.MakeCube.TouchLocShape;
   for (const firmOnly of [true, false]) {
     const byFace = new Map();
     for (const t of d.state.tiles) {
       if (t.area !== area || !t.free || !t.inSight || (firmOnly && !t.firm)) continue;
-      if (!byFace.has(t.face)) byFace.set(t.face, []);
-      byFace.get(t.face).push(t);
-      if (byFace.get(t.face).length === 2) return byFace.get(t.face);
+      const other = byFace.get(t.face);
+      if (other && !(skip && skip.has(pairKey([other, t])))) return [other, t];
+      if (!other) byFace.set(t.face, t);
     }
   }
   return null;
+}
+
+// Two free tiles of the same face in the current area, whether the camera shows them or not; null when
+// there is none (the game then reshuffles on its own).
+export function freePairAnywhere(d) {
+  const area = d.state.MakeCube.TouchLocShape;
+  const seen = new Map();
+  for (const t of d.state.tiles) {
+    if (t.area !== area || !t.free) continue;
+    if (seen.has(t.face)) return [seen.get(t.face), t];
+    seen.set(t.face, t);
+  }
+  return null;
+}
+
+// A one-finger drag of (dx, dy) CSS pixels from (x, y) in ten moves, as a player turns the camera.
+export async function touchDrag(page, x, y, dx, dy) {
+  const cdp = await page.createCDPSession();
+  const touch = (type, touchPoints) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  await touch("touchStart", [{ x, y, id: 1 }]);
+  await sleep(50);
+  for (let i = 1; i <= 10; i++) {
+    await touch("touchMove", [{ x: x + (dx * i) / 10, y: y + (dy * i) / 10, id: 1 }]);
+    await sleep(30);
+  }
+  await touch("touchEnd", []);
+  await cdp.detach();
+}
+
+// A free pair of the current area that the camera shows (and not in `skip`), and the dump that shows
+// it. A free tile can face away from the camera, and a tile's tap point can miss: while the area has a
+// free pair, the camera is turned by a drag (round the stack a fifth of the screen at a time, then
+// tilted), which also moves every tap point. Without a free pair the game reshuffles on its own, which
+// is waited for. { pair: null, d } when no pair came into sight.
+export async function pairInSight(page, d, skip = null) {
+  const turns = [[0.2, 0], [0.2, 0], [0.2, 0], [0.2, 0], [0.2, 0], [0, -0.15], [0.2, 0], [0.2, 0], [0, 0.3]];
+  for (let i = 0; ; ++i) {
+    const pair = freePair(d, skip);
+    if (pair || i === turns.length) return { pair, d };
+    if (freePairAnywhere(d)) {
+      const r = await page.evaluate(() => {
+        const b = document.getElementById("canvas").getBoundingClientRect();
+        return { left: b.left, top: b.top, width: b.width, height: b.height };
+      });
+      const [fx, fy] = turns[i];
+      await touchDrag(page, r.left + r.width * 0.4, r.top + r.height * 0.7, fx * r.width, fy * r.height);
+    }
+    await script(page, "wait 1");
+    d = await dump(page);
+  }
 }
 
 export function distDir() {
