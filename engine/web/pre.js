@@ -7,7 +7,9 @@
 //   most 1 MB; dump and screenshot write under /tmp/ only);
 //   Module.mjFrames, Module.mjScriptDone, Module.mjFirstFrameMs, Module.mjReports, Module.mjStoreSyncs,
 //   Module.mjStoreState ("waiting", "holding" or "released": see the store's lock below),
-//   Module.mjLastingStorage (what the browser answered to the request for lasting storage);
+//   Module.mjLastingStorage (what the browser answered to the request for lasting storage),
+//   Module.mjSceneShown (when each scene first showed) and Module.mjSceneScale (the 3D scene's pixels per
+//   CSS pixel now, which the frame time chooses);
 //   the events "mj-started", "mj-first-frame" and "mj-store-wait" (detail: true while this tab waits for
 //   the store held by another) on window.
 // The canvas is the element with id "canvas"; one is made when the page has none.
