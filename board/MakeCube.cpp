@@ -1042,7 +1042,7 @@ void MakeCube::WriteSetting()
     auto& menu = S().MenuScript;
     auto& play = S().PlayScript;
     if (menu.SelSoundFlag == play.SelSoundFlago) return;
-    Store().SetInt("SelSoundFlag", menu.SelSoundFlag ? 1 : 2);
+    Store().SetInt(settings::SoundKey, menu.SelSoundFlag ? 1 : 2);
     play.SelSoundFlago = menu.SelSoundFlag;
 }
 

@@ -213,7 +213,7 @@ void PlayScript::CreateExpFinal()
 
 void PlayScript::ReadSetting()
 {
-    const int v = Store().GetInt("SelSoundFlag");
+    const int v = Store().GetInt(settings::SoundKey);
     const bool on = v != 2;
     S().MenuScript.SelSoundFlag = on;
     S().PlayScript.SelSoundFlago = on;

@@ -201,7 +201,7 @@ cases.play = async (server) => {
     await h.firstFrame(page, 45000);
     d = await continueSaved(page);
     h.check(exists(d) === saved && d.state.MakeCube.CardAmount === 50,
-          `a reload continues the saved game with the same tiles (${d.state.MakeCube.CardAmount} left)`,
+            `a reload continues the saved game with the same tiles (${d.state.MakeCube.CardAmount} left)`,
           `saved ${saved.replace(/0+$/, "")}\n       found ${exists(d).replace(/0+$/, "")} (store syncs before the reload: ${syncs})`);
 
     // 4. Hidden, then visible again: another tab in front hides this one. First a pair by quick taps,
@@ -230,12 +230,12 @@ cases.play = async (server) => {
     await h.script(page, "wait 1");
     const waiting = await h.dump(page);
     h.check(pausePanel(back)?.active === true && waiting.state.PlayScript.CurrentRunTime === back.state.PlayScript.CurrentRunTime,
-          `coming back shows the pause panel with the clock stopped (${back.state.PlayScript.CurrentRunTime.toFixed(2)} s, then ${waiting.state.PlayScript.CurrentRunTime.toFixed(2)} s)`);
+            `coming back shows the pause panel with the clock stopped (${back.state.PlayScript.CurrentRunTime.toFixed(2)} s, then ${waiting.state.PlayScript.CurrentRunTime.toFixed(2)} s)`);
     fs.writeFileSync(path.join(shots, "web-pause.png"), await page.screenshot());
     await h.script(page, "click UiPanel/PausePanel/Canvas/ButtonResume\nwait 1");
     const resumed = await h.dump(page);
     h.check(pausePanel(resumed)?.active === false && resumed.state.PlayScript.CurrentRunTime > waiting.state.PlayScript.CurrentRunTime + 0.5,
-          `Resume lets the level run again (${resumed.state.PlayScript.CurrentRunTime.toFixed(2)} s)`);
+            `Resume lets the level run again (${resumed.state.PlayScript.CurrentRunTime.toFixed(2)} s)`);
     // The tab killed while hidden (as a phone does): what the hidden page saved is there.
     const beforeKill = await h.dump(page);
     const hidePage = await browser.newPage();
@@ -249,7 +249,7 @@ cases.play = async (server) => {
     await open(page, server.url + "?lang=en");
     d = await continueSaved(page);
     h.check(exists(d) === exists(beforeKill) && d.state.MakeCube.CardAmount === 48,
-          `a browser killed while hidden continues the level as it was hidden (${d.state.MakeCube.CardAmount} tiles)`);
+            `a browser killed while hidden continues the level as it was hidden (${d.state.MakeCube.CardAmount} tiles)`);
   } finally {
     await h.close(relaunched);
     await browser.close().catch(() => {});
@@ -267,7 +267,7 @@ cases.language = async (server) => {
       await h.script(page, "wait 1.5");
       const label = d.objects.find((o) => o.path === "MenuGroup/Canvas/PbPlay/Label");
       h.check(d.state.StartScript.LangZhFlag === zh && label && label.text === play,
-            `navigator.language ${language} gives the ${zh ? "Chinese" : "English"} texts ("${label && label.text}")`);
+              `navigator.language ${language} gives the ${zh ? "Chinese" : "English"} texts ("${label && label.text}")`);
       fs.writeFileSync(path.join(shots, zh ? "web-menu-zh.png" : "web-menu.png"), await page.screenshot());
       await page.close();
     }
@@ -288,7 +288,7 @@ cases.offline = async (server) => {
       return { active: !!reg.active, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
     });
     h.check(cached.active && ["/game.wasm", "/game.data", "/game.js", "/index.html"].every((f) => cached.files.includes(f)),
-          "after one visit the service worker keeps the whole build", cached.files.join(" "));
+            "after one visit the service worker keeps the whole build", cached.files.join(" "));
     await server.stop();
     const gone = await page.evaluate(() => fetch("/no-such-file", { cache: "no-store" }).then(() => "answered", () => "no server"));
     await page.goto(server.url + "?lang=zh", { waitUntil: "load" });
@@ -313,7 +313,7 @@ cases.menus = async (server) => {
                           "wait 0.2", `click ${S}Language/PbChinese`, "wait 1"]);
     let d = await h.dump(page);
     h.check(d.state.StartScript.LangZhFlag && text(d, S + "Title") === "設定" &&
-          text(d, "MenuGroup/Canvas/PbPlay/Label") === "開始遊戲",
+            text(d, "MenuGroup/Canvas/PbPlay/Label") === "開始遊戲",
           "choosing 中文 on the settings panel shows the menu in Chinese at once, the panel open",
           `${text(d, S + "Title")} / ${text(d, "MenuGroup/Canvas/PbPlay/Label")}`);
     fs.writeFileSync(path.join(shots, "web-settings-zh.png"), await page.screenshot());
@@ -323,12 +323,12 @@ cases.menus = async (server) => {
     await h.script(page, ["wait 0.5", "click MenuGroup/Canvas/PbSettings", "wait 0.5"]);
     d = await h.dump(page);
     h.check(d.state.StartScript.LangZhFlag && text(d, S + "Volume/Value") === "90%",
-          "after a reload the settings are kept: 中文, 90 % volume", `${d.state.StartScript.LangZhFlag} ${text(d, S + "Volume/Value")}`);
+            "after a reload the settings are kept: 中文, 90 % volume", `${d.state.StartScript.LangZhFlag} ${text(d, S + "Volume/Value")}`);
     await h.script(page, [`click ${S}PbReturn`, "wait 0.5", "click MenuGroup/Canvas/PbStatistics", "wait 0.5"]);
     d = await h.dump(page);
     const P = "MenuGroup/Canvas/StatisticsPanel/Panel/";
     h.check(text(d, P + "Title") === "統計" && text(d, P + "Summary0/Value") === "0 / 203" && text(d, P + "Theme0/Name") === "春日花園",
-          "the statistics panel opens in Chinese, a fresh store's counts at 0", `${text(d, P + "Title")} ${text(d, P + "Summary0/Value")}`);
+            "the statistics panel opens in Chinese, a fresh store's counts at 0", `${text(d, P + "Title")} ${text(d, P + "Summary0/Value")}`);
     fs.writeFileSync(path.join(shots, "web-statistics-zh.png"), await page.screenshot());
   } finally {
     await h.close(browser);
@@ -337,18 +337,4 @@ cases.menus = async (server) => {
 
 // ---- run ----------------------------------------------------------------------------------------
 
-const server = await new h.StaticServer(dist).start();
-console.log(`web build ${dist} on ${server.url}`);
-for (const [name, run] of Object.entries(cases)) {
-  if (only && only !== name) continue;
-  const t0 = Date.now();
-  try {
-    await run(server);
-  } catch (e) {
-    h.check(false, `${name}: ${e.message}`);
-  }
-  console.log(`     (${name}: ${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-}
-await server.stop();
-console.log(h.failed() ? `${h.failed()} web checks failed` : "web OK");
-process.exit(h.failed() ? 1 : 0);
+await h.runCases(cases, dist, only);

@@ -43,13 +43,13 @@ try {
         return { top: b.top, bottom: b.bottom, height: b.height, vh: innerHeight, pw: Module.canvas.height };
       });
       h.check(r.top >= 47 && r.bottom <= r.vh - 34 && r.height >= r.vh - 47 - 34 - 1,
-            `the canvas stands between the insets (${r.top} to ${r.bottom} of ${r.vh})`);
+              `the canvas stands between the insets (${r.top} to ${r.bottom} of ${r.vh})`);
       const d = await h.dump(page);
       const h0 = d.state.screenHeight;
       // The HUD's top and bottom rows are inside the canvas, so inside the insets.
       const hud = d.objects.filter((o) => o.active && /^UiPanel\/MenuPanel\/Canvas\/Button/.test(o.path));
       h.check(hud.length > 0 && hud.every((o) => o.position[1] > 0 && o.position[1] < h0),
-            `the play screen's buttons lie inside the canvas (${hud.length} buttons)`);
+              `the play screen's buttons lie inside the canvas (${hud.length} buttons)`);
       fs.writeFileSync(path.join(shots, "web-phone-insets.png"), await page.screenshot());
     }
     await page.close();
@@ -83,7 +83,7 @@ try {
     }
     const ratio = inputs[3] / inputs[1];
     h.check(inputs[1] > 0 && ratio > 0.95 && ratio < 1.05,
-          `12 CSS pixels give the rig a yaw input of ${inputs[1].toFixed(3)} at DPR 1 and ${inputs[3].toFixed(3)} at DPR 3`);
+            `12 CSS pixels give the rig a yaw input of ${inputs[1].toFixed(3)} at DPR 1 and ${inputs[3].toFixed(3)} at DPR 3`);
   }
 
   // 3. The browser's back.
@@ -120,7 +120,7 @@ try {
       return { shown: getComputedStyle(e).display !== "none", text: e.textContent, right: r.right, canvasLeft: c.left };
     });
     h.check(u.shown && u.text === line && u.right <= u.canvasLeft + 1,
-          `on its side the phone says "${u.text}" beside the game (${lang})`);
+            `on its side the phone says "${u.text}" beside the game (${lang})`);
     if (lang === "en") fs.writeFileSync(path.join(shots, "web-phone-landscape.png"), await page.screenshot());
     await page.close();
   }
@@ -164,7 +164,7 @@ try {
       const back = await h.dump(page);
       const board = (x) => JSON.stringify(x.state.tiles.map((t) => [t.name, t.face]).sort());
       h.check(board(back) === board(d) && back.state.MakeCube.RemarkCubeExistVal === d.state.MakeCube.RemarkCubeExistVal,
-            "Undo puts the pair back with its faces, as it was");
+              "Undo puts the pair back with its faces, as it was");
       await h.script(page, ["key Ctrl+Y", "wait 1.5"]);
       const again = await h.dump(page);
       h.check(board(again) === board(after), "Ctrl+Y takes the pair again");

@@ -89,12 +89,12 @@ cases.compressed = async () => {
     console.log(`     first visit: ${(over / MB).toFixed(2)} MB over the wire for ${(files / MB).toFixed(2)} MB of files (${lines.join(", ")})`);
     const main = ["index.html", "game.js", "game.wasm", "game.data"];
     h.check(main.every((f) => byFile[f] && byFile[f].headers["content-encoding"] === "br"),
-          "the page, game.js, game.wasm and game.data come Brotli-encoded",
+            "the page, game.js, game.wasm and game.data come Brotli-encoded",
           main.map((f) => `${f}: ${byFile[f] ? byFile[f].headers["content-encoding"] || "none" : "not loaded"}`).join(", "));
     h.check(main.every((f) => byFile[f] && /accept-encoding/i.test(byFile[f].headers.vary || "")),
-          "each compressed answer says it varies with Accept-Encoding");
+            "each compressed answer says it varies with Accept-Encoding");
     h.check(byFile["game.wasm"] && byFile["game.wasm"].headers["content-type"] === "application/wasm",
-          "game.wasm comes as application/wasm (the browser compiles it as it streams in)");
+            "game.wasm comes as application/wasm (the browser compiles it as it streams in)");
     h.check(over < 0.4 * files, `the first visit sends less than 40 % of the files' bytes (${((100 * over) / files).toFixed(0)} %)`);
 
     // The line: never falling, and at 100 % (or "Starting…") only once the last of the three files is in.
@@ -109,10 +109,10 @@ cases.compressed = async () => {
     const lastIn = Math.max(...Object.values(ends));
     const early = line.filter((l) => (/100 %/.test(l.text) || /Starting/.test(l.text)) && l.t < lastIn - 20);
     h.check(Object.values(ends).every((t) => t !== null) && early.length === 0,
-          `the loading line says 100 % only once game.js, game.wasm and game.data are all in (${Object.entries(ends).map(([f, t]) => `${f} at ${Math.round(t)} ms`).join(", ")})`,
+            `the loading line says 100 % only once game.js, game.wasm and game.data are all in (${Object.entries(ends).map(([f, t]) => `${f} at ${Math.round(t)} ms`).join(", ")})`,
           early.map((l) => `"${l.text}" at ${Math.round(l.t)} ms`).join(", "));
     h.check(percents.length >= 5 && percents.every((p, i) => i === 0 || p >= percents[i - 1]) && percents[percents.length - 1] === 100,
-          `the loading line climbs to 100 % (${percents.length} steps: ${percents.slice(0, 12).join(" ")}${percents.length > 12 ? " …" : ""})`);
+            `the loading line climbs to 100 % (${percents.length} steps: ${percents.slice(0, 12).join(" ")}${percents.length > 12 ? " …" : ""})`);
   } finally {
     await h.close(browser);
     server.stop();
@@ -164,7 +164,7 @@ cases.update = async () => {
     await settle(page, first, "the first visit's service worker did not keep the build");
     const twice = ["/game.wasm", "/game.data", "/game.js"].filter((f) => server.requests.filter((r) => r === f).length !== 1);
     h.check(twice.length === 0, "a first visit downloads game.wasm, game.data and game.js once: the worker keeps the page's copies",
-          "requests: " + server.requests.join(" "));
+            "requests: " + server.requests.join(" "));
 
     // The new build: only game.wasm's bytes differ; the page and the worker's list are made again.
     appendCustomSection(path.join(dir, "game.wasm"), "mj-update", "rebuilt " + Date.now());
@@ -183,7 +183,7 @@ cases.update = async () => {
     const fetched = server.requests.slice(before);
     const again = fetched.filter((f) => !["/sw.js", "/game.wasm", "/index.html"].includes(f));
     h.check(fetched.includes("/game.wasm") && again.length === 0,
-          `the update downloaded only what changed: ${fetched.join(" ")}`, "fetched again: " + again.join(" "));
+            `the update downloaded only what changed: ${fetched.join(" ")}`, "fetched again: " + again.join(" "));
 
     // The next visit runs the new build, all from the cache.
     const afterUpdate = server.requests.length;
@@ -196,7 +196,7 @@ cases.update = async () => {
     const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
     const fromServer = server.requests.slice(afterUpdate).filter((f) => f !== "/sw.js");
     h.check(served === 1 && controlled && fromServer.length === 0,
-          "the next load runs the new game.wasm, every file from the service worker",
+            "the next load runs the new game.wasm, every file from the service worker",
           `new section seen: ${served}, controlled: ${controlled}, from the server: ${fromServer.join(" ")}`);
     const d = await h.dump(page);
     h.check(d && typeof d.scene === "string", `the updated game runs (scene ${d && d.scene})`);

@@ -86,7 +86,7 @@ cases.tabs = async (server) => {
     const waiting = await b.evaluate(() => ({ frames: Module.mjFrames || 0, state: Module.mjStoreState,
                                               status: getComputedStyle(document.getElementById("status")).visibility }));
     h.check(line === "遊戲已在另一個分頁開啟。" && waiting.frames === 0 && waiting.state === "waiting" && waiting.status === "hidden",
-          `the second tab waits and says so in its language ("${line}", ${waiting.frames} frames, loading line ${waiting.status})`);
+            `the second tab waits and says so in its language ("${line}", ${waiting.frames} frames, loading line ${waiting.status})`);
     fs.writeFileSync(path.join(shots, "web-second-tab.png"), await b.screenshot());
 
     // B takes over: A saves the level as it stands, writes it and stops; B starts with it.
@@ -99,7 +99,7 @@ cases.tabs = async (server) => {
     const aAfter = await a.evaluate(() => ({ frames: Module.mjFrames, syncs: Module.mjStoreSyncs }));
     const aLine = await panelText(a);
     h.check(aLine === "The game is now open in another tab." && aAfter.frames === aFrames && aAfter.syncs === aSyncs + 1,
-          `the first tab saved once, stopped and says so ("${aLine}", ${aAfter.frames - aFrames} frames in 1 s)`);
+            `the first tab saved once, stopped and says so ("${aLine}", ${aAfter.frames - aFrames} frames in 1 s)`);
     const tilesB = await continueSaved(b);
     h.check(tilesB === 50, `the second tab continues the first tab's level as it was left (${tilesB} tiles)`);
 
@@ -116,7 +116,7 @@ cases.tabs = async (server) => {
     await h.sleep(500);
     const aHidden = await a.evaluate(() => ({ syncs: Module.mjStoreSyncs, kept: localStorage.getItem("mahjong3d-store") }));
     h.check(aHidden.syncs === aSyncs + 1 && aHidden.kept === (await b.evaluate(() => window.mjKept)),
-          "the released tab writes nothing when it is hidden or leaves");
+            "the released tab writes nothing when it is hidden or leaves");
     await b.close({ runBeforeUnload: true });
 
     // A third tab: the lock is free, and the store holds what B saved last.
@@ -132,7 +132,7 @@ cases.tabs = async (server) => {
     await h.until(c, () => Module.mjStoreState === "released", "the third tab did not let go", 15000);
     await h.firstFrame(a, 45000);
     h.check((await state(a)) === "holding" && (await panelText(c)) === "The game is now open in another tab.",
-          "the first tab's Play here reloads it and takes the store back at once");
+            "the first tab's Play here reloads it and takes the store back at once");
     const errors = [a, c].flatMap((p) => p.logs.filter((l) => /^error|pageerror/.test(l)));
     h.check(errors.length === 0, "no errors on the consoles", errors.slice(0, 3).join(" | "));
   } finally {
@@ -176,7 +176,7 @@ cases.notices = async (server) => {
       await h.until(page, () => document.getElementById("mj-notice"), `${lang}: no line for the refused write`, 10000);
       const n = await noticeOf(page);
       h.check(n.text === refused[lang] && n.oneLine && !n.cut,
-            `${lang}: a refused write is said in one line at 360 px ("${n.text}", ${n.width} px)`);
+              `${lang}: a refused write is said in one line at 360 px ("${n.text}", ${n.width} px)`);
       if (lang === "en") fs.writeFileSync(path.join(shots, "web-not-saved.png"), await page.screenshot());
       await page.close();
     }
@@ -218,7 +218,7 @@ cases.links = async (server) => {
       await h.sleep(500);
       const later = await page.evaluate(() => Module.mjFrames);
       h.check(later > r.frames && (await storeIntact(page)) && r.reports.some((l) => /drives input only/.test(l)),
-            `the link "${bad}" is refused, the store is whole and the game runs (${r.reports[0]})`);
+              `the link "${bad}" is refused, the store is whole and the game runs (${r.reports[0]})`);
       await page.close();
     }
     // A link that drives input runs.
@@ -245,7 +245,7 @@ cases.links = async (server) => {
       await h.sleep(1000);
       const after = await page.evaluate(() => ({ frames: Module.mjFrames, tmp: Module.FS.analyzePath("/tmp/ok.json").exists }));
       h.check(hook.store === 1 && hook.dotdot === 1 && hook.tmp === 0 && after.tmp && (await storeIntact(page)),
-            "the hook's dump and screenshot write under /tmp/ only");
+              "the hook's dump and screenshot write under /tmp/ only");
       h.check(hook.long === 1 && after.frames > hook.before + 10, `a 1.4 M character script is refused and the game draws on (${after.frames - hook.before} frames)`);
       await page.close();
     }
@@ -337,7 +337,7 @@ cases.lasting = async (server) => {
     await h.until(page, () => window.mjPersistCalls > 0, "no request for lasting storage after the win", 10000).catch(() => {});
     const after = await page.evaluate(() => ({ calls: window.mjPersistCalls, answer: Module.mjLastingStorage }));
     h.check(after.calls === 1 && /granted|refused/.test(after.answer),
-          `the won level asks once for lasting storage (the browser answered: ${after.answer})`);
+            `the won level asks once for lasting storage (the browser answered: ${after.answer})`);
   } catch (e) {
     if (page) console.log(page.logs.slice(-8).join("\n"), await page.evaluate(() => [Module.mjFrames, Module.mjScriptDone, Module.mjStoreState]).catch(() => ""));
     throw e;
@@ -346,18 +346,4 @@ cases.lasting = async (server) => {
   }
 };
 
-const server = await new h.StaticServer(dist).start();
-console.log(`web build ${dist} on ${server.url}`);
-for (const [name, run] of Object.entries(cases)) {
-  if (only && only !== name) continue;
-  const t0 = Date.now();
-  try {
-    await run(server);
-  } catch (e) {
-    h.check(false, `${name}: ${e.message}`);
-  }
-  console.log(`     (${name}: ${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-}
-await server.stop();
-console.log(h.failed() ? `${h.failed()} web checks failed` : "web OK");
-process.exit(h.failed() ? 1 : 0);
+await h.runCases(cases, dist, only);

@@ -330,3 +330,24 @@ export async function settled(page) {
   }
   throw new Error("the play screen's camera did not come to rest");
 }
+
+// Serves `dist` and runs each case of `cases` (name -> async (server) => ...), or only the one named
+// `only`; a case that throws is one failed check. Prints the time of each case and the outcome, and ends
+// the process with 1 when any check failed.
+export async function runCases(cases, dist, only) {
+  const server = await new StaticServer(dist).start();
+  console.log(`web build ${dist} on ${server.url}`);
+  for (const [name, run] of Object.entries(cases)) {
+    if (only && only !== name) continue;
+    const t0 = Date.now();
+    try {
+      await run(server);
+    } catch (e) {
+      check(false, `${name}: ${e.message}`);
+    }
+    console.log(`     (${name}: ${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  }
+  await server.stop();
+  console.log(failures ? `${failures} web checks failed` : "web OK");
+  process.exit(failures ? 1 : 0);
+}
